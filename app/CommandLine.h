@@ -1,0 +1,7 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The mode the program runs in, chosen from its arguments (index 0 is the program path).
+enum class LaunchMode { run, snapshot, application };
+LaunchMode launchMode(const std::vector<std::string>& args);

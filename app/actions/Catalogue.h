@@ -1,0 +1,21 @@
+#pragma once
+#include "FileAction.h"
+#include "FileKind.h"
+
+// What a drop offers: the files of the first file's kind, that kind, and the actions in display order.
+struct Offer {
+    Urls files;
+    FileKind kind = FileKind::other;
+    std::vector<FileAction> actions;
+};
+
+// The action catalogue. Reads no file and never fails.
+Offer actions(const Urls& urls);
+
+// Runs a per-file conversion over every file, one after another, reporting (i + p) / n; results are
+// joined in file order; the first failure ends the loop and passes on.
+Urls each(const Urls& files, const Progress& progress,
+          const std::function<Urls(const std::filesystem::path&, const Progress&)>& perFile);
+
+// The same loop for conversions that report no progress.
+Urls eachQuietly(const Urls& files, const std::function<std::filesystem::path(const std::filesystem::path&)>& perFile);

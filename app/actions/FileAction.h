@@ -1,0 +1,17 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+using Urls = std::vector<std::filesystem::path>;
+// A progress report: a fraction of the whole job from 0 to 1; may be called from any thread.
+using Progress = std::function<void(double)>;
+
+// One offered conversion. `run` blocks its (worker) thread until done and throws on failure.
+struct FileAction {
+    std::string id;
+    std::string title;
+    std::string symbol;
+    std::function<Urls(const Urls& files, const Progress& progress)> run;
+};

@@ -1,0 +1,280 @@
+#include "ImageConversion.h"
+
+#include "ActionError.h"
+#include "OutputUrl.h"
+#include "Prefs.h"
+#include "UniformTypes.h"
+#include "core/Files.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <cmath>
+#include <libheif/heif.h>
+#include <memory>
+#include <mutex>
+
+namespace fs = std::filesystem;
+using vips::VImage;
+
+void ensureVips() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        VIPS_INIT("quillaby");
+        vips_concurrency_set(0);
+    });
+}
+
+std::string extensionFor(ImageType type) {
+    switch (type) {
+    case ImageType::jpeg: return "jpg";
+    case ImageType::png: return "png";
+    case ImageType::heic: return "heic";
+    case ImageType::tiff: return "tiff";
+    case ImageType::avif: return "avif";
+    }
+    return "jpg";
+}
+
+ImageType imageType(const std::string& extension) {
+    std::string e = extension;
+    for (auto& c : e) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (e == "png") return ImageType::png;
+    if (e == "heic" || e == "heif") return ImageType::heic;
+    if (e == "tif" || e == "tiff") return ImageType::tiff;
+    return ImageType::jpeg;
+}
+
+bool canWriteAVIF() {
+    ensureVips();
+    // The buffer saver lookup knows no ".avif" here; the file saver does, through the heif saver.
+    bool saver = vips_foreign_find_save("probe.avif") != nullptr;
+    vips_error_clear();
+    return saver && heif_have_encoder_for_format(heif_compression_AV1) && uniformTypes::known("image/avif");
+}
+
+namespace {
+VImage openHeader(const fs::path& file) {
+    ensureVips();
+    try {
+        return VImage::new_from_file(file.c_str(), VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        throw ActionError("Couldn't open " + files::name(file));
+    }
+}
+
+// 8-bit sRGB (with its alpha, if any): what the HEIF encoders and cairo take.
+VImage eightBitRGB(VImage image) {
+    if (image.interpretation() != VIPS_INTERPRETATION_sRGB || image.format() != VIPS_FORMAT_UCHAR)
+        image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+    if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
+    return image;
+}
+
+bool hasAlpha(const VImage& image) { return image.bands() == 2 || image.bands() == 4; }
+}  // namespace
+
+VImage loadImage(const fs::path& file, std::optional<int> maxSide, std::optional<double> scale) {
+    VImage header = openHeader(file);
+    int width = header.width() > 0 ? header.width() : 4000;
+    int height = header.height() > 0 ? header.height() : 4000;
+    int longest = std::max(width, height);
+    if (scale) longest = std::max(1, int(std::floor(double(longest) * *scale)));
+    if (maxSide && *maxSide < longest) longest = *maxSide;
+    try {
+        // The bound goes to the loader (shrink-on-load), so large images are never decoded whole
+        // only to be resampled; the orientation tag is applied on the way.
+        VImage image = VImage::thumbnail(file.c_str(), longest,
+                                         VImage::option()
+                                             ->set("height", longest)
+                                             ->set("size", VIPS_SIZE_DOWN)
+                                             ->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+        return image.copy_memory();
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        throw ActionError("Couldn't read " + files::name(file));
+    }
+}
+
+void writeImage(const VImage& source, const fs::path& destination, ImageType type, double quality) {
+    ensureVips();
+    if (type == ImageType::avif && !canWriteAVIF())
+        throw ActionError("This Mac can't write avif files");
+    if (type == ImageType::heic && !heif_have_encoder_for_format(heif_compression_HEVC))
+        throw ActionError("This Mac can't write heic files");
+    const int q = std::clamp(int(std::lround(quality * 100)), 1, 100);
+    try {
+        files::writeNew(destination, [&](const fs::path& temporary) {
+            VImage image = source;
+            switch (type) {
+            case ImageType::jpeg:
+                if (hasAlpha(image)) image = image.flatten(VImage::option()->set("background", std::vector<double>{255}));
+                image.jpegsave(temporary.c_str(), VImage::option()->set("Q", q));
+                break;
+            case ImageType::png: image.pngsave(temporary.c_str()); break;
+            case ImageType::tiff: image.tiffsave(temporary.c_str()); break;
+            case ImageType::heic:
+            case ImageType::avif:
+                // Both stay 8-bit: this libaom aborts the process on 10-bit AV1.
+                eightBitRGB(image).heifsave(
+                    temporary.c_str(),
+                    VImage::option()
+                        ->set("Q", q)
+                        ->set("compression", type == ImageType::avif ? VIPS_FOREIGN_HEIF_COMPRESSION_AV1
+                                                                     : VIPS_FOREIGN_HEIF_COMPRESSION_HEVC));
+                break;
+            }
+        });
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        throw ActionError("Couldn't save " + files::name(destination));
+    } catch (const std::system_error&) {
+        throw ActionError("Couldn't save " + files::name(destination));
+    }
+}
+
+Urls convertImages(const Urls& files, std::optional<ImageType> type, const std::string& suffix,
+                   std::optional<int> maxSide, std::optional<double> scale, std::optional<double> quality,
+                   const Progress& progress) {
+    Urls results;
+    const size_t n = files.size();
+    for (size_t i = 0; i < n; ++i) {
+        VImage image = loadImage(files[i], maxSide, scale);
+        ImageType target = type ? *type : imageType(files::lowerExtension(files[i]));
+        fs::path url = outputURL(files[i], suffix, extensionFor(target));
+        writeImage(image, url, target, quality ? *quality : Prefs::imageCompression());
+        results.push_back(url);
+        if (progress) progress(double(i + 1) / double(n));
+    }
+    return results;
+}
+
+namespace {
+using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+
+// The drawing transform that stands an image stored with EXIF orientation `o` (raw size w × h) upright.
+cairo_matrix_t orientationMatrix(int o, double w, double h) {
+    cairo_matrix_t m;
+    switch (o) {
+    case 2: cairo_matrix_init(&m, -1, 0, 0, 1, w, 0); break;
+    case 3: cairo_matrix_init(&m, -1, 0, 0, -1, w, h); break;
+    case 4: cairo_matrix_init(&m, 1, 0, 0, -1, 0, h); break;
+    case 5: cairo_matrix_init(&m, 0, 1, 1, 0, 0, 0); break;
+    case 6: cairo_matrix_init(&m, 0, 1, -1, 0, h, 0); break;
+    case 7: cairo_matrix_init(&m, 0, -1, -1, 0, h, w); break;
+    case 8: cairo_matrix_init(&m, 0, -1, 1, 0, 0, w); break;
+    default: cairo_matrix_init_identity(&m); break;
+    }
+    return m;
+}
+
+// A cairo image surface holding the pixels of `image` (8-bit sRGB, alpha premultiplied).
+SurfacePtr surfaceFrom(VImage image) {
+    image = eightBitRGB(image);
+    const bool alpha = hasAlpha(image);
+    if (!alpha) image = image.bandjoin_const({255});
+    else image = image.premultiply().cast(VIPS_FORMAT_UCHAR);
+    // cairo's 32-bit pixels are B, G, R, A in memory on little-endian machines.
+    image = VImage::bandjoin({image.extract_band(2), image.extract_band(1), image.extract_band(0), image.extract_band(3)});
+    const int w = image.width(), h = image.height();
+    SurfacePtr surface(cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, w, h),
+                       cairo_surface_destroy);
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return surface;
+    size_t size = 0;
+    std::unique_ptr<void, decltype(&g_free)> bytes(image.write_to_memory(&size), g_free);
+    if (!bytes || size != size_t(w) * size_t(h) * 4) return SurfacePtr(nullptr, cairo_surface_destroy);
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    unsigned char* data = cairo_image_surface_get_data(surface.get());
+    cairo_surface_flush(surface.get());
+    for (int y = 0; y < h; ++y)
+        std::memcpy(data + size_t(y) * stride, static_cast<unsigned char*>(bytes.get()) + size_t(y) * w * 4, size_t(w) * 4);
+    cairo_surface_mark_dirty(surface.get());
+    return surface;
+}
+
+struct Page {
+    SurfacePtr surface{nullptr, cairo_surface_destroy};
+    double width = 0, height = 0;  // upright, in points = pixels
+    cairo_matrix_t transform;
+    std::shared_ptr<std::string> jpegBytes;  // kept alive while the surface refers to them
+};
+
+// A JPEG in RGB or grey is handed to the PDF as it is; the orientation becomes the drawing transform.
+std::optional<Page> jpegPage(const fs::path& file, const VImage& header) {
+    if (!header.get_typeof("vips-loader") || std::string(header.get_string("vips-loader")) != "jpegload")
+        return std::nullopt;
+    if (!(header.bands() == 3 && header.interpretation() == VIPS_INTERPRETATION_sRGB) && header.bands() != 1)
+        return std::nullopt;
+    auto bytes = files::read(file);
+    if (!bytes) return std::nullopt;
+    VImage raw;
+    try {
+        raw = VImage::new_from_file(file.c_str(), VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED)).copy_memory();
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        throw ActionError("Couldn't read " + files::name(file));
+    }
+    int orientation = header.get_typeof(VIPS_META_ORIENTATION) ? header.get_int(VIPS_META_ORIENTATION) : 1;
+    Page page;
+    page.surface = surfaceFrom(raw);
+    page.jpegBytes = std::make_shared<std::string>(std::move(*bytes));
+    auto keep = new std::shared_ptr<std::string>(page.jpegBytes);
+    cairo_surface_set_mime_data(page.surface.get(), CAIRO_MIME_TYPE_JPEG,
+                                reinterpret_cast<const unsigned char*>(page.jpegBytes->data()),
+                                page.jpegBytes->size(),
+                                [](void* p) { delete static_cast<std::shared_ptr<std::string>*>(p); }, keep);
+    const double w = raw.width(), h = raw.height();
+    const bool turned = orientation >= 5 && orientation <= 8;
+    page.width = turned ? h : w;
+    page.height = turned ? w : h;
+    page.transform = orientationMatrix(orientation, w, h);
+    return page;
+}
+
+Page losslessPage(const fs::path& file) {
+    VImage image = loadImage(file);
+    Page page;
+    page.surface = surfaceFrom(image);
+    page.width = image.width();
+    page.height = image.height();
+    cairo_matrix_init_identity(&page.transform);
+    return page;
+}
+}  // namespace
+
+fs::path imagesToPDF(const Urls& files, const Progress& progress) {
+    if (files.empty()) throw ActionError("Couldn't save the PDF");
+    const fs::path destination = outputURL(files.front(), "", "pdf");
+    const size_t n = files.size();
+    try {
+        files::writeNew(destination, [&](const fs::path& temporary) {
+            SurfacePtr pdf(cairo_pdf_surface_create(temporary.c_str(), 1, 1), cairo_surface_destroy);
+            if (cairo_surface_status(pdf.get()) != CAIRO_STATUS_SUCCESS) throw ActionError("Couldn't save the PDF");
+            for (size_t i = 0; i < n; ++i) {
+                VImage header = openHeader(files[i]);
+                auto page = jpegPage(files[i], header);
+                if (!page) page = losslessPage(files[i]);
+                if (!page->surface || cairo_surface_status(page->surface.get()) != CAIRO_STATUS_SUCCESS)
+                    throw ActionError("Couldn't add " + files::name(files[i]));
+                cairo_pdf_surface_set_size(pdf.get(), page->width, page->height);
+                cairo_t* cr = cairo_create(pdf.get());
+                cairo_set_matrix(cr, &page->transform);
+                cairo_set_source_surface(cr, page->surface.get(), 0, 0);
+                cairo_paint(cr);
+                cairo_show_page(cr);
+                auto status = cairo_status(cr);
+                cairo_destroy(cr);
+                if (status != CAIRO_STATUS_SUCCESS) throw ActionError("Couldn't add " + files::name(files[i]));
+                if (progress) progress(double(i + 1) / double(n));
+            }
+            cairo_surface_finish(pdf.get());
+            if (cairo_surface_status(pdf.get()) != CAIRO_STATUS_SUCCESS) throw ActionError("Couldn't save the PDF");
+        });
+    } catch (const std::system_error&) {
+        throw ActionError("Couldn't save the PDF");
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        throw ActionError("Couldn't save the PDF");
+    }
+    return destination;
+}

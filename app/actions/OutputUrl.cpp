@@ -1,0 +1,39 @@
+#include "OutputUrl.h"
+
+#include "Prefs.h"
+#include "core/Xdg.h"
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+fs::path resultFolder(const fs::path& input) {
+    fs::path folder = fs::absolute(input).parent_path();
+    bool toDownloads = Prefs::saveToDownloads();
+    if (!toDownloads) toDownloads = ::access(folder.c_str(), W_OK) != 0;
+    if (!toDownloads) return folder;
+    if (auto downloads = xdg::downloads()) return *downloads;
+    return fs::temp_directory_path();
+}
+
+fs::path candidate(const fs::path& folder, const std::string& name, const std::string& ext, bool isFolder) {
+    return folder / (isFolder ? name : name + "." + ext);
+}
+
+bool occupied(const fs::path& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
+}
+}  // namespace
+
+fs::path outputURL(const fs::path& input, const std::string& suffix, const std::string& ext, bool isFolder) {
+    const fs::path folder = resultFolder(input);
+    std::string base = input.filename().string();
+    if (auto dot = base.rfind('.'); dot != std::string::npos && dot > 0) base = base.substr(0, dot);
+    const std::string name = suffix.empty() ? base : base + " " + suffix;
+    fs::path url = candidate(folder, name, ext, isFolder);
+    for (int counter = 2; occupied(url); ++counter)
+        url = candidate(folder, name + " " + std::to_string(counter), ext, isFolder);
+    return url;
+}

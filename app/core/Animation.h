@@ -1,0 +1,33 @@
+#pragma once
+#include <functional>
+#include <optional>
+
+// An animation curve, as the views interpolate a change made under it.
+struct Animation {
+    enum class Curve { Linear, EaseIn, EaseOut, EaseInOut, Spring };
+    Curve curve = Curve::Linear;
+    double duration = 0;  // timing curves
+    double response = 0;  // springs: response in seconds
+    double damping = 0;   // springs: damping fraction
+
+    static Animation linear(double d) { return {Curve::Linear, d, 0, 0}; }
+    static Animation easeIn(double d) { return {Curve::EaseIn, d, 0, 0}; }
+    static Animation easeOut(double d) { return {Curve::EaseOut, d, 0, 0}; }
+    static Animation easeInOut(double d) { return {Curve::EaseInOut, d, 0, 0}; }
+    static Animation spring(double response, double dampingFraction) {
+        return {Curve::Spring, 0, response, dampingFraction};
+    }
+    bool operator==(const Animation&) const = default;
+};
+
+// The animation a change was made under; none means the change snaps.
+struct Transaction {
+    std::optional<Animation> animation;
+    bool operator==(const Transaction&) const = default;
+};
+
+// The transaction of the code running now on this thread.
+const Transaction& currentTransaction();
+
+// Runs `body` with `animation` as the current transaction; nested calls restore the outer one.
+void withAnimation(std::optional<Animation> animation, const std::function<void()>& body);

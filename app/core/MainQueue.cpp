@@ -1,0 +1,33 @@
+#include "MainQueue.h"
+
+#include <stdexcept>
+
+namespace {
+std::shared_ptr<MainQueue>& installed() {
+    static std::shared_ptr<MainQueue> queue;
+    return queue;
+}
+
+void schedule(MainQueue& queue, double seconds, std::shared_ptr<std::function<void()>> block,
+              Cancellable handle) {
+    queue.after(seconds, [&queue, seconds, block, handle] {
+        if (handle.isCancelled()) return;
+        (*block)();
+        if (!handle.isCancelled()) schedule(queue, seconds, block, handle);
+    });
+}
+}  // namespace
+
+Cancellable MainQueue::every(double seconds, std::function<void()> block) {
+    Cancellable handle(std::make_shared<std::atomic<bool>>(false));
+    schedule(*this, seconds, std::make_shared<std::function<void()>>(std::move(block)), handle);
+    return handle;
+}
+
+MainQueue& MainQueue::shared() {
+    auto& q = installed();
+    if (!q) throw std::logic_error("no main queue installed");
+    return *q;
+}
+
+void MainQueue::install(std::shared_ptr<MainQueue> queue) { installed() = std::move(queue); }

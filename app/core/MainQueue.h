@@ -1,0 +1,36 @@
+#pragma once
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// A handle to a delayed block; `cancel` keeps it from running. Copies share the same block.
+class Cancellable {
+public:
+    Cancellable() = default;
+    explicit Cancellable(std::shared_ptr<std::atomic<bool>> flag) : cancelled_(std::move(flag)) {}
+    void cancel() const {
+        if (cancelled_) *cancelled_ = true;
+    }
+    bool isCancelled() const { return cancelled_ && *cancelled_; }
+
+private:
+    std::shared_ptr<std::atomic<bool>> cancelled_;
+};
+
+// The main thread's queue. Every delay in the logic goes through it, so tests control time.
+class MainQueue {
+public:
+    virtual ~MainQueue() = default;
+    // Runs `block` on the main thread soon; callable from any thread.
+    virtual void post(std::function<void()> block) = 0;
+    // Runs `block` on the main thread `seconds` from now; call on the main thread.
+    virtual Cancellable after(double seconds, std::function<void()> block) = 0;
+    // Seconds on a monotonic clock.
+    virtual double now() const = 0;
+
+    // Runs `block` every `seconds` until the handle is cancelled.
+    Cancellable every(double seconds, std::function<void()> block);
+
+    static MainQueue& shared();
+    static void install(std::shared_ptr<MainQueue> queue);
+};

@@ -1,0 +1,38 @@
+#pragma once
+#include "MainQueue.h"
+
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+// A main queue on virtual time for tests: nothing runs until `advance` or `drain` is called.
+class ManualQueue : public MainQueue {
+public:
+    void post(std::function<void()> block) override;
+    Cancellable after(double seconds, std::function<void()> block) override;
+    double now() const override { return now_; }
+
+    // Runs everything posted, then moves the clock forward, running each block as it falls due.
+    void advance(double seconds);
+    // Runs everything posted (and anything those post) without moving the clock.
+    void drain();
+    // Drains repeatedly, sleeping briefly in real time, until `done` holds or `timeout` passes;
+    // for tests whose work runs on other threads. Answers `done()`.
+    bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // Number of delayed blocks still waiting (cancelled ones included until their time).
+    size_t pendingTimers() const;
+
+private:
+    struct Timer {
+        double due;
+        long long order;
+        std::function<void()> block;
+        Cancellable handle;
+    };
+    bool runOnePosted();
+    mutable std::mutex mutex_;
+    std::vector<std::function<void()>> posted_;
+    std::vector<Timer> timers_;
+    double now_ = 0;
+    long long order_ = 0;
+};

@@ -1,0 +1,129 @@
+#include "JsonFileDefaults.h"
+
+#include "core/Files.h"
+#include "core/ValueJson.h"
+#include "core/Xdg.h"
+
+#include <QFileSystemWatcher>
+#include <QString>
+
+namespace fs = std::filesystem;
+
+JsonFileDefaults::JsonFileDefaults(fs::path file) : file_(std::move(file)) {
+    values_ = load();
+    writer_ = std::thread([this] { writerLoop(); });
+}
+
+JsonFileDefaults::~JsonFileDefaults() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    writer_.join();
+}
+
+fs::path JsonFileDefaults::defaultFile() { return xdg::configHome() / "quillaby" / "defaults.json"; }
+
+std::map<std::string, Value> JsonFileDefaults::load() const {
+    std::map<std::string, Value> values;
+    auto text = files::read(file_);
+    if (!text) return values;
+    auto json = nlohmann::json::parse(*text, nullptr, false);
+    if (!json.is_object()) return values;
+    for (auto& [k, v] : json.items())
+        if (auto value = fromJson(v)) values.insert_or_assign(k, *value);
+    return values;
+}
+
+std::optional<Value> JsonFileDefaults::object(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+void JsonFileDefaults::set(const std::string& key, Value value) {
+    {
+        std::lock_guard lock(mutex_);
+        values_.insert_or_assign(key, std::move(value));
+        dirty_ = true;
+    }
+    wake_.notify_all();
+    changed(key);
+}
+
+void JsonFileDefaults::remove(const std::string& key) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!values_.erase(key)) return;
+        dirty_ = true;
+    }
+    wake_.notify_all();
+    changed(key);
+}
+
+void JsonFileDefaults::flush() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !dirty_ && !writing_; });
+}
+
+void JsonFileDefaults::writerLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return dirty_ || stopping_; });
+        if (dirty_) {
+            nlohmann::json json = nlohmann::json::object();
+            for (auto& [k, v] : values_) json[k] = toJson(v);
+            dirty_ = false;
+            writing_ = true;
+            lock.unlock();
+            std::string text = json.dump(2) + "\n";
+            std::error_code ec;
+            fs::create_directories(file_.parent_path(), ec);
+            files::replaceAtomically(file_, text);
+            lock.lock();
+            lastWritten_ = text;
+            writing_ = false;
+        }
+        idle_.notify_all();
+        if (stopping_ && !dirty_) return;
+    }
+}
+
+void JsonFileDefaults::watch() {
+    watcher_ = std::make_unique<QFileSystemWatcher>();
+    std::error_code ec;
+    fs::create_directories(file_.parent_path(), ec);
+    watcher_->addPath(QString::fromStdString(file_.parent_path().string()));
+    if (fs::exists(file_)) watcher_->addPath(QString::fromStdString(file_.string()));
+    auto onChange = [this] {
+        if (fs::exists(file_) && !watcher_->files().contains(QString::fromStdString(file_.string())))
+            watcher_->addPath(QString::fromStdString(file_.string()));
+        reload();
+    };
+    QObject::connect(watcher_.get(), &QFileSystemWatcher::fileChanged, onChange);
+    QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, onChange);
+}
+
+void JsonFileDefaults::reload() {
+    {
+        std::lock_guard lock(mutex_);
+        if (dirty_ || writing_) return;  // our own write is on its way
+        auto text = files::read(file_);
+        if (!text || *text == lastWritten_) return;
+    }
+    auto fresh = load();
+    std::vector<std::string> keys;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [k, v] : fresh) {
+            auto it = values_.find(k);
+            if (it == values_.end() || !(it->second == v)) keys.push_back(k);
+        }
+        for (auto& [k, v] : values_)
+            if (!fresh.count(k)) keys.push_back(k);
+        values_ = std::move(fresh);
+    }
+    for (auto& k : keys) changed(k);
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include "core/MainQueue.h"
+
+// The main queue on the Qt event loop of the main thread.
+class QtMainQueue : public MainQueue {
+public:
+    void post(std::function<void()> block) override;
+    Cancellable after(double seconds, std::function<void()> block) override;
+    double now() const override;
+};

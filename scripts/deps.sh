@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs every Debian package Quillaby needs to build, run and test. Idempotent: it asks dpkg
+# which packages are missing and calls apt only for those.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config clang-format git
+  # core libraries
+  nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # Qt and X11
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-multimedia-dev
+  libx11-dev libxfixes-dev libxtst-dev libxext-dev
+  # images, PDF, documents
+  libvips-dev libvips-tools libheif-dev libcairo2-dev libpoppler-cpp-dev libqpdf-dev qpdf
+  libzip-dev libpugixml-dev antiword
+  # video, sound, vision
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libavfilter-dev
+  ffmpeg lame libopencv-dev opencv-data libfftw3-dev
+  # now playing, audio tap
+  libsystemd-dev libpulse-dev perl
+  # fonts and icons the view kit draws with
+  fonts-inter fonts-material-design-icons-iconfont fonts-dejavu-core adwaita-icon-theme
+  shared-mime-info xdg-user-dirs xdg-utils
+  # headless test services and fixture tools
+  xvfb x11-utils x11-xserver-utils xdotool xcompmgr openbox dbus dbus-x11 pulseaudio pulseaudio-utils
+  sox poppler-utils ghostscript imagemagick
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends "${missing[@]}"

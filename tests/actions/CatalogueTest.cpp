@@ -1,0 +1,74 @@
+#include "actions/Catalogue.h"
+#include "actions/ImageConversion.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+namespace {
+std::vector<std::string> ids(const Offer& o) {
+    std::vector<std::string> v;
+    for (auto& a : o.actions) v.push_back(a.id);
+    return v;
+}
+std::vector<std::string> imageIds(bool jpg, bool png, bool heic, bool avif) {
+    std::vector<std::string> v;
+    if (jpg) v.push_back("jpg");
+    if (png) v.push_back("png");
+    if (heic) v.push_back("heic");
+    if (avif && canWriteAVIF()) v.push_back("avif");
+    for (auto id : {"shrink", "half", "pdf"}) v.push_back(id);
+    return v;
+}
+}  // namespace
+
+TEST(Catalogue, KeepsTheFirstFilesKindInDropOrder) {
+    auto o = actions({"/x/a.png", "/x/b.pdf", "/x/c.jpg"});
+    EXPECT_EQ(o.kind, FileKind::image);
+    EXPECT_EQ(o.files, (Urls{"/x/a.png", "/x/c.jpg"}));
+    EXPECT_EQ(ids(o), imageIds(true, true, true, true));
+}
+
+TEST(Catalogue, UnlessAllAreRules) {
+    struct Case {
+        Urls files;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{"/A.JPG", "/b.jpg"}, imageIds(false, true, true, true)},
+        {{"/a.jpg", "/b.jpeg"}, imageIds(true, true, true, true)},
+        {{"/x.jpeg"}, imageIds(false, true, true, true)},
+        {{"/x.png"}, imageIds(true, false, true, true)},
+        {{"/x.HEIC"}, imageIds(true, true, false, true)},
+        {{"/x.avif"}, imageIds(true, true, true, false)},
+    };
+    for (auto& c : cases) EXPECT_EQ(ids(actions(c.files)), c.expected) << c.files.front();
+}
+
+TEST(Catalogue, EmptyAndUnknownDropsOfferNothing) {
+    auto empty = actions({});
+    EXPECT_EQ(empty.kind, FileKind::other);
+    EXPECT_TRUE(empty.files.empty());
+    EXPECT_TRUE(empty.actions.empty());
+    auto zip = actions({"/a.zip", "/b.png"});
+    EXPECT_EQ(zip.kind, FileKind::other);
+    EXPECT_EQ(zip.files, Urls{"/a.zip"});
+    EXPECT_TRUE(zip.actions.empty());
+}
+
+TEST(Catalogue, EachReportsPerFileProgressAndStopsAtTheFirstFailure) {
+    std::vector<double> seen;
+    std::vector<std::string> visited;
+    auto perFile = [&](const fs::path& f, const Progress& p) -> Urls {
+        visited.push_back(f.string());
+        if (f == "/b") throw std::runtime_error("broken b");
+        p(0.5);
+        p(1);
+        return {f.string() + ".out"};
+    };
+    auto ok = each({"/a", "/c"}, [&](double v) { seen.push_back(v); }, perFile);
+    EXPECT_EQ(ok, (Urls{"/a.out", "/c.out"}));
+    EXPECT_EQ(seen, (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
+    visited.clear();
+    EXPECT_THROW(each({"/a", "/b", "/c"}, nullptr, perFile), std::runtime_error);
+    EXPECT_EQ(visited, (std::vector<std::string>{"/a", "/b"}));
+}

@@ -1,0 +1,93 @@
+#include "actions/FileKind.h"
+#include "actions/OutputUrl.h"
+#include "actions/Prefs.h"
+#include "core/Defaults.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+TEST(FileKind, ByExtensionOnly) {
+    struct Case {
+        const char* name;
+        FileKind kind;
+    } cases[] = {
+        {"IMG_1.JPG", FileKind::image}, {"Notes.MD", FileKind::document}, {"page.HTML", FileKind::document},
+        {"movie.mov", FileKind::video}, {"clip.mp4", FileKind::video},     {"song.m4a", FileKind::audio},
+        {"archive.zip", FileKind::other}, {"README", FileKind::other},    {"scan.pdf", FileKind::pdf},
+        {"a.heic", FileKind::image},    {"x.rtfd", FileKind::document},    {"t.flac", FileKind::audio},
+        {"w.webm", FileKind::video},    {"s.aif", FileKind::audio},        {"p.tif", FileKind::image},
+    };
+    for (auto& c : cases) EXPECT_EQ(fileKind(c.name), c.kind) << c.name;
+}
+
+class WithDefaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        defaults = std::make_shared<MemoryDefaults>();
+        Defaults::install(defaults);
+    }
+    void TearDown() override { Defaults::install(std::make_shared<MemoryDefaults>()); }
+    std::shared_ptr<MemoryDefaults> defaults;
+};
+
+using PrefsTest = WithDefaults;
+
+TEST_F(PrefsTest, QualityLevelsClampAndForeignTypesReadAsOne) {
+    EXPECT_EQ(Prefs::mp3Kbps(), 192);
+    defaults->set("soundQuality", 7);
+    EXPECT_EQ(Prefs::mp3Kbps(), 320);
+    EXPECT_EQ(Prefs::aacKbps(), 256);
+    defaults->set("soundQuality", -3);
+    EXPECT_EQ(Prefs::mp3Kbps(), 128);
+    defaults->set("soundQuality", "2");
+    EXPECT_EQ(Prefs::mp3Kbps(), 192) << "a string reads as 1";
+    defaults->set("imageQuality", 0);
+    EXPECT_DOUBLE_EQ(Prefs::imageCompression(), 0.6);
+    defaults->set("openStyle", 9);
+    EXPECT_EQ(Prefs::openStyle(), 9) << "not clamped";
+}
+
+using OutputUrlTest = WithDefaults;
+
+TEST_F(OutputUrlTest, ClashesCountUpAfterTheSuffix) {
+    TempDir dir;
+    writeText(dir / "Photo.jpg", "");
+    writeText(dir / "Photo small.jpg", "");
+    EXPECT_EQ(outputURL(dir / "Photo.jpg", "small", "jpg"), dir / "Photo small 2.jpg");
+    writeText(dir / "Photo small 2.jpg", "");
+    EXPECT_EQ(outputURL(dir / "Photo.jpg", "small", "jpg"), dir / "Photo small 3.jpg");
+    EXPECT_EQ(outputURL(dir / "Song.wav", "", "mp3"), dir / "Song.mp3");
+    writeText(dir / "Song.mp3", "");
+    EXPECT_EQ(outputURL(dir / "Song.wav", "", "mp3"), dir / "Song 2.mp3");
+    EXPECT_EQ(outputURL(dir / "Report.pdf", "pages", "", true), dir / "Report pages");
+    fs::create_directory(dir / "Report pages");
+    EXPECT_EQ(outputURL(dir / "Report.pdf", "pages", "", true), dir / "Report pages 2");
+    EXPECT_EQ(outputURL(dir / "Makefile", "", "txt"), dir / "Makefile.txt");
+    EXPECT_EQ(outputURL(dir / "a 'quoted'\nname é.png", "half", "png"), dir / "a 'quoted'\nname é half.png");
+}
+
+TEST_F(OutputUrlTest, ReadOnlyFolderOrTheSettingSendsResultsToDownloads) {
+    if (::geteuid() == 0) {
+        // root writes anywhere; the setting path still proves the Downloads rule.
+    }
+    TempDir home;
+    auto downloads = home / "Downloads";
+    fs::create_directories(downloads);
+    ::setenv("HOME", home.path().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    TempDir dir;
+    writeText(dir / "Photo.jpg", "");
+    writeText(downloads / "Photo.png", "");
+    defaults->set("saveToDownloads", true);
+    EXPECT_EQ(outputURL(dir / "Photo.jpg", "", "png"), downloads / "Photo 2.png");
+    defaults->set("saveToDownloads", false);
+    if (::geteuid() != 0) {
+        fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::remove);
+        EXPECT_EQ(outputURL(dir / "Photo.jpg", "", "png"), downloads / "Photo 2.png");
+    }
+    fs::remove_all(downloads);
+    defaults->set("saveToDownloads", true);
+    EXPECT_EQ(outputURL(dir / "Photo.jpg", "", "png").parent_path(), fs::temp_directory_path());
+}

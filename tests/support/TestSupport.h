@@ -1,0 +1,43 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+namespace fs = std::filesystem;
+
+// A fresh folder removed when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+    // Names of the entries in the folder, sorted.
+    std::vector<std::string> list() const;
+
+private:
+    fs::path path_;
+};
+
+struct ProcessResult {
+    int status = -1;  // exit status, or -1 when killed by a signal
+    std::string out;
+    std::string err;
+};
+// Runs a program with arguments (no shell) and collects its output.
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {});
+// Runs a shell command for fixtures; fails the test when it exits non-zero.
+void sh(const std::string& command);
+// Quotes a string for the shell.
+std::string quote(const std::string& s);
+
+// The staged bundle and the source tree, as CTest passes them.
+fs::path stage();
+fs::path sourceDir();
+fs::path quillabyExecutable();
+
+void writeText(const fs::path& p, const std::string& text);
+std::string readText(const fs::path& p);
+}  // namespace testing_support
