@@ -24,7 +24,8 @@ int runMode(int argc, char** argv, const std::vector<std::string>& args) {
     Defaults::install(std::make_shared<JsonFileDefaults>(JsonFileDefaults::defaultFile()));
 
     Urls urls;
-    for (size_t i = 3; i < args.size(); ++i) urls.push_back(fs::absolute(fs::path(args[i])));
+    for (size_t i = 3; i < args.size(); ++i)
+        urls.push_back(fs::absolute(fs::path(args[i])));
     const Offer offer = actions(urls);
     const std::string& id = args[2];
     const FileAction* chosen = nullptr;
@@ -35,7 +36,8 @@ int runMode(int argc, char** argv, const std::vector<std::string>& args) {
         }
     if (!chosen) {
         std::string line = "no action '" + id + "'. available: ";
-        for (size_t i = 0; i < offer.actions.size(); ++i) line += (i ? ", " : "") + offer.actions[i].id;
+        for (size_t i = 0; i < offer.actions.size(); ++i)
+            line += (i ? ", " : "") + offer.actions[i].id;
         std::cout << line << std::endl;
         return 2;
     }
@@ -44,7 +46,8 @@ int runMode(int argc, char** argv, const std::vector<std::string>& args) {
     std::thread worker([&] {
         std::string output;
         try {
-            for (auto& url : chosen->run(offer.files, [](double) {})) output += url.string() + "\n";
+            for (auto& url : chosen->run(offer.files, [](double) {}))
+                output += url.string() + "\n";
         } catch (const std::exception& e) {
             output = std::string("FAILED: ") + e.what() + "\n";
             status = 1;

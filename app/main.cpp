@@ -8,9 +8,11 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
     switch (launchMode(args)) {
-    case LaunchMode::run: std::exit(runMode(argc, argv, args));
+    case LaunchMode::run:
+        std::exit(runMode(argc, argv, args));
     case LaunchMode::snapshot:
-    case LaunchMode::application: break;
+    case LaunchMode::application:
+        break;
     }
     return 0;
 }

@@ -24,19 +24,21 @@ Urls each(const Urls& files, const Progress& progress,
 
 Urls eachQuietly(const Urls& files, const std::function<fs::path(const fs::path&)>& perFile) {
     Urls results;
-    for (auto& file : files) results.push_back(perFile(file));
+    for (auto& file : files)
+        results.push_back(perFile(file));
     return results;
 }
 
 namespace {
 // "Unless all are X": true only when every file has extension X, in any letter case.
 bool allAre(const Urls& files, const std::string& ext) {
-    return !files.empty() &&
-           std::all_of(files.begin(), files.end(), [&](const fs::path& f) { return files::lowerExtension(f) == ext; });
+    return !files.empty() && std::all_of(files.begin(), files.end(),
+                                         [&](const fs::path& f) { return files::lowerExtension(f) == ext; });
 }
 
 FileAction imageAction(std::string id, std::string title, std::string symbol, std::optional<ImageType> type) {
-    return {std::move(id), std::move(title), std::move(symbol), [type](const Urls& files, const Progress& progress) {
+    return {std::move(id), std::move(title), std::move(symbol),
+            [type](const Urls& files, const Progress& progress) {
                 return convertImages(files, type, "", std::nullopt, std::nullopt, std::nullopt, progress);
             }};
 }
@@ -45,20 +47,22 @@ void imageRows(const Urls& files, std::vector<FileAction>& out) {
     if (!allAre(files, "jpg") && !allAre(files, "jpeg"))
         out.push_back(imageAction("jpg", "JPG", "photo", ImageType::jpeg));
     if (!allAre(files, "png")) out.push_back(imageAction("png", "PNG", "photo.fill", ImageType::png));
-    if (!allAre(files, "heic")) out.push_back(imageAction("heic", "HEIC", "photo.on.rectangle", ImageType::heic));
+    if (!allAre(files, "heic"))
+        out.push_back(imageAction("heic", "HEIC", "photo.on.rectangle", ImageType::heic));
     if (canWriteAVIF() && !allAre(files, "avif"))
         out.push_back(imageAction("avif", "AVIF", "photo.stack", ImageType::avif));
-    out.push_back({"shrink", "Shrink", "arrow.down.right.and.arrow.up.left", [](const Urls& f, const Progress& p) {
-                       const double quality = std::min(Prefs::imageCompression(), 0.7);
-                       return convertImages(f, ImageType::jpeg, "small", 2000, std::nullopt, quality, p);
-                   }});
+    out.push_back(
+        {"shrink", "Shrink", "arrow.down.right.and.arrow.up.left", [](const Urls& f, const Progress& p) {
+             const double quality = std::min(Prefs::imageCompression(), 0.7);
+             return convertImages(f, ImageType::jpeg, "small", 2000, std::nullopt, quality, p);
+         }});
     out.push_back({"half", "Half size", "square.split.2x2", [](const Urls& f, const Progress& p) {
                        return convertImages(f, std::nullopt, "half", std::nullopt, 0.5, std::nullopt, p);
                    }});
     out.push_back({"pdf", "PDF", "doc.richtext",
                    [](const Urls& f, const Progress& p) { return Urls{imagesToPDF(f, p)}; }});
 }
-}  // namespace
+} // namespace
 
 Offer actions(const Urls& urls) {
     Offer offer;
@@ -67,12 +71,19 @@ Offer actions(const Urls& urls) {
     for (auto& url : urls)
         if (fileKind(url) == offer.kind) offer.files.push_back(url);
     switch (offer.kind) {
-    case FileKind::image: imageRows(offer.files, offer.actions); break;
-    case FileKind::pdf: break;       // PDF tools: merge, shrink, images, word, text
-    case FileKind::document: break;  // documents: pdf, word, text
-    case FileKind::video: break;     // crops 9x16, 4x5, 1x1; shrink; gif; mp3, wav
-    case FileKind::audio: break;     // mp3, wav, m4a, flac, aiff
-    case FileKind::other: break;
+    case FileKind::image:
+        imageRows(offer.files, offer.actions);
+        break;
+    case FileKind::pdf:
+        break; // PDF tools: merge, shrink, images, word, text
+    case FileKind::document:
+        break; // documents: pdf, word, text
+    case FileKind::video:
+        break; // crops 9x16, 4x5, 1x1; shrink; gif; mp3, wav
+    case FileKind::audio:
+        break; // mp3, wav, m4a, flac, aiff
+    case FileKind::other:
+        break;
     }
     return offer;
 }

@@ -18,4 +18,5 @@ Urls each(const Urls& files, const Progress& progress,
           const std::function<Urls(const std::filesystem::path&, const Progress&)>& perFile);
 
 // The same loop for conversions that report no progress.
-Urls eachQuietly(const Urls& files, const std::function<std::filesystem::path(const std::filesystem::path&)>& perFile);
+Urls eachQuietly(const Urls& files,
+                 const std::function<std::filesystem::path(const std::filesystem::path&)>& perFile);

@@ -22,12 +22,18 @@ FileKind fileKind(const std::filesystem::path& file) {
 
 std::string toString(FileKind kind) {
     switch (kind) {
-    case FileKind::image: return "image";
-    case FileKind::pdf: return "pdf";
-    case FileKind::document: return "document";
-    case FileKind::video: return "video";
-    case FileKind::audio: return "audio";
-    case FileKind::other: return "other";
+    case FileKind::image:
+        return "image";
+    case FileKind::pdf:
+        return "pdf";
+    case FileKind::document:
+        return "document";
+    case FileKind::video:
+        return "video";
+    case FileKind::audio:
+        return "audio";
+    case FileKind::other:
+        return "other";
     }
     return "other";
 }

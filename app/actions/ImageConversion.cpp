@@ -26,18 +26,24 @@ void ensureVips() {
 
 std::string extensionFor(ImageType type) {
     switch (type) {
-    case ImageType::jpeg: return "jpg";
-    case ImageType::png: return "png";
-    case ImageType::heic: return "heic";
-    case ImageType::tiff: return "tiff";
-    case ImageType::avif: return "avif";
+    case ImageType::jpeg:
+        return "jpg";
+    case ImageType::png:
+        return "png";
+    case ImageType::heic:
+        return "heic";
+    case ImageType::tiff:
+        return "tiff";
+    case ImageType::avif:
+        return "avif";
     }
     return "jpg";
 }
 
 ImageType imageType(const std::string& extension) {
     std::string e = extension;
-    for (auto& c : e) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : e)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     if (e == "png") return ImageType::png;
     if (e == "heic" || e == "heif") return ImageType::heic;
     if (e == "tif" || e == "tiff") return ImageType::tiff;
@@ -71,8 +77,10 @@ VImage eightBitRGB(VImage image) {
     return image;
 }
 
-bool hasAlpha(const VImage& image) { return image.bands() == 2 || image.bands() == 4; }
-}  // namespace
+bool hasAlpha(const VImage& image) {
+    return image.bands() == 2 || image.bands() == 4;
+}
+} // namespace
 
 VImage loadImage(const fs::path& file, std::optional<int> maxSide, std::optional<double> scale) {
     VImage header = openHeader(file);
@@ -98,8 +106,7 @@ VImage loadImage(const fs::path& file, std::optional<int> maxSide, std::optional
 
 void writeImage(const VImage& source, const fs::path& destination, ImageType type, double quality) {
     ensureVips();
-    if (type == ImageType::avif && !canWriteAVIF())
-        throw ActionError("This Mac can't write avif files");
+    if (type == ImageType::avif && !canWriteAVIF()) throw ActionError("This Mac can't write avif files");
     if (type == ImageType::heic && !heif_have_encoder_for_format(heif_compression_HEVC))
         throw ActionError("This Mac can't write heic files");
     const int q = std::clamp(int(std::lround(quality * 100)), 1, 100);
@@ -108,20 +115,24 @@ void writeImage(const VImage& source, const fs::path& destination, ImageType typ
             VImage image = source;
             switch (type) {
             case ImageType::jpeg:
-                if (hasAlpha(image)) image = image.flatten(VImage::option()->set("background", std::vector<double>{255}));
+                if (hasAlpha(image))
+                    image = image.flatten(VImage::option()->set("background", std::vector<double>{255}));
                 image.jpegsave(temporary.c_str(), VImage::option()->set("Q", q));
                 break;
-            case ImageType::png: image.pngsave(temporary.c_str()); break;
-            case ImageType::tiff: image.tiffsave(temporary.c_str()); break;
+            case ImageType::png:
+                image.pngsave(temporary.c_str());
+                break;
+            case ImageType::tiff:
+                image.tiffsave(temporary.c_str());
+                break;
             case ImageType::heic:
             case ImageType::avif:
                 // Both stay 8-bit: this libaom aborts the process on 10-bit AV1.
-                eightBitRGB(image).heifsave(
-                    temporary.c_str(),
-                    VImage::option()
-                        ->set("Q", q)
-                        ->set("compression", type == ImageType::avif ? VIPS_FOREIGN_HEIF_COMPRESSION_AV1
-                                                                     : VIPS_FOREIGN_HEIF_COMPRESSION_HEVC));
+                eightBitRGB(image).heifsave(temporary.c_str(),
+                                            VImage::option()->set("Q", q)->set(
+                                                "compression", type == ImageType::avif
+                                                                   ? VIPS_FOREIGN_HEIF_COMPRESSION_AV1
+                                                                   : VIPS_FOREIGN_HEIF_COMPRESSION_HEVC));
                 break;
             }
         });
@@ -156,14 +167,30 @@ using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_dest
 cairo_matrix_t orientationMatrix(int o, double w, double h) {
     cairo_matrix_t m;
     switch (o) {
-    case 2: cairo_matrix_init(&m, -1, 0, 0, 1, w, 0); break;
-    case 3: cairo_matrix_init(&m, -1, 0, 0, -1, w, h); break;
-    case 4: cairo_matrix_init(&m, 1, 0, 0, -1, 0, h); break;
-    case 5: cairo_matrix_init(&m, 0, 1, 1, 0, 0, 0); break;
-    case 6: cairo_matrix_init(&m, 0, 1, -1, 0, h, 0); break;
-    case 7: cairo_matrix_init(&m, 0, -1, -1, 0, h, w); break;
-    case 8: cairo_matrix_init(&m, 0, -1, 1, 0, 0, w); break;
-    default: cairo_matrix_init_identity(&m); break;
+    case 2:
+        cairo_matrix_init(&m, -1, 0, 0, 1, w, 0);
+        break;
+    case 3:
+        cairo_matrix_init(&m, -1, 0, 0, -1, w, h);
+        break;
+    case 4:
+        cairo_matrix_init(&m, 1, 0, 0, -1, 0, h);
+        break;
+    case 5:
+        cairo_matrix_init(&m, 0, 1, 1, 0, 0, 0);
+        break;
+    case 6:
+        cairo_matrix_init(&m, 0, 1, -1, 0, h, 0);
+        break;
+    case 7:
+        cairo_matrix_init(&m, 0, -1, -1, 0, h, w);
+        break;
+    case 8:
+        cairo_matrix_init(&m, 0, -1, 1, 0, 0, w);
+        break;
+    default:
+        cairo_matrix_init_identity(&m);
+        break;
     }
     return m;
 }
@@ -172,10 +199,13 @@ cairo_matrix_t orientationMatrix(int o, double w, double h) {
 SurfacePtr surfaceFrom(VImage image) {
     image = eightBitRGB(image);
     const bool alpha = hasAlpha(image);
-    if (!alpha) image = image.bandjoin_const({255});
-    else image = image.premultiply().cast(VIPS_FORMAT_UCHAR);
+    if (!alpha)
+        image = image.bandjoin_const({255});
+    else
+        image = image.premultiply().cast(VIPS_FORMAT_UCHAR);
     // cairo's 32-bit pixels are B, G, R, A in memory on little-endian machines.
-    image = VImage::bandjoin({image.extract_band(2), image.extract_band(1), image.extract_band(0), image.extract_band(3)});
+    image = VImage::bandjoin(
+        {image.extract_band(2), image.extract_band(1), image.extract_band(0), image.extract_band(3)});
     const int w = image.width(), h = image.height();
     SurfacePtr surface(cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, w, h),
                        cairo_surface_destroy);
@@ -187,16 +217,17 @@ SurfacePtr surfaceFrom(VImage image) {
     unsigned char* data = cairo_image_surface_get_data(surface.get());
     cairo_surface_flush(surface.get());
     for (int y = 0; y < h; ++y)
-        std::memcpy(data + size_t(y) * stride, static_cast<unsigned char*>(bytes.get()) + size_t(y) * w * 4, size_t(w) * 4);
+        std::memcpy(data + size_t(y) * stride, static_cast<unsigned char*>(bytes.get()) + size_t(y) * w * 4,
+                    size_t(w) * 4);
     cairo_surface_mark_dirty(surface.get());
     return surface;
 }
 
 struct Page {
     SurfacePtr surface{nullptr, cairo_surface_destroy};
-    double width = 0, height = 0;  // upright, in points = pixels
+    double width = 0, height = 0; // upright, in points = pixels
     cairo_matrix_t transform;
-    std::shared_ptr<std::string> jpegBytes;  // kept alive while the surface refers to them
+    std::shared_ptr<std::string> jpegBytes; // kept alive while the surface refers to them
 };
 
 // A JPEG in RGB or grey is handed to the PDF as it is; the orientation becomes the drawing transform.
@@ -209,7 +240,8 @@ std::optional<Page> jpegPage(const fs::path& file, const VImage& header) {
     if (!bytes) return std::nullopt;
     VImage raw;
     try {
-        raw = VImage::new_from_file(file.c_str(), VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED)).copy_memory();
+        raw = VImage::new_from_file(file.c_str(), VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED))
+                  .copy_memory();
     } catch (const vips::VError&) {
         vips_error_clear();
         throw ActionError("Couldn't read " + files::name(file));
@@ -219,10 +251,10 @@ std::optional<Page> jpegPage(const fs::path& file, const VImage& header) {
     page.surface = surfaceFrom(raw);
     page.jpegBytes = std::make_shared<std::string>(std::move(*bytes));
     auto keep = new std::shared_ptr<std::string>(page.jpegBytes);
-    cairo_surface_set_mime_data(page.surface.get(), CAIRO_MIME_TYPE_JPEG,
-                                reinterpret_cast<const unsigned char*>(page.jpegBytes->data()),
-                                page.jpegBytes->size(),
-                                [](void* p) { delete static_cast<std::shared_ptr<std::string>*>(p); }, keep);
+    cairo_surface_set_mime_data(
+        page.surface.get(), CAIRO_MIME_TYPE_JPEG,
+        reinterpret_cast<const unsigned char*>(page.jpegBytes->data()), page.jpegBytes->size(),
+        [](void* p) { delete static_cast<std::shared_ptr<std::string>*>(p); }, keep);
     const double w = raw.width(), h = raw.height();
     const bool turned = orientation >= 5 && orientation <= 8;
     page.width = turned ? h : w;
@@ -240,7 +272,7 @@ Page losslessPage(const fs::path& file) {
     cairo_matrix_init_identity(&page.transform);
     return page;
 }
-}  // namespace
+} // namespace
 
 fs::path imagesToPDF(const Urls& files, const Progress& progress) {
     if (files.empty()) throw ActionError("Couldn't save the PDF");
@@ -249,7 +281,8 @@ fs::path imagesToPDF(const Urls& files, const Progress& progress) {
     try {
         files::writeNew(destination, [&](const fs::path& temporary) {
             SurfacePtr pdf(cairo_pdf_surface_create(temporary.c_str(), 1, 1), cairo_surface_destroy);
-            if (cairo_surface_status(pdf.get()) != CAIRO_STATUS_SUCCESS) throw ActionError("Couldn't save the PDF");
+            if (cairo_surface_status(pdf.get()) != CAIRO_STATUS_SUCCESS)
+                throw ActionError("Couldn't save the PDF");
             for (size_t i = 0; i < n; ++i) {
                 VImage header = openHeader(files[i]);
                 auto page = jpegPage(files[i], header);
@@ -264,11 +297,13 @@ fs::path imagesToPDF(const Urls& files, const Progress& progress) {
                 cairo_show_page(cr);
                 auto status = cairo_status(cr);
                 cairo_destroy(cr);
-                if (status != CAIRO_STATUS_SUCCESS) throw ActionError("Couldn't add " + files::name(files[i]));
+                if (status != CAIRO_STATUS_SUCCESS)
+                    throw ActionError("Couldn't add " + files::name(files[i]));
                 if (progress) progress(double(i + 1) / double(n));
             }
             cairo_surface_finish(pdf.get());
-            if (cairo_surface_status(pdf.get()) != CAIRO_STATUS_SUCCESS) throw ActionError("Couldn't save the PDF");
+            if (cairo_surface_status(pdf.get()) != CAIRO_STATUS_SUCCESS)
+                throw ActionError("Couldn't save the PDF");
         });
     } catch (const std::system_error&) {
         throw ActionError("Couldn't save the PDF");

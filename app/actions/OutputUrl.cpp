@@ -25,7 +25,7 @@ bool occupied(const fs::path& p) {
     std::error_code ec;
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
 }
-}  // namespace
+} // namespace
 
 fs::path outputURL(const fs::path& input, const std::string& suffix, const std::string& ext, bool isFolder) {
     const fs::path folder = resultFolder(input);

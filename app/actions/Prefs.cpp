@@ -13,14 +13,26 @@ int level(const char* key) {
     }
     return 1;
 }
-int clamped(int level) { return std::clamp(level, 0, 2); }
-}  // namespace
+int clamped(int level) {
+    return std::clamp(level, 0, 2);
+}
+} // namespace
 
-int Prefs::soundQuality() { return level("soundQuality"); }
-int Prefs::imageQuality() { return level("imageQuality"); }
-bool Prefs::saveToDownloads() { return Defaults::standard().boolFor("saveToDownloads"); }
-bool Prefs::openOnClick() { return Defaults::standard().boolFor("openOnClick"); }
-long long Prefs::openStyle() { return Defaults::standard().integerFor("openStyle"); }
+int Prefs::soundQuality() {
+    return level("soundQuality");
+}
+int Prefs::imageQuality() {
+    return level("imageQuality");
+}
+bool Prefs::saveToDownloads() {
+    return Defaults::standard().boolFor("saveToDownloads");
+}
+bool Prefs::openOnClick() {
+    return Defaults::standard().boolFor("openOnClick");
+}
+long long Prefs::openStyle() {
+    return Defaults::standard().integerFor("openStyle");
+}
 
 int Prefs::mp3Kbps() {
     static const int table[] = {128, 192, 320};

@@ -20,7 +20,8 @@ bool conforms(const std::string& mime, const std::string& parent) {
     if (!type.isValid()) return false;
     auto matches = [&](const QString& name) {
         auto n = name.toStdString();
-        if (parent.size() > 2 && parent.ends_with("/*")) return n.starts_with(parent.substr(0, parent.size() - 1));
+        if (parent.size() > 2 && parent.ends_with("/*"))
+            return n.starts_with(parent.substr(0, parent.size() - 1));
         return n == parent;
     };
     if (matches(type.name())) return true;
@@ -36,4 +37,4 @@ bool known(const std::string& mime) {
     auto type = db.mimeTypeForName(QString::fromStdString(mime));
     return type.isValid() && type.name().toStdString() == mime;
 }
-}  // namespace uniformTypes
+} // namespace uniformTypes

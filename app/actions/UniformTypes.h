@@ -9,4 +9,4 @@ std::string forExtension(const std::string& extension);
 bool conforms(const std::string& mime, const std::string& parent);
 // Whether the database knows this MIME type at all.
 bool known(const std::string& mime);
-}  // namespace uniformTypes
+} // namespace uniformTypes

@@ -4,7 +4,9 @@ namespace {
 thread_local Transaction current;
 }
 
-const Transaction& currentTransaction() { return current; }
+const Transaction& currentTransaction() {
+    return current;
+}
 
 void withAnimation(std::optional<Animation> animation, const std::function<void()>& body) {
     Transaction saved = current;

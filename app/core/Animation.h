@@ -6,9 +6,9 @@
 struct Animation {
     enum class Curve { Linear, EaseIn, EaseOut, EaseInOut, Spring };
     Curve curve = Curve::Linear;
-    double duration = 0;  // timing curves
-    double response = 0;  // springs: response in seconds
-    double damping = 0;   // springs: damping fraction
+    double duration = 0; // timing curves
+    double response = 0; // springs: response in seconds
+    double damping = 0;  // springs: damping fraction
 
     static Animation linear(double d) { return {Curve::Linear, d, 0, 0}; }
     static Animation easeIn(double d) { return {Curve::EaseIn, d, 0, 0}; }

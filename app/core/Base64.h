@@ -8,4 +8,4 @@ std::string encode(std::string_view bytes);
 // Strict: only the standard alphabet with correct '=' padding; anything else (white space
 // included) gives no value.
 std::optional<std::string> decode(std::string_view text);
-}  // namespace base64
+} // namespace base64

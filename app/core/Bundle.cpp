@@ -7,7 +7,7 @@ namespace fs = std::filesystem;
 namespace {
 std::mutex mutex;
 fs::path overridden;
-}  // namespace
+} // namespace
 
 fs::path root() {
     {
@@ -20,11 +20,15 @@ fs::path root() {
     return exe.parent_path().parent_path() / "lib" / "quillaby";
 }
 
-fs::path helpers() { return root() / "Helpers"; }
-fs::path resources() { return root() / "Resources"; }
+fs::path helpers() {
+    return root() / "Helpers";
+}
+fs::path resources() {
+    return root() / "Resources";
+}
 
 void setRoot(const fs::path& r) {
     std::lock_guard lock(mutex);
     overridden = r;
 }
-}  // namespace bundle
+} // namespace bundle

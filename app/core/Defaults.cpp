@@ -5,10 +5,14 @@ std::shared_ptr<Defaults>& installed() {
     static std::shared_ptr<Defaults> d = std::make_shared<MemoryDefaults>();
     return d;
 }
-}  // namespace
+} // namespace
 
-Defaults& Defaults::standard() { return *installed(); }
-void Defaults::install(std::shared_ptr<Defaults> defaults) { installed() = std::move(defaults); }
+Defaults& Defaults::standard() {
+    return *installed();
+}
+void Defaults::install(std::shared_ptr<Defaults> defaults) {
+    installed() = std::move(defaults);
+}
 
 Subscription Defaults::observe(std::function<void(const std::string&)> handler) {
     int id = nextObserver_++;
@@ -21,7 +25,8 @@ Subscription Defaults::observe(std::function<void(const std::string&)> handler) 
 
 void Defaults::changed(const std::string& key) {
     auto copy = *observers_;
-    for (auto& [id, h] : copy) h(key);
+    for (auto& [id, h] : copy)
+        h(key);
 }
 
 std::optional<Value> MemoryDefaults::object(const std::string& key) const {

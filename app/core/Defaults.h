@@ -21,7 +21,9 @@ public:
     bool boolFor(const std::string& key) const { return reading::boolean(object(key)); }
     std::int64_t integerFor(const std::string& key) const { return reading::integer(object(key)); }
     double doubleFor(const std::string& key) const { return reading::real(object(key)); }
-    std::optional<std::string> stringFor(const std::string& key) const { return reading::string(object(key)); }
+    std::optional<std::string> stringFor(const std::string& key) const {
+        return reading::string(object(key));
+    }
 
     // `handler` gets the changed key.
     Subscription observe(std::function<void(const std::string&)> handler);

@@ -21,7 +21,8 @@ std::string name(const fs::path& p) {
 std::string lowerExtension(const fs::path& p) {
     auto e = p.extension().string();
     if (!e.empty() && e[0] == '.') e.erase(0, 1);
-    for (auto& c : e) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : e)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     return e;
 }
 
@@ -77,4 +78,4 @@ std::optional<std::string> read(const fs::path& p) {
     if (in.bad()) return std::nullopt;
     return out.str();
 }
-}  // namespace files
+} // namespace files

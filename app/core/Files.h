@@ -28,4 +28,4 @@ std::optional<std::string> read(const fs::path& p);
 
 // A fresh hidden name beside `destination` with the same extension.
 fs::path temporarySibling(const fs::path& destination);
-}  // namespace files
+} // namespace files

@@ -16,7 +16,7 @@ void schedule(MainQueue& queue, double seconds, std::shared_ptr<std::function<vo
         if (!handle.isCancelled()) schedule(queue, seconds, block, handle);
     });
 }
-}  // namespace
+} // namespace
 
 Cancellable MainQueue::every(double seconds, std::function<void()> block) {
     Cancellable handle(std::make_shared<std::atomic<bool>>(false));
@@ -30,4 +30,6 @@ MainQueue& MainQueue::shared() {
     return *q;
 }
 
-void MainQueue::install(std::shared_ptr<MainQueue> queue) { installed() = std::move(queue); }
+void MainQueue::install(std::shared_ptr<MainQueue> queue) {
+    installed() = std::move(queue);
+}

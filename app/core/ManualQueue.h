@@ -18,7 +18,8 @@ public:
     void drain();
     // Drains repeatedly, sleeping briefly in real time, until `done` holds or `timeout` passes;
     // for tests whose work runs on other threads. Answers `done()`.
-    bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    bool waitUntil(const std::function<bool()>& done,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // Number of delayed blocks still waiting (cancelled ones included until their time).
     size_t pendingTimers() const;
 

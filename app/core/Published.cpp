@@ -6,7 +6,7 @@ auto& anyChangeHandlers() {
     return handlers;
 }
 int nextAnyChangeId = 0;
-}  // namespace
+} // namespace
 
 Subscription observeAnyChange(std::function<void(const Transaction&)> handler) {
     auto id = nextAnyChangeId++;
@@ -19,5 +19,6 @@ Subscription observeAnyChange(std::function<void(const Transaction&)> handler) {
 
 void notifyAnyChange(const Transaction& transaction) {
     auto copy = *anyChangeHandlers();
-    for (auto& [id, h] : copy) h(transaction);
+    for (auto& [id, h] : copy)
+        h(transaction);
 }

@@ -50,7 +50,7 @@ public:
 private:
     void notify() {
         const Transaction& t = currentTransaction();
-        auto copy = *handlers_;  // handlers may unsubscribe while being called
+        auto copy = *handlers_; // handlers may unsubscribe while being called
         for (auto& [id, h] : copy)
             if (handlers_->count(id)) h(value_, t);
         notifyAnyChange(t);

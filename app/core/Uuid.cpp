@@ -7,7 +7,8 @@ Uuid Uuid::random() {
     Uuid u;
     for (int i = 0; i < 16; i += 8) {
         auto r = engine();
-        for (int k = 0; k < 8; ++k) u.bytes[i + k] = std::uint8_t(r >> (8 * k));
+        for (int k = 0; k < 8; ++k)
+            u.bytes[i + k] = std::uint8_t(r >> (8 * k));
     }
     u.bytes[6] = (u.bytes[6] & 0x0F) | 0x40;
     u.bytes[8] = (u.bytes[8] & 0x3F) | 0x80;

@@ -18,7 +18,7 @@ std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
 }
-}  // namespace
+} // namespace
 
 bool boolean(const std::optional<Value>& v) {
     if (!v) return false;
@@ -61,4 +61,4 @@ std::optional<std::string> string(const std::optional<Value>& v) {
     }
     return std::nullopt;
 }
-}  // namespace reading
+} // namespace reading

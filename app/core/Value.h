@@ -9,7 +9,7 @@
 // A point in time as seconds since 2001-01-01 00:00:00 UTC (the reference date of stored dates).
 struct Date {
     double sinceReference = 0;
-    static constexpr double unixOffset = 978307200.0;  // 2001-01-01 in Unix seconds
+    static constexpr double unixOffset = 978307200.0; // 2001-01-01 in Unix seconds
     static Date now();
     static Date fromUnix(double seconds) { return {seconds - unixOffset}; }
     double unix() const { return sinceReference + unixOffset; }
@@ -42,8 +42,8 @@ struct Value {
 
 // The platform's lenient readings of a stored value.
 namespace reading {
-bool boolean(const std::optional<Value>& v);            // true, non-zero numbers, "YES"/"true"/"1" strings
-std::int64_t integer(const std::optional<Value>& v);    // numbers (reals truncated), numeric strings, bools
-double real(const std::optional<Value>& v);             // numbers, numeric strings, bools
-std::optional<std::string> string(const std::optional<Value>& v);  // strings, numbers as text
-}  // namespace reading
+bool boolean(const std::optional<Value>& v);         // true, non-zero numbers, "YES"/"true"/"1" strings
+std::int64_t integer(const std::optional<Value>& v); // numbers (reals truncated), numeric strings, bools
+double real(const std::optional<Value>& v);          // numbers, numeric strings, bools
+std::optional<std::string> string(const std::optional<Value>& v); // strings, numbers as text
+} // namespace reading

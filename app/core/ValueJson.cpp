@@ -8,11 +8,13 @@ nlohmann::json toJson(const Value& value) {
                 return nlohmann::json{{"$date", v.sinceReference}};
             } else if constexpr (std::is_same_v<T, Array>) {
                 auto a = nlohmann::json::array();
-                for (auto& e : v) a.push_back(toJson(e));
+                for (auto& e : v)
+                    a.push_back(toJson(e));
                 return a;
             } else if constexpr (std::is_same_v<T, Dict>) {
                 auto o = nlohmann::json::object();
-                for (auto& [k, e] : v) o[k] = toJson(e);
+                for (auto& [k, e] : v)
+                    o[k] = toJson(e);
                 return o;
             } else {
                 return nlohmann::json(v);
@@ -23,11 +25,16 @@ nlohmann::json toJson(const Value& value) {
 
 std::optional<Value> fromJson(const nlohmann::json& j) {
     switch (j.type()) {
-    case nlohmann::json::value_t::boolean: return Value(j.get<bool>());
-    case nlohmann::json::value_t::number_integer: return Value(j.get<std::int64_t>());
-    case nlohmann::json::value_t::number_unsigned: return Value(std::int64_t(j.get<std::uint64_t>()));
-    case nlohmann::json::value_t::number_float: return Value(j.get<double>());
-    case nlohmann::json::value_t::string: return Value(j.get<std::string>());
+    case nlohmann::json::value_t::boolean:
+        return Value(j.get<bool>());
+    case nlohmann::json::value_t::number_integer:
+        return Value(j.get<std::int64_t>());
+    case nlohmann::json::value_t::number_unsigned:
+        return Value(std::int64_t(j.get<std::uint64_t>()));
+    case nlohmann::json::value_t::number_float:
+        return Value(j.get<double>());
+    case nlohmann::json::value_t::string:
+        return Value(j.get<std::string>());
     case nlohmann::json::value_t::array: {
         Array a;
         for (auto& e : j)
@@ -42,6 +49,7 @@ std::optional<Value> fromJson(const nlohmann::json& j) {
             if (auto v = fromJson(e)) d.insert_or_assign(k, *v);
         return Value(std::move(d));
     }
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }

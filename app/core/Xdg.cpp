@@ -22,8 +22,12 @@ static fs::path fromEnv(const char* var, const fs::path& fallback) {
     return fallback;
 }
 
-fs::path configHome() { return fromEnv("XDG_CONFIG_HOME", home() / ".config"); }
-fs::path dataHome() { return fromEnv("XDG_DATA_HOME", home() / ".local" / "share"); }
+fs::path configHome() {
+    return fromEnv("XDG_CONFIG_HOME", home() / ".config");
+}
+fs::path dataHome() {
+    return fromEnv("XDG_DATA_HOME", home() / ".local" / "share");
+}
 
 std::optional<fs::path> downloads() {
     fs::path folder = home() / "Downloads";
@@ -46,4 +50,4 @@ std::optional<fs::path> downloads() {
     if (!fs::is_directory(folder, ec)) return std::nullopt;
     return folder;
 }
-}  // namespace xdg
+} // namespace xdg

@@ -23,7 +23,9 @@ JsonFileDefaults::~JsonFileDefaults() {
     writer_.join();
 }
 
-fs::path JsonFileDefaults::defaultFile() { return xdg::configHome() / "quillaby" / "defaults.json"; }
+fs::path JsonFileDefaults::defaultFile() {
+    return xdg::configHome() / "quillaby" / "defaults.json";
+}
 
 std::map<std::string, Value> JsonFileDefaults::load() const {
     std::map<std::string, Value> values;
@@ -74,7 +76,8 @@ void JsonFileDefaults::writerLoop() {
         wake_.wait(lock, [this] { return dirty_ || stopping_; });
         if (dirty_) {
             nlohmann::json json = nlohmann::json::object();
-            for (auto& [k, v] : values_) json[k] = toJson(v);
+            for (auto& [k, v] : values_)
+                json[k] = toJson(v);
             dirty_ = false;
             writing_ = true;
             lock.unlock();
@@ -109,7 +112,7 @@ void JsonFileDefaults::watch() {
 void JsonFileDefaults::reload() {
     {
         std::lock_guard lock(mutex_);
-        if (dirty_ || writing_) return;  // our own write is on its way
+        if (dirty_ || writing_) return; // our own write is on its way
         auto text = files::read(file_);
         if (!text || *text == lastWritten_) return;
     }
@@ -125,5 +128,6 @@ void JsonFileDefaults::reload() {
             if (!fresh.count(k)) keys.push_back(k);
         values_ = std::move(fresh);
     }
-    for (auto& k : keys) changed(k);
+    for (auto& k : keys)
+        changed(k);
 }

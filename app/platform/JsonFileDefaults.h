@@ -25,7 +25,7 @@ public:
     // Starts watching the file for outside edits (needs a Qt application).
     void watch();
 
-    static std::filesystem::path defaultFile();  // $XDG_CONFIG_HOME/quillaby/defaults.json
+    static std::filesystem::path defaultFile(); // $XDG_CONFIG_HOME/quillaby/defaults.json
 
 private:
     std::map<std::string, Value> load() const;

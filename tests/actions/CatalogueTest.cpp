@@ -8,7 +8,8 @@ namespace fs = std::filesystem;
 namespace {
 std::vector<std::string> ids(const Offer& o) {
     std::vector<std::string> v;
-    for (auto& a : o.actions) v.push_back(a.id);
+    for (auto& a : o.actions)
+        v.push_back(a.id);
     return v;
 }
 std::vector<std::string> imageIds(bool jpg, bool png, bool heic, bool avif) {
@@ -17,10 +18,11 @@ std::vector<std::string> imageIds(bool jpg, bool png, bool heic, bool avif) {
     if (png) v.push_back("png");
     if (heic) v.push_back("heic");
     if (avif && canWriteAVIF()) v.push_back("avif");
-    for (auto id : {"shrink", "half", "pdf"}) v.push_back(id);
+    for (auto id : {"shrink", "half", "pdf"})
+        v.push_back(id);
     return v;
 }
-}  // namespace
+} // namespace
 
 TEST(Catalogue, KeepsTheFirstFilesKindInDropOrder) {
     auto o = actions({"/x/a.png", "/x/b.pdf", "/x/c.jpg"});
@@ -41,7 +43,8 @@ TEST(Catalogue, UnlessAllAreRules) {
         {{"/x.HEIC"}, imageIds(true, true, false, true)},
         {{"/x.avif"}, imageIds(true, true, true, false)},
     };
-    for (auto& c : cases) EXPECT_EQ(ids(actions(c.files)), c.expected) << c.files.front();
+    for (auto& c : cases)
+        EXPECT_EQ(ids(actions(c.files)), c.expected) << c.files.front();
 }
 
 TEST(Catalogue, EmptyAndUnknownDropsOfferNothing) {
@@ -65,7 +68,8 @@ TEST(Catalogue, EachReportsPerFileProgressAndStopsAtTheFirstFailure) {
         p(1);
         return {f.string() + ".out"};
     };
-    auto ok = each({"/a", "/c"}, [&](double v) { seen.push_back(v); }, perFile);
+    auto ok = each(
+        {"/a", "/c"}, [&](double v) { seen.push_back(v); }, perFile);
     EXPECT_EQ(ok, (Urls{"/a.out", "/c.out"}));
     EXPECT_EQ(seen, (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
     visited.clear();

@@ -13,13 +13,14 @@ TEST(FileKind, ByExtensionOnly) {
         const char* name;
         FileKind kind;
     } cases[] = {
-        {"IMG_1.JPG", FileKind::image}, {"Notes.MD", FileKind::document}, {"page.HTML", FileKind::document},
-        {"movie.mov", FileKind::video}, {"clip.mp4", FileKind::video},     {"song.m4a", FileKind::audio},
-        {"archive.zip", FileKind::other}, {"README", FileKind::other},    {"scan.pdf", FileKind::pdf},
-        {"a.heic", FileKind::image},    {"x.rtfd", FileKind::document},    {"t.flac", FileKind::audio},
-        {"w.webm", FileKind::video},    {"s.aif", FileKind::audio},        {"p.tif", FileKind::image},
+        {"IMG_1.JPG", FileKind::image},   {"Notes.MD", FileKind::document}, {"page.HTML", FileKind::document},
+        {"movie.mov", FileKind::video},   {"clip.mp4", FileKind::video},    {"song.m4a", FileKind::audio},
+        {"archive.zip", FileKind::other}, {"README", FileKind::other},      {"scan.pdf", FileKind::pdf},
+        {"a.heic", FileKind::image},      {"x.rtfd", FileKind::document},   {"t.flac", FileKind::audio},
+        {"w.webm", FileKind::video},      {"s.aif", FileKind::audio},       {"p.tif", FileKind::image},
     };
-    for (auto& c : cases) EXPECT_EQ(fileKind(c.name), c.kind) << c.name;
+    for (auto& c : cases)
+        EXPECT_EQ(fileKind(c.name), c.kind) << c.name;
 }
 
 class WithDefaults : public ::testing::Test {

@@ -60,9 +60,11 @@ TEST(Uuid, CanonicalUpperCaseAndParsesEitherCase) {
     auto text = u.string();
     ASSERT_EQ(text.size(), 36u);
     EXPECT_EQ(text[14], '4');
-    for (char c : text) EXPECT_FALSE(c >= 'a' && c <= 'z');
+    for (char c : text)
+        EXPECT_FALSE(c >= 'a' && c <= 'z');
     std::string lower = text;
-    for (auto& c : lower) c = char(std::tolower(c));
+    for (auto& c : lower)
+        c = char(std::tolower(c));
     EXPECT_EQ(Uuid::parse(lower), u);
     EXPECT_FALSE(Uuid::parse("not-a-uuid"));
     EXPECT_FALSE(Uuid::parse(text.substr(0, 35) + "G"));
@@ -94,7 +96,8 @@ TEST(Files, WriteNewNeverReplacesAndLeavesNothingOnFailure) {
     auto target = dir / "a.txt";
     files::writeNew(target, [](const fs::path& tmp) { writeText(tmp, "one"); });
     EXPECT_EQ(readText(target), "one");
-    EXPECT_THROW(files::writeNew(target, [](const fs::path& tmp) { writeText(tmp, "two"); }), std::system_error);
+    EXPECT_THROW(files::writeNew(target, [](const fs::path& tmp) { writeText(tmp, "two"); }),
+                 std::system_error);
     EXPECT_EQ(readText(target), "one");
     EXPECT_THROW(files::writeNew(dir / "b.txt",
                                  [](const fs::path& tmp) {

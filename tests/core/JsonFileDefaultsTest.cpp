@@ -1,5 +1,5 @@
-#include "core/ValueJson.h"
 #include "platform/JsonFileDefaults.h"
+#include "core/ValueJson.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

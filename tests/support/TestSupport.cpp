@@ -25,7 +25,8 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     // Read-only folders made by a test must not keep their contents alive.
-    for (auto it = fs::recursive_directory_iterator(path_, ec); it != fs::recursive_directory_iterator(); ++it)
+    for (auto it = fs::recursive_directory_iterator(path_, ec); it != fs::recursive_directory_iterator();
+         ++it)
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(path_, ec);
@@ -33,7 +34,8 @@ TempDir::~TempDir() {
 
 std::vector<std::string> TempDir::list() const {
     std::vector<std::string> names;
-    for (auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().string());
+    for (auto& e : fs::directory_iterator(path_))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -47,13 +49,17 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     std::vector<char*> args;
-    for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) envStrings.push_back(*e);
-    for (auto& e : extraEnv) envStrings.push_back(e);
+    for (char** e = environ; *e; ++e)
+        envStrings.push_back(*e);
+    for (auto& e : extraEnv)
+        envStrings.push_back(e);
     std::vector<char*> env;
-    for (auto& e : envStrings) env.push_back(const_cast<char*>(e.c_str()));
+    for (auto& e : envStrings)
+        env.push_back(const_cast<char*>(e.c_str()));
     env.push_back(nullptr);
     pid_t pid;
     int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
@@ -96,23 +102,29 @@ void sh(const std::string& command) {
 
 std::string quote(const std::string& s) {
     std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
 
 fs::path stage() {
     const char* s = std::getenv("QUILLABY_STAGE");
-    return s ? fs::path(s) : fs::path("build/stage");
+    static const fs::path staged = fs::absolute(s ? fs::path(s) : fs::path("build/stage"));
+    return staged;
 }
 fs::path sourceDir() {
     const char* s = std::getenv("QUILLABY_SOURCE");
     return s ? fs::path(s) : fs::current_path();
 }
-fs::path quillabyExecutable() { return stage() / "bin" / "quillaby"; }
+fs::path quillabyExecutable() {
+    return stage() / "bin" / "quillaby";
+}
 
 void writeText(const fs::path& p, const std::string& text) {
     std::ofstream f(p, std::ios::binary);
     f << text;
 }
-std::string readText(const fs::path& p) { return files::read(p).value_or(""); }
-}  // namespace testing_support
+std::string readText(const fs::path& p) {
+    return files::read(p).value_or("");
+}
+} // namespace testing_support

@@ -22,7 +22,7 @@ private:
 };
 
 struct ProcessResult {
-    int status = -1;  // exit status, or -1 when killed by a signal
+    int status = -1; // exit status, or -1 when killed by a signal
     std::string out;
     std::string err;
 };
@@ -40,4 +40,4 @@ fs::path quillabyExecutable();
 
 void writeText(const fs::path& p, const std::string& text);
 std::string readText(const fs::path& p);
-}  // namespace testing_support
+} // namespace testing_support

@@ -1,0 +1,166 @@
+#include "actions/ImageConversion.h"
+#include "actions/ActionError.h"
+#include "actions/Catalogue.h"
+#include "core/Defaults.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using vips::VImage;
+
+namespace {
+struct Size {
+    int w, h;
+    bool operator==(const Size&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Size& s) {
+    return o << s.w << "x" << s.h;
+}
+
+Size sizeOf(const fs::path& p) {
+    ensureVips();
+    VImage i = VImage::new_from_file(p.c_str());
+    return {i.width(), i.height()};
+}
+
+// A w × h image whose left half is black and right half white, saved by extension.
+void makeImage(const fs::path& p, int w, int h) {
+    ensureVips();
+    VImage ramp = VImage::xyz(w, h).extract_band(0);
+    VImage img = (ramp >= (w / 2)).ifthenelse(255, 0).cast(VIPS_FORMAT_UCHAR);
+    VImage::bandjoin({img, img, img}).write_to_file(p.c_str());
+}
+
+std::vector<std::string> runOutputs(const std::string& id, const Urls& files,
+                                    const Progress& progress = nullptr) {
+    auto offer = actions(files);
+    for (auto& a : offer.actions)
+        if (a.id == id) {
+            std::vector<std::string> names;
+            for (auto& u : a.run(offer.files, progress))
+                names.push_back(u.filename().string());
+            return names;
+        }
+    ADD_FAILURE() << "no action " << id;
+    return {};
+}
+
+class ImageConversionTest : public ::testing::Test {
+protected:
+    void SetUp() override { Defaults::install(std::make_shared<MemoryDefaults>()); }
+    TempDir dir;
+};
+} // namespace
+
+TEST_F(ImageConversionTest, ResultNamesAndTypesFollowTheTable) {
+    makeImage(dir / "scan.tif", 40, 30);
+    makeImage(dir / "logo.gif", 40, 30);
+    makeImage(dir / "a.HEIF", 40, 30);
+    // "half" keeps each file's own type by extension: .tif → .tiff, .gif → .jpg, .HEIF → .heic
+    EXPECT_EQ(runOutputs("half", {dir / "scan.tif", dir / "logo.gif", dir / "a.HEIF"}),
+              (std::vector<std::string>{"scan half.tiff", "logo half.jpg", "a half.heic"}));
+    EXPECT_EQ(sizeOf(dir / "scan half.tiff"), (Size{20, 15}));
+    EXPECT_EQ(VImage::new_from_file((dir / "logo half.jpg").c_str()).get_string("vips-loader"),
+              std::string("jpegload"));
+    EXPECT_EQ(VImage::new_from_file((dir / "a half.heic").c_str()).get_string("vips-loader"),
+              std::string("heifload"));
+}
+
+TEST_F(ImageConversionTest, HalfSizeCutsToWholePixelsAndNeverGoesBelowOne) {
+    makeImage(dir / "one.png", 1, 1);
+    makeImage(dir / "wide.png", 4001, 3000);
+    runOutputs("half", {dir / "one.png", dir / "wide.png"});
+    EXPECT_EQ(sizeOf(dir / "one half.png"), (Size{1, 1}));
+    EXPECT_EQ(sizeOf(dir / "wide half.png").w, 2000);
+}
+
+TEST_F(ImageConversionTest, ShrinkBoundsTheLongerSideAndNeverEnlarges) {
+    makeImage(dir / "big.png", 3000, 1000);
+    makeImage(dir / "small.png", 1500, 900);
+    EXPECT_EQ(runOutputs("shrink", {dir / "big.png", dir / "small.png"}),
+              (std::vector<std::string>{"big small.jpg", "small small.jpg"}));
+    EXPECT_EQ(sizeOf(dir / "big small.jpg").w, 2000);
+    EXPECT_EQ(sizeOf(dir / "small small.jpg"), (Size{1500, 900}));
+}
+
+TEST_F(ImageConversionTest, SidewaysPhotosComeOutUprightInEveryFormat) {
+    // Stored 60 × 40 (dark left half) with orientation 6: shown upright it is 40 × 60, dark on top.
+    makeImage(dir / "stored.jpg", 60, 40);
+    {
+        VImage raw = VImage::new_from_file((dir / "stored.jpg").c_str()).copy_memory();
+        raw.set(VIPS_META_ORIENTATION, 6);
+        raw.jpegsave((dir / "photo.jpg").c_str());
+    }
+    fs::remove(dir / "stored.jpg");
+    auto outputs = runOutputs("png", {dir / "photo.jpg"});
+    auto heic = runOutputs("heic", {dir / "photo.jpg"});
+    for (auto name : {outputs[0], heic[0]}) {
+        VImage out = VImage::new_from_file((dir / name).c_str()).autorot();
+        ASSERT_EQ((Size{out.width(), out.height()}), (Size{40, 60})) << name;
+        // Rotated 90° clockwise, the stored left (dark) half becomes the top.
+        EXPECT_LT(out.extract_area(0, 0, 40, 20).avg(), 60) << name;
+        EXPECT_GT(out.extract_area(0, 40, 40, 20).avg(), 190) << name;
+    }
+}
+
+TEST_F(ImageConversionTest, ClashesNeverTouchTheInput) {
+    makeImage(dir / "Photo.jpeg", 20, 20);
+    makeImage(dir / "Photo.jpg", 20, 20);
+    makeImage(dir / "Logo.png", 20, 20);
+    auto before = readText(dir / "Logo.png");
+    EXPECT_EQ(runOutputs("jpg", {dir / "Photo.jpeg", dir / "Logo.png"}),
+              (std::vector<std::string>{"Photo 2.jpg", "Logo.jpg"}));
+    EXPECT_EQ(runOutputs("png", {dir / "Photo.jpg", dir / "Logo.png"}),
+              (std::vector<std::string>{"Photo.png", "Logo 2.png"}));
+    EXPECT_EQ(readText(dir / "Logo.png"), before);
+}
+
+TEST_F(ImageConversionTest, ThreeImagesMakeOnePdfWithPixelSizedPagesAndProgress) {
+    makeImage(dir / "first.jpeg", 400, 300);
+    makeImage(dir / "second.png", 40, 80);
+    makeImage(dir / "third.tif", 10, 10);
+    std::vector<double> progress;
+    auto out = runOutputs("pdf", {dir / "first.jpeg", dir / "second.png", dir / "third.tif"},
+                          [&](double p) { progress.push_back(p); });
+    EXPECT_EQ(out, std::vector<std::string>{"first.pdf"});
+    EXPECT_EQ(progress, (std::vector<double>{1.0 / 3, 2.0 / 3, 1.0}));
+    auto info = runProcess({"pdfinfo", (dir / "first.pdf").string()}).out;
+    EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+    auto r = runProcess({"pdfimages", "-list", (dir / "first.pdf").string()});
+    EXPECT_NE(r.out.find("jpeg"), std::string::npos) << "the JPEG keeps its bytes:\n" << r.out;
+    auto sizes = runProcess({"pdfinfo", "-f", "1", "-l", "3", (dir / "first.pdf").string()}).out;
+    EXPECT_NE(sizes.find("400 x 300 pts"), std::string::npos) << sizes;
+    EXPECT_NE(sizes.find("40 x 80 pts"), std::string::npos) << sizes;
+}
+
+TEST_F(ImageConversionTest, BadInputsFailWithTheirMessageAndWriteNothing) {
+    writeText(dir / "empty.jpg", "");
+    writeText(dir / "text.jpg", "just some text\n");
+    makeImage(dir / "whole.jpg", 200, 200);
+    auto bytes = readText(dir / "whole.jpg");
+    writeText(dir / "truncated.jpg", bytes.substr(0, bytes.size() / 2));
+    makeImage(dir / "really-png.png", 10, 10);
+    fs::rename(dir / "really-png.png", dir / "really-png.heic");
+    struct Case {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"missing.jpg", "Couldn't open missing.jpg"},
+        {"empty.jpg", "Couldn't open empty.jpg"},
+        {"text.jpg", "Couldn't open text.jpg"},
+        {"truncated.jpg", "Couldn't read truncated.jpg"},
+    };
+    for (auto& c : cases) {
+        auto before = dir.list();
+        try {
+            runOutputs("png", {dir / c.file});
+            ADD_FAILURE() << c.file << " converted";
+        } catch (const ActionError& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        EXPECT_EQ(dir.list(), before) << c.file;
+    }
+    // Content decides how an image is read, whatever its extension says.
+    EXPECT_EQ(runOutputs("jpg", {dir / "really-png.heic"}), std::vector<std::string>{"really-png.jpg"});
+}
