@@ -24,7 +24,7 @@ PACKAGES=(
   shared-mime-info xdg-user-dirs xdg-utils
   # headless test services and fixture tools
   xvfb x11-utils x11-xserver-utils xdotool xcompmgr openbox dbus dbus-x11 pulseaudio pulseaudio-utils
-  sox poppler-utils ghostscript imagemagick
+  sox poppler-utils ghostscript imagemagick bc time
 )
 
 missing=()
