@@ -1,0 +1,26 @@
+#pragma once
+#include "AppsStore.h"
+
+#include <memory>
+
+// The root of the object graph below the shell: creates every store once, in a fixed order, and
+// holds it for the life of the process. Stores are never replaced; views and the shell keep further
+// references to them. Main thread only.
+//
+// `persist` is handed unchanged to the stores that save state: true reads their saved state now and
+// saves every change; false (the snapshot mode) keeps them in memory only.
+class Hub {
+public:
+    explicit Hub(bool persist = true);
+    Hub(const Hub&) = delete;
+    Hub& operator=(const Hub&) = delete;
+
+    // Members are declared in creation order, which C++ follows when it initialises them. The stores
+    // that save state come last, so all saved state is read there, one store after another:
+    //   1. MusicWatcher   2. SoundLevels   3. TimerStore   4. CalendarStore   5. SystemStore
+    //   (these five keep nothing and take no flag)
+    //   6. ClipboardStore(persist)   7. TodoStore(persist)   8. AppsStore(persist)
+    //   9. ShelfStore(persist)      10. NoteStore(persist)  11. ColorStore(persist)
+    // Each store joins at its place in this list as it is written.
+    const std::shared_ptr<AppsStore> apps;
+};

@@ -1,0 +1,215 @@
+#include "NotchModel.h"
+
+#include "actions/Catalogue.h"
+#include "actions/Prefs.h"
+#include "core/Defaults.h"
+#include "core/MainQueue.h"
+
+#include <algorithm>
+#include <exception>
+#include <thread>
+
+namespace {
+const char* const lastTabKey = "lastTab";
+
+// The opening styles, as the settings page numbers them.
+enum OpenStyle : long long { smooth = 0, bouncy = 1, snappy = 2, stretch = 3, glide = 4 };
+
+// Page changes between the working and result pages.
+const Animation pageChange = Animation::easeInOut(0.2);
+
+// Changes made here snap even when the caller is inside an animation.
+void withoutAnimation(const std::function<void()>& body) {
+    withAnimation(std::nullopt, body);
+}
+} // namespace
+
+std::shared_ptr<NotchModel> NotchModel::create() {
+    return std::shared_ptr<NotchModel>(new NotchModel());
+}
+
+NotchModel::NotchModel() : recents(recents::load()) {}
+
+bool NotchModel::isBusy() const {
+    using C = Mode::Case;
+    switch (mode().kind()) {
+    case C::working:
+    case C::done:
+    case C::failed:
+    case C::actions:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool NotchModel::showsTabs() const {
+    using C = Mode::Case;
+    switch (mode().kind()) {
+    case C::app:
+    case C::settings:
+    case C::arrange:
+    case C::more:
+        return true;
+    default:
+        return false;
+    }
+}
+
+NotchModel::Mode NotchModel::startMode() const {
+    auto name = Defaults::standard().stringFor(lastTabKey);
+    if (!name) return Mode::home();
+    auto id = appID(*name);
+    if (!id || !isAppOn || !isAppOn(*id)) return Mode::home();
+    return Mode::app(*id);
+}
+
+void NotchModel::go(const Mode& m) {
+    if (m == Mode::app(AppID::recents)) pruneRecents();
+    withAnimation(Animation::easeInOut(0.18), [&] { mode.set(m); });
+    // Home is remembered too, so going home makes later openings start at home.
+    if (auto id = m.appID()) Defaults::standard().set(lastTabKey, std::string(rawValue(*id)));
+}
+
+void NotchModel::expand(const Mode& m) {
+    const long long style = Prefs::openStyle();
+    if (style == stretch && !expanded()) {
+        // First a thin strip, then the body springs out of it.
+        withoutAnimation([&] { mode.set(m); });
+        withAnimation(Animation::easeOut(0.15), [&] {
+            halfOpen.set(true);
+            expanded.set(true);
+        });
+        std::weak_ptr<NotchModel> weak = weak_from_this();
+        MainQueue::shared().after(0.14, [weak] {
+            auto self = weak.lock();
+            // Closed in between: the close already cleared the first stage.
+            if (!self || !self->expanded()) return;
+            withAnimation(Animation::spring(0.34, 0.78), [&] { self->halfOpen.set(false); });
+        });
+    } else {
+        Animation animation = Animation::spring(0.36, 0.82);
+        if (style == bouncy) animation = Animation::spring(0.5, 0.5);
+        if (style == snappy) animation = Animation::easeOut(0.13);
+        if (style == glide) animation = Animation::easeInOut(0.5);
+        withAnimation(animation, [&] {
+            mode.set(m);
+            expanded.set(true);
+            halfOpen.set(false);
+        });
+    }
+    // The panel takes its open frame at the start of the animation.
+    if (layoutChanged) layoutChanged();
+}
+
+void NotchModel::collapse() {
+    const long long style = Prefs::openStyle();
+    Animation animation = Animation::spring(0.32, 0.9);
+    if (style == glide) animation = Animation::easeInOut(0.42);
+    if (style == snappy) animation = Animation::easeIn(0.11);
+    withAnimation(animation, [&] {
+        expanded.set(false);
+        halfOpen.set(false);
+        dragInside.set(false);
+    });
+    if (layoutChanged) layoutChanged();
+    // The page resets once the close has played; reopening before then keeps the page and files.
+    std::weak_ptr<NotchModel> weak = weak_from_this();
+    MainQueue::shared().after(0.5, [weak] {
+        auto self = weak.lock();
+        if (!self || self->expanded()) return;
+        withoutAnimation([&] {
+            self->mode.set(Mode::home());
+            self->files.set({});
+            self->available.force({});
+        });
+    });
+}
+
+void NotchModel::previewAnimation() {
+    collapse();
+    std::weak_ptr<NotchModel> weak = weak_from_this();
+    MainQueue::shared().after(0.6, [weak] {
+        if (auto self = weak.lock()) self->expand(Mode::settings());
+    });
+}
+
+void NotchModel::dropped(const Urls& urls) {
+    Offer offer = actions(urls);
+    const bool offered = !offer.actions.empty();
+    withoutAnimation([&] {
+        files.set(std::move(offer.files));
+        kind.set(offer.kind);
+        available.force(std::move(offer.actions));
+        dragInside.set(false);
+    });
+    expand(offered ? Mode::actions() : Mode::failed("Can't convert this kind of file yet"));
+}
+
+void NotchModel::run(const FileAction& action) {
+    if (running_) return;
+    running_ = true;
+    Urls input = files();
+    withoutAnimation([&] { progress.set(0); });
+    withAnimation(pageChange, [&] { mode.set(Mode::working(action.title)); });
+
+    MainQueue& queue = MainQueue::shared();
+    std::weak_ptr<NotchModel> weak = weak_from_this();
+    // Reports may come from any thread, several at once; each hops to the main thread, where the
+    // largest value wins and nothing passes 1.
+    Progress report = [&queue, weak](double p) {
+        queue.post([weak, p] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->progress.set(std::max(self->progress(), std::min(p, 1.0)));
+        });
+    };
+    // The worker holds the model until the action returns, then hands that hold to the main thread
+    // with the outcome, so the model is never released off the main thread.
+    std::thread([&queue, self = shared_from_this(), run = action.run, input = std::move(input),
+                 report = std::move(report)]() mutable {
+        Urls results;
+        std::optional<std::string> failure;
+        try {
+            results = run(input, report);
+        } catch (const std::exception& error) {
+            failure = error.what();
+        } catch (...) {
+            failure = "The conversion failed";
+        }
+        queue.post([self = std::move(self), results = std::move(results), failure = std::move(failure)] {
+            self->running_ = false;
+            if (failure) {
+                withAnimation(pageChange, [&] { self->mode.set(Mode::failed(*failure)); });
+                return;
+            }
+            self->remember(results);
+            withAnimation(pageChange, [&] { self->mode.set(Mode::done(results)); });
+        });
+    }).detach();
+}
+
+void NotchModel::back() {
+    withAnimation(pageChange, [&] { mode.set(files().empty() ? Mode::home() : Mode::actions()); });
+}
+
+void NotchModel::remember(const Urls& urls) {
+    recents.set(recents::remembering(recents(), urls, Date::now()));
+    saveRecents();
+}
+
+void NotchModel::clearRecents() {
+    recents.set({});
+    saveRecents();
+}
+
+void NotchModel::pruneRecents() {
+    auto kept = recents::existing(recents());
+    if (kept == recents()) return;
+    recents.set(std::move(kept));
+    saveRecents();
+}
+
+void NotchModel::saveRecents() {
+    recents::save(recents());
+}

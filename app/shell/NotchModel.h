@@ -1,0 +1,92 @@
+#pragma once
+#include "NotchMode.h"
+#include "Recents.h"
+#include "actions/FileAction.h"
+#include "actions/FileKind.h"
+#include "core/Published.h"
+#include "miniapps/AppID.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The single observable state of the notch, shared by the shell and every view. Main thread only.
+// Every change that the views animate is made inside withAnimation with the operation's own curve,
+// so subscribers receive it in the change's Transaction.
+//
+// Owned through std::shared_ptr (see create()): deferred steps hold it weakly and do nothing once it
+// is gone; a running conversion holds it until the action returns or throws.
+class NotchModel : public std::enable_shared_from_this<NotchModel> {
+public:
+    using Mode = NotchMode;
+    struct Size {
+        double width = 0;
+        double height = 0;
+        bool operator==(const Size&) const = default;
+    };
+
+    // A model whose recent results are loaded from the user defaults.
+    static std::shared_ptr<NotchModel> create();
+    NotchModel(const NotchModel&) = delete;
+    NotchModel& operator=(const NotchModel&) = delete;
+
+    Published<bool> expanded{false};
+    // The first stage of the two-stage "Stretch" opening: the body is drawn empty and barely taller
+    // than the top strip.
+    Published<bool> halfOpen{false};
+    Published<Mode> mode{Mode::home()};
+    // The usable dropped or picked files, all of one kind, and the actions offered for them.
+    Published<Urls> files;
+    Published<FileKind> kind{FileKind::other};
+    // Set with force(): actions carry functions and have no equality.
+    Published<std::vector<FileAction>> available;
+    // Fraction done of the running action, 0 to 1; never moves backwards during a run.
+    Published<double> progress{0.0};
+    Published<bool> dragInside{false};
+    // Newest first, at most recents::limit after remember().
+    Published<std::vector<RecentItem>> recents;
+    // The measured notch size; not published (the shell measures it before it lays out).
+    Size notch{200, 32};
+    Published<bool> island{false};
+    Published<bool> dropOnShelf{false};
+    // Is a mini-app switched on; the shell installs the registry's answer.
+    std::function<bool(AppID)> isAppOn = [](AppID) { return true; };
+    // Called after every open and close so the shell can resize the panel.
+    std::function<void()> layoutChanged;
+
+    // A page that a new file drag must not replace.
+    bool isBusy() const;
+    // Pages that show the mini-app tab strip.
+    bool showsTabs() const;
+    // The page to open on hover or click: the last mini-app tab when it still exists and is on, else
+    // home.
+    Mode startMode() const;
+
+    // Switches the page while open (never opens a closed notch); remembers mini-app tabs in "lastTab".
+    void go(const Mode& m);
+    // Opens on `m` with the animation of the chosen opening style.
+    void expand(const Mode& m);
+    // Closes; 0.5 s later, if still closed, returns to home with no files and no actions.
+    void collapse();
+    // Closes and reopens on the settings page to show the chosen opening style.
+    void previewAnimation();
+    // Takes dropped files: offers their actions, or opens the failed page when there are none.
+    void dropped(const Urls& urls);
+    // Runs `action` on the current files on a worker thread. One run at a time: a call while a run
+    // is still going is ignored.
+    void run(const FileAction& action);
+    // Leaves a result page: to the actions when files remain, else home.
+    void back();
+
+    // Puts results on top of the recent list and saves it.
+    void remember(const Urls& urls);
+    void clearRecents();
+    // Drops entries whose file is gone; writes only when something was dropped.
+    void pruneRecents();
+
+private:
+    NotchModel();
+    void saveRecents();
+
+    bool running_ = false;
+};

@@ -1,0 +1,83 @@
+#include "miniapps/Hub.h"
+#include "core/Defaults.h"
+#include "core/NotificationCenter.h"
+#include "miniapps/NotchFolder.h"
+#include "miniapps/Notifications.h"
+#include "support/TestSupport.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+using testing_support::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+// Points $XDG_DATA_HOME somewhere else for one test.
+class DataHome {
+public:
+    explicit DataHome(const fs::path& p) {
+        if (const char* old = std::getenv("XDG_DATA_HOME")) saved_ = old;
+        ::setenv("XDG_DATA_HOME", p.c_str(), 1);
+    }
+    ~DataHome() {
+        if (saved_)
+            ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+} // namespace
+
+TEST(Hub, PersistDecidesWhetherStoresReadAndWriteTheDefaults) {
+    auto defaults = std::make_shared<MemoryDefaults>();
+    Defaults::install(defaults);
+    defaults->set("appOrder", Array{"timer"});
+    defaults->set("appsOff", Array{"todo"});
+    const int writes = defaults->writes();
+
+    Hub memoryOnly(false);
+    EXPECT_EQ(memoryOnly.apps->order().front(), AppID::home);
+    memoryOnly.apps->setOn(AppID::note, false);
+    memoryOnly.apps->move(AppID::shelf, 1);
+    EXPECT_EQ(defaults->writes(), writes) << "a memory-only hub leaves the defaults as they were";
+
+    Hub saving;
+    EXPECT_TRUE(saving.apps->persist);
+    EXPECT_EQ(saving.apps->order().front(), AppID::timer);
+    EXPECT_FALSE(saving.apps->isOn(AppID::todo));
+    EXPECT_EQ(defaults->writes(), writes);
+}
+
+TEST(NotchFolder, CreatedOnEveryCallAndReturnedEvenWhenItCannotBe) {
+    TempDir dir;
+    DataHome home(dir / "data");
+    const fs::path expected = dir / "data" / "Quillaby";
+
+    EXPECT_EQ(notchFolder(), expected);
+    EXPECT_TRUE(fs::is_directory(expected)) << "missing intermediate folders are made too";
+    testing_support::writeText(expected / "todos.json", "[]");
+    EXPECT_EQ(notchFolder(), expected);
+    EXPECT_EQ(testing_support::readText(expected / "todos.json"), "[]") << "an existing folder is left alone";
+
+    fs::remove_all(expected);
+    EXPECT_EQ(notchFolder(), expected);
+    EXPECT_TRUE(fs::is_directory(expected)) << "no cache: a removed folder is made again";
+
+    fs::remove_all(expected);
+    testing_support::writeText(expected, "in the way");
+    EXPECT_EQ(notchFolder(), expected);
+    EXPECT_TRUE(fs::is_regular_file(expected));
+}
+
+TEST(Notifications, NamesAreTheirOwnStrings) {
+    EXPECT_STREQ(notchWantsKeyboard, "notchWantsKeyboard");
+    EXPECT_STREQ(notchCheckForUpdates, "notchCheckForUpdates");
+    int heard = 0;
+    auto sub = NotificationCenter::shared().observe(notchWantsKeyboard, [&] { ++heard; });
+    NotificationCenter::shared().post("notchWantsKeyboard");
+    NotificationCenter::shared().post(notchCheckForUpdates);
+    EXPECT_EQ(heard, 1);
+}
