@@ -1,0 +1,194 @@
+#include "media/SoundLevels.h"
+#include "Tones.h"
+#include "core/ManualQueue.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+// Stands in for the sound server: the test opens the stream with a sample rate and feeds buffers.
+struct FakeTapState {
+    int starts = 0;
+    int stops = 0;
+    std::optional<AudioTap::Handlers> handlers;
+};
+
+class FakeTap : public AudioTap {
+public:
+    explicit FakeTap(std::shared_ptr<FakeTapState> state) : state_(std::move(state)) {}
+    void start(Handlers handlers) override {
+        ++state_->starts;
+        state_->handlers = std::move(handlers);
+    }
+    void stop() override {
+        if (!state_->handlers) return;
+        ++state_->stops;
+        state_->handlers.reset();
+    }
+
+private:
+    std::shared_ptr<FakeTapState> state_;
+};
+
+class SoundLevelsTest : public ::testing::Test {
+protected:
+    void SetUp() override { MainQueue::install(queue); }
+    void TearDown() override { MainQueue::install(nullptr); }
+
+    // Opens the running tap's stream as the server would, on the tap's side.
+    AudioTap::Feed open(double sampleRate = 48000) {
+        EXPECT_TRUE(tap->handlers);
+        return tap->handlers ? tap->handlers->open(sampleRate) : AudioTap::Feed{};
+    }
+    static void play(const AudioTap::Feed& feed, const std::vector<float>& samples) {
+        feed(samples.data(), samples.size() * sizeof(float), 1);
+    }
+
+    std::shared_ptr<ManualQueue> queue = std::make_shared<ManualQueue>();
+    std::shared_ptr<FakeTapState> tap = std::make_shared<FakeTapState>();
+    std::unique_ptr<SoundLevels> store = std::make_unique<SoundLevels>(std::make_unique<FakeTap>(tap));
+};
+
+const auto loud = tones::onBin(32, 0.9); // the fourth band at full height at 48 kHz
+} // namespace
+
+TEST_F(SoundLevelsTest, StartsOneTapPerRunAndStopsItOnce) {
+    EXPECT_FALSE(store->running());
+    store->setRunning(true);
+    store->setRunning(true);
+    EXPECT_EQ(tap->starts, 1);
+    store->setRunning(false);
+    store->setRunning(false);
+    EXPECT_EQ(tap->stops, 1);
+    store->setRunning(true);
+    EXPECT_EQ(tap->starts, 2);
+    store.reset();
+    EXPECT_EQ(tap->stops, 2) << "a store that goes stops its tap";
+}
+
+TEST_F(SoundLevelsTest, ShowsSoundAndHoldsItForOneAndAHalfSecondsAfterTheLastSound) {
+    int published = 0;
+    auto sub = store->levels.subscribe([&](const SoundLevels::Levels&, const Transaction&) { ++published; });
+    store->setRunning(true);
+    auto feed = open();
+
+    play(feed, loud);
+    queue->drain();
+    ASSERT_TRUE(store->levels());
+    ASSERT_EQ(store->levels()->size(), 5u);
+    EXPECT_EQ((*store->levels())[3], 1.0);
+    EXPECT_EQ((*store->levels())[0], 0.0);
+
+    // The bar decays below the threshold after 20 silent blocks; that last block above it is the
+    // last sound.
+    play(feed, tones::silence(20 * 1024));
+    queue->drain();
+    ASSERT_TRUE(store->levels());
+    EXPECT_LE((*store->levels())[3], SoundLevels::silenceThreshold);
+    EXPECT_EQ(published, 21);
+
+    queue->advance(1.49);
+    play(feed, tones::silence());
+    queue->drain();
+    EXPECT_TRUE(store->levels()) << "still within the hold";
+
+    queue->advance(0.02);
+    play(feed, tones::silence());
+    queue->drain();
+    EXPECT_FALSE(store->levels()) << "1.5 s after the last sound";
+
+    play(feed, loud);
+    queue->drain();
+    ASSERT_TRUE(store->levels()) << "sound brings the levels back at once";
+    EXPECT_EQ((*store->levels())[3], 1.0);
+}
+
+TEST_F(SoundLevelsTest, SilenceAloneNeverShowsLevels) {
+    int published = 0;
+    auto sub = store->levels.subscribe([&](const SoundLevels::Levels&, const Transaction&) { ++published; });
+    store->setRunning(true);
+    auto feed = open();
+    play(feed, tones::onBin(32, 0.0001)); // about -80 dB: reads 0
+    play(feed, tones::silence(4 * 1024));
+    queue->drain();
+    EXPECT_FALSE(store->levels());
+    EXPECT_EQ(published, 0);
+}
+
+TEST_F(SoundLevelsTest, ReportsInFlightWhenSamplingStopsAreDropped) {
+    store->setRunning(true);
+    auto feed = open();
+    play(feed, loud);
+    queue->drain();
+    ASSERT_TRUE(store->levels());
+
+    play(feed, loud); // posted, not yet handled
+    store->setRunning(false);
+    EXPECT_FALSE(store->levels()) << "stopping clears the levels";
+    queue->drain();
+    EXPECT_FALSE(store->levels()) << "a late block cannot bring them back";
+
+    // Nor can a block of the previous stream after sampling has started again.
+    play(feed, loud);
+    store->setRunning(true);
+    queue->drain();
+    EXPECT_FALSE(store->levels());
+
+    play(open(), loud);
+    queue->drain();
+    EXPECT_TRUE(store->levels()) << "the new stream's blocks count";
+}
+
+TEST_F(SoundLevelsTest, TheAnalyserRunsAtTheStreamsRateOr48000WhenItHasNone) {
+    struct Case {
+        double rate;
+        int bin;  // where the tone sits in a 1024-sample block
+        int band; // the band that bin falls in at that rate
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {16000, 19, 1}, // [10,25) at 16 kHz; it would be the third band at 48 kHz
+             {96000, 6, 2},  // [4,10) at 96 kHz; the second band at 48 kHz
+             {0, 6, 1},      // no rate: 48 kHz edges [3,8)
+             {-1, 6, 1},
+             {std::nan(""), 6, 1},
+         }) {
+        store->setRunning(true);
+        play(open(c.rate), tones::onBin(c.bin, 0.5));
+        queue->drain();
+        ASSERT_TRUE(store->levels()) << c.rate;
+        const auto& levels = *store->levels();
+        EXPECT_EQ(std::max_element(levels.begin(), levels.end()) - levels.begin(), c.band) << c.rate;
+        store->setRunning(false);
+    }
+}
+
+TEST_F(SoundLevelsTest, ALostStreamClearsTheLevelsUntilSamplingStartsAgain) {
+    store->setRunning(true);
+    auto first = *tap->handlers;
+    play(open(), loud);
+    queue->drain();
+    ASSERT_TRUE(store->levels());
+
+    first.lost();
+    queue->drain();
+    EXPECT_FALSE(store->levels());
+    EXPECT_TRUE(store->running()) << "sampling stays on without a stream";
+
+    store->setRunning(false);
+    store->setRunning(true);
+    play(open(), loud);
+    first.lost(); // the old stream's notice arrives late
+    queue->drain();
+    EXPECT_TRUE(store->levels());
+}
+
+TEST_F(SoundLevelsTest, BlocksInFlightWhenTheStoreGoesAreDropped) {
+    store->setRunning(true);
+    auto feed = open();
+    play(feed, loud);
+    store.reset();
+    EXPECT_EQ(tap->stops, 1);
+    queue->drain(); // must not touch the store
+    play(feed, loud);
+    queue->drain();
+}
