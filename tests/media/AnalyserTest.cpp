@@ -179,7 +179,8 @@ TEST(Analyser, OddBuffersAreReadWithoutTearing) {
              {"nothing", tone, 0, 1, 0, 0, 0},
          }) {
         std::vector<unsigned char> bytes(c.bytes + c.offset + 1);
-        std::memcpy(bytes.data() + c.offset, c.samples.data(), c.bytes);
+        std::memcpy(bytes.data() + c.offset, c.samples.data(),
+                    std::min(c.bytes, c.samples.size() * sizeof(float)));
         Recorder r;
         auto a = r.make(48000);
         a.feed(bytes.data() + c.offset, c.bytes, c.channels);
