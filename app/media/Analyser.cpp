@@ -17,6 +17,12 @@ constexpr float floorAmplitude = 0.0000001f;
 constexpr float fallKeep = 0.82f;
 constexpr float fallTake = 0.18f;
 
+// Kept apart so that the compiler knows the three blocks do not overlap and can vectorise the loop.
+void applyWindow(const float* __restrict samples, const float* __restrict window, float* __restrict out) {
+    for (size_t i = 0; i < Analyser::blockLength; ++i)
+        out[i] = samples[i] * window[i];
+}
+
 // FFTW's planner keeps global state; only plan execution may run on several threads at once.
 std::mutex& plannerMutex() {
     static std::mutex mutex;
@@ -69,8 +75,13 @@ void Analyser::feed(const void* data, size_t bytes, unsigned channels) {
     const size_t stride = size_t(channels) * sizeof(float);
     const size_t start = pending_.size();
     pending_.resize(start + frames);
-    for (size_t i = 0; i < frames; ++i)
-        std::memcpy(&pending_[start + i], base + i * stride, sizeof(float));
+    float* dst = pending_.data() + start;
+    if (channels == 1) {
+        std::memcpy(dst, base, frames * sizeof(float));
+    } else {
+        for (size_t i = 0; i < frames; ++i)
+            std::memcpy(dst + i, base + i * stride, sizeof(float));
+    }
 
     size_t used = 0;
     while (pending_.size() - used >= blockLength) {
@@ -83,9 +94,7 @@ void Analyser::feed(const void* data, size_t bytes, unsigned channels) {
 
 void Analyser::analyseBlock(const float* block) {
     if (!fft_->plan) return; // no transform could be planned: stay silent
-    float* in = fft_->input;
-    for (size_t i = 0; i < blockLength; ++i)
-        in[i] = block[i] * window_[i];
+    applyWindow(block, window_.data(), fft_->input);
     fftwf_execute(fft_->plan);
 
     // The levels are defined on a packed real transform that returns twice the plain DFT, so each
