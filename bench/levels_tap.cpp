@@ -1,6 +1,6 @@
 // Runs the level store on the real sound server for a number of seconds on the Qt main loop, as the
-// application does, and prints the process's CPU use over that time and how many levels it published.
-// Usage: levels_tap [seconds]
+// application does, and prints the process's CPU use: over the whole run (start-up included) and in
+// the steady state after the first two seconds. Usage: levels_tap [seconds]
 #include "media/PulseTap.h"
 #include "media/SoundLevels.h"
 #include "platform/QtMainQueue.h"
@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -16,32 +17,40 @@ double seconds(clockid_t clock) {
     clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
+double cpuNow() {
+    return seconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+double wallNow() {
+    return seconds(CLOCK_MONOTONIC);
+}
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const double duration = argc > 1 ? std::atof(argv[1]) : 10.0;
+    const double duration = argc > 1 ? std::max(3.0, std::atof(argv[1])) : 10.0;
+    const double settle = 2.0;
     MainQueue::install(std::make_shared<QtMainQueue>());
 
     SoundLevels levels(std::make_unique<PulseTap>());
-    long published = 0, shown = 0;
-    double firstShown = -1;
-    const double wallStart = seconds(CLOCK_MONOTONIC);
+    long shown = 0;
     auto sub = levels.levels.subscribe([&](const SoundLevels::Levels& l, const Transaction&) {
-        ++published;
         if (l) ++shown;
-        if (l && firstShown < 0) firstShown = seconds(CLOCK_MONOTONIC) - wallStart;
     });
 
-    const double cpuStart = seconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double cpuStart = cpuNow(), wallStart = wallNow();
+    double cpuSettled = 0, wallSettled = 0;
     levels.setRunning(true);
+    QTimer::singleShot(int(settle * 1000), &app, [&] {
+        cpuSettled = cpuNow();
+        wallSettled = wallNow();
+    });
     QTimer::singleShot(int(duration * 1000), &app, [&] {
+        const double cpu = cpuNow(), wall = wallNow();
         levels.setRunning(false);
-        const double cpu = seconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
-        const double wall = seconds(CLOCK_MONOTONIC) - wallStart;
-        std::printf("wall %.2f s, cpu %.4f s, %.3f %% of one core, %ld publications (%ld with levels), "
-                    "first levels after %.3f s\n",
-                    wall, cpu, 100.0 * cpu / wall, published, shown, firstShown);
+        std::printf("%.1f s: %.3f %% of one core overall (%.1f ms CPU), %.3f %% after the first %.0f s; "
+                    "levels shown %ld times\n",
+                    wall - wallStart, 100 * (cpu - cpuStart) / (wall - wallStart), 1000 * (cpu - cpuStart),
+                    100 * (cpu - cpuSettled) / (wall - wallSettled), settle, shown);
         app.quit();
     });
     return app.exec();
