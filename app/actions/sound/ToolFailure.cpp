@@ -4,7 +4,8 @@
 
 std::string toolFailureMessage(std::string_view standardError) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)utf8.decode(QByteArrayView(standardError.data(), qsizetype(standardError.size())));
+    // The decoder works only once its result is taken as a string.
+    const QString text = utf8.decode(QByteArrayView(standardError.data(), qsizetype(standardError.size())));
     if (!utf8.hasError()) {
         size_t end = standardError.size();
         while (end > 0) {
