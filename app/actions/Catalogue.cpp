@@ -3,6 +3,7 @@
 #include "ImageConversion.h"
 #include "Prefs.h"
 #include "core/Files.h"
+#include "sound/SoundAction.h"
 
 #include <algorithm>
 #include <set>
@@ -79,9 +80,21 @@ Offer actions(const Urls& urls) {
     case FileKind::document:
         break; // documents: pdf, word, text
     case FileKind::video:
-        break; // crops 9x16, 4x5, 1x1; shrink; gif; mp3, wav
-    case FileKind::audio:
-        break; // mp3, wav, m4a, flac, aiff
+        // crops 9x16, 4x5, 1x1; shrink; gif; then the sound rows
+        offer.actions.push_back(soundAction(SoundFormat::mp3, "waveform"));
+        offer.actions.push_back(soundAction(SoundFormat::wav, "waveform.path"));
+        break;
+    case FileKind::audio: {
+        const auto& f = offer.files;
+        if (!allAre(f, "mp3")) offer.actions.push_back(soundAction(SoundFormat::mp3, "waveform"));
+        if (!allAre(f, "wav")) offer.actions.push_back(soundAction(SoundFormat::wav, "waveform.path"));
+        if (!allAre(f, "m4a")) offer.actions.push_back(soundAction(SoundFormat::m4a, "music.note"));
+        if (!allAre(f, "flac"))
+            offer.actions.push_back(soundAction(SoundFormat::flac, "waveform.badge.plus"));
+        if (!allAre(f, "aiff") && !allAre(f, "aif"))
+            offer.actions.push_back(soundAction(SoundFormat::aiff, "music.quarternote.3"));
+        break;
+    }
     case FileKind::other:
         break;
     }

@@ -1,0 +1,98 @@
+#include "SoundConversion.h"
+
+#include "RunTool.h"
+#include "ScratchFolder.h"
+#include "SoundHelpers.h"
+#include "SoundTrack.h"
+#include "SoundTrackExport.h"
+#include "actions/ActionError.h"
+#include "actions/OutputUrl.h"
+#include "actions/Prefs.h"
+#include "core/Files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+using Arguments = std::vector<std::string>;
+
+// The converter's file and data format for a result, before the two paths. Depth follows the
+// quality level: 16 bits below 2, 24 from 2 on.
+Arguments converterArguments(SoundFormat format, int quality) {
+    const bool deep = quality >= 2;
+    switch (format) {
+    case SoundFormat::wav:
+        return {"-f", "WAVE", "-d", deep ? "LEI24" : "LEI16"};
+    case SoundFormat::aiff:
+        return {"-f", "AIFF", "-d", deep ? "BEI24" : "BEI16"};
+    case SoundFormat::m4a:
+        return {"-f", "m4af", "-d", "aac", "-b", std::to_string(Prefs::aacKbps() * 1000)};
+    case SoundFormat::flac:
+        return {"-f", "flac", "-d", "flac"};
+    case SoundFormat::mp3:
+        break;
+    }
+    return {};
+}
+
+void runConverter(Arguments arguments, const fs::path& input, const fs::path& output) {
+    arguments.push_back(input.string());
+    arguments.push_back(output.string());
+    runTool(afconvertPath().string(), arguments);
+}
+
+// The input's sound as a plain 16-bit WAV in the scratch folder, whatever the quality setting.
+fs::path plainWAV(const fs::path& from, const ScratchFolder& scratch) {
+    const Arguments plain = {"-f", "WAVE", "-d", "LEI16"};
+    const fs::path wav = scratch / "sound.wav";
+    try {
+        runConverter(plain, from, wav);
+        return wav;
+    } catch (const std::exception&) {
+        // The converter can't read this file; its sound track may still be exported.
+    }
+    if (!hasSoundTrack(from)) throw ActionError("No sound found in " + files::name(from));
+    const fs::path m4a = scratch / "sound.m4a";
+    exportSoundTrack(from, m4a);
+    std::error_code ignored;
+    fs::remove(wav, ignored);
+    runConverter(plain, m4a, wav);
+    return wav;
+}
+
+void report(const Progress& progress, double value) {
+    if (progress) progress(value);
+}
+} // namespace
+
+Urls convertSound(const fs::path& input, SoundFormat format, const Progress& progress) {
+    const ScratchFolder scratch;
+    const int quality = Prefs::soundQuality();
+    const fs::path result = outputURL(input, "", rawValue(format));
+    report(progress, 0.1);
+
+    if (format == SoundFormat::mp3) {
+        const auto lame = lamePath();
+        if (!lame) throw ActionError("MP3 isn't included in this test build yet");
+        const fs::path wav = plainWAV(input, scratch);
+        report(progress, 0.4);
+        // LAME writes as it encodes: it gets a hidden name that becomes the result only once complete.
+        files::writeNew(result, [&](const fs::path& partial) {
+            runTool(lame->string(), {"--silent", "-h", "-b", std::to_string(Prefs::mp3Kbps()), wav.string(),
+                                     partial.string()});
+        });
+        report(progress, 1);
+        return {result};
+    }
+
+    const Arguments arguments = converterArguments(format, quality);
+    try {
+        runConverter(arguments, input, result);
+    } catch (const std::exception&) {
+        // A second try from the WAV; the first error says nothing the user could act on.
+        std::error_code ignored;
+        fs::remove(result, ignored);
+        runConverter(arguments, plainWAV(input, scratch), result);
+    }
+    report(progress, 1);
+    return {result};
+}
