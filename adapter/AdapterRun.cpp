@@ -1,0 +1,47 @@
+// The library's one entry point. Everything else in it is hidden.
+#include "Adapter.h"
+#include "CommandReader.h"
+#include "Output.h"
+#include "StateWriter.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace tunebridge;
+
+namespace {
+
+[[noreturn]] void fail() {
+    writeAll(STDOUT_FILENO, kErrorLine);
+    ::_exit(1);
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) void adapter_run(void) {
+    // A parent that stops reading must not kill the adapter; it goes on until its input ends.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    sd_bus* bus = nullptr;
+    const char* unique = nullptr;
+    // Opening connects; asking for the unique name waits for the bus to accept us.
+    if (sd_bus_open_user(&bus) < 0 || sd_bus_get_unique_name(bus, &unique) < 0) fail();
+
+    sd_event* event = nullptr;
+    if (sd_event_default(&event) < 0 || sd_bus_attach_event(bus, event, SD_EVENT_PRIORITY_NORMAL) < 0) fail();
+    // Losing the bus ends the loop below: the state can no longer be known.
+    sd_bus_set_exit_on_disconnect(bus, 1);
+
+    int commands[2];
+    if (::pipe2(commands, O_CLOEXEC) < 0) fail();
+    ::fcntl(commands[0], F_SETFL, O_NONBLOCK);
+
+    // Lives as long as the process: the adapter has no stop operation.
+    auto* adapter = new Adapter(event, bus, commands[0]);
+    if (adapter->start() < 0) fail();
+    startCommandReader(STDIN_FILENO, commands[1]);
+
+    sd_event_loop(event);
+    fail();
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include "Reading.h"
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+namespace tunebridge {
+
+// Reads the artwork that a player names by URL: a local file (file://) or bytes inline (data:).
+// Other schemes give no artwork. Only regular files are read, never more than the limit, so a
+// directory, a device or a FIFO cannot block or flood the adapter; a file over the limit still
+// reports its true size. The last artwork is kept and reused while the URL and the file stay the same.
+class ArtworkLoader {
+public:
+    Artwork load(const std::string& url);
+
+private:
+    struct FileStamp {
+        dev_t device;
+        ino_t inode;
+        off_t size;
+        long long mtimeSec, mtimeNsec, ctimeSec, ctimeNsec;
+        bool operator==(const FileStamp&) const = default;
+    };
+    Artwork loadFile(const std::string& path);
+    static Artwork fromData(const std::string& url);
+
+    std::string lastUrl_;
+    std::optional<FileStamp> lastStamp_;
+    Artwork last_;
+};
+
+} // namespace tunebridge
