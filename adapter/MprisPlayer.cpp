@@ -168,18 +168,17 @@ void MprisPlayer::resolveApp() {
         }
         pidRead_ = true;
     }
-    std::string bundle = desktopEntry_.empty() ? processEntry_ : desktopEntry_;
-    if (bundle != bundle_ || !namedBundle_) {
-        bundle_ = bundle;
-        bundleName_ = bundle_.empty() ? "" : context_.entries->displayName(bundle_);
-        namedBundle_ = true;
-    }
-    if (!identity_.empty())
+    bundle_ = desktopEntry_.empty() ? processEntry_ : desktopEntry_;
+    if (!identity_.empty()) {
         app_ = identity_;
-    else if (!bundleName_.empty())
-        app_ = bundleName_;
-    else
-        app_ = processName_;
+        return;
+    }
+    // The entry's Name stands in for a missing Identity; read once per entry.
+    if (namedBundle_ != bundle_) {
+        bundleName_ = bundle_.empty() ? "" : context_.entries->displayName(bundle_);
+        namedBundle_ = bundle_;
+    }
+    app_ = bundleName_.empty() ? processName_ : bundleName_;
 }
 
 void MprisPlayer::send(Command command) {

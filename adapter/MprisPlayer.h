@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tunebridge {
@@ -70,7 +71,7 @@ private:
     // From the owner's process, when the player does not say who it is.
     std::string processEntry_, processName_;
     std::string app_, bundle_, bundleName_;
-    bool namedBundle_ = false;
+    std::optional<std::string> namedBundle_;
 
     bool playerRead_ = false, rootRead_ = false, pidRead_ = false;
     SlotHandle playerCall_, rootCall_, pidCall_;

@@ -12,6 +12,13 @@ using testing_support::TempDir;
 
 namespace {
 
+// AddressSanitizer keeps freed memory in quarantine, so resident size says nothing there.
+#ifdef ADAPTER_ASAN_RUNTIME
+constexpr bool kMemoryMeasurable = false;
+#else
+constexpr bool kMemoryMeasurable = true;
+#endif
+
 // How long "nothing more is written" is watched: over two of the adapter's once-a-second readings.
 constexpr double kQuiet = 2.5;
 // A generous bound for a line that is due; it only matters when the test fails.
@@ -222,7 +229,9 @@ TEST_F(AdapterProcess, GarbageOnStandardInputIsIgnored) {
     EXPECT_EQ(adapter.readLine(kQuiet), std::nullopt);
     EXPECT_EQ(adapter.wait(0), std::nullopt);
     // Input is consumed piece by piece; none of it is kept.
-    EXPECT_LT(residentKb(adapter.pid()) - before, 1024);
+    if (kMemoryMeasurable) {
+        EXPECT_LT(residentKb(adapter.pid()) - before, 1024);
+    }
 }
 
 TEST_F(AdapterProcess, AFloodOfUnchangedPropertiesWritesNothing) {
@@ -234,7 +243,9 @@ TEST_F(AdapterProcess, AFloodOfUnchangedPropertiesWritesNothing) {
 
     player.control("flood 20000");
     EXPECT_EQ(adapter.readLine(kQuiet), std::nullopt);
-    EXPECT_LT(residentKb(adapter.pid()) - before, 4096);
+    if (kMemoryMeasurable) {
+        EXPECT_LT(residentKb(adapter.pid()) - before, 4096);
+    }
 
     // A real change after the flood still gives exactly one line.
     player.control("title Next Song");
@@ -279,6 +290,46 @@ TEST_F(AdapterProcess, PlayersComingAndGoing) {
     EXPECT_EQ(adapter.readLine(kQuiet), std::nullopt);
 }
 
+TEST_F(AdapterProcess, APlayerThatHangsOrDiesHoldsNothingUp) {
+    FakePlayer stuck(bus, {"--name", "stuck", "--identity", "Stuck", "--desktop-entry", "stuck"});
+    play(stuck);
+    AdapterChild adapter(env());
+    ASSERT_EQ(adapter.readLine(kDue), stateLine("Song", "Band", true, 0, "", "Stuck", "stuck"));
+    // It stops answering; the adapter's regular readings of it wait in vain.
+    stuck.write("freeze 60\n");
+
+    FakePlayer other(bus, {"--name", "other", "--identity", "Other", "--desktop-entry", "other"});
+    for (const char* line : {"title Other", "artist Group", "status Playing", "changed"})
+        other.control(line);
+    EXPECT_EQ(adapter.readLine(kDue), stateLine("Other", "Group", true, 0, "", "Other", "other"));
+    adapter.write("next\n");
+    EXPECT_TRUE(other.waitForCall("Next"));
+
+    // It dies with calls still out: nothing changes for the one that plays.
+    stuck.kill();
+    EXPECT_EQ(adapter.readLine(kQuiet), std::nullopt);
+    other.quit();
+    EXPECT_EQ(adapter.readLine(kDue), "{}");
+}
+
+TEST_F(AdapterProcess, LosingTheBusWritesTheErrorLineAndEndsWithStatusOne) {
+    FakePlayer player(bus);
+    play(player);
+    AdapterChild adapter(env());
+    ASSERT_EQ(adapter.readLine(kDue), stateLine("Song", "Band", true, 0));
+    bus.stop();
+    // The state can no longer be known: the last line is the error line (the watcher hears "nothing
+    // playing" and starts a new adapter). The daemon may drop the player first, which reads as "{}".
+    std::vector<std::string> lines;
+    while (auto line = adapter.readLine(kDue))
+        lines.push_back(*line);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "{\"error\":\"no MediaRemote\"}");
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i], "{}");
+    EXPECT_EQ(adapter.wait(kDue), 1);
+}
+
 TEST_F(AdapterProcess, TheApplicationComesFromTheProcessWhenThePlayerDoesNotSay) {
     std::filesystem::create_directories(dir / "data/applications");
     testing_support::writeText(
@@ -320,6 +371,8 @@ TEST(AdapterWithoutBus, WritesTheErrorLineAndEndsWithStatusOne) {
     std::vector<std::string> argv{"/usr/bin/env",
                                   "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir / "no-bus").string(),
                                   "XDG_RUNTIME_DIR=" + dir.path().string()};
+    for (const auto& e : AdapterChild::environment())
+        argv.push_back(e);
     for (const auto& a : AdapterChild::command())
         argv.push_back(a);
     auto result = testing_support::runProcess(argv);

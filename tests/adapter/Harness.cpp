@@ -65,10 +65,15 @@ SessionBus::SessionBus() {
 }
 
 SessionBus::~SessionBus() {
+    stop();
+}
+
+void SessionBus::stop() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
+    pid_ = -1;
 }
 
 Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
@@ -229,7 +234,22 @@ std::vector<std::string> AdapterChild::command() {
             (lib / "Helpers/libtunebridge.so").string()};
 }
 
-AdapterChild::AdapterChild(const std::vector<std::string>& env) : Child(command(), env) {}
+std::vector<std::string> AdapterChild::environment() {
+#ifdef ADAPTER_ASAN_RUNTIME
+    // A finding ends the adapter, which the test then sees.
+    return {"LD_PRELOAD=" ADAPTER_ASAN_RUNTIME, "ASAN_OPTIONS=detect_leaks=0",
+            "UBSAN_OPTIONS=halt_on_error=1"};
+#else
+    return {};
+#endif
+}
+
+AdapterChild::AdapterChild(const std::vector<std::string>& env)
+    : Child(command(), [&] {
+          auto all = environment();
+          all.insert(all.end(), env.begin(), env.end());
+          return all;
+      }()) {}
 
 std::string makeArtwork(const fs::path& path, size_t size) {
     std::string bytes(size, '\0');

@@ -17,6 +17,8 @@ public:
     SessionBus(const SessionBus&) = delete;
     // "DBUS_SESSION_BUS_ADDRESS=…", for a child's environment.
     std::string environment() const { return "DBUS_SESSION_BUS_ADDRESS=" + address_; }
+    // Ends the bus daemon, dropping every connection.
+    void stop();
 
 private:
     testing_support::TempDir dir_;
@@ -71,6 +73,8 @@ class AdapterChild : public Child {
 public:
     explicit AdapterChild(const std::vector<std::string>& env);
     static std::vector<std::string> command();
+    // What the adapter's environment needs besides the bus (the sanitizer runtime in such builds).
+    static std::vector<std::string> environment();
 };
 
 // A file of `size` bytes made of a repeating non-trivial pattern, and its file:// URL.

@@ -12,6 +12,7 @@
 //   changed                                      PropertiesChanged with PlaybackStatus and Metadata
 //   flood N                                      N PropertiesChanged signals that change nothing
 //   invalidate                                   PropertiesChanged naming both only as invalidated
+//   freeze SECONDS                               stop answering anything (the bus too) for a while
 //   quit                                         leave the bus and exit (as does end of input)
 // Other output: "ready UNIQUE-NAME" once the name is owned, "call METHOD" for every method called.
 #include <cstdio>
@@ -162,6 +163,8 @@ void control(Player& p, const std::string& line) {
             // Keep the outgoing queue short; the bus takes them as fast as it can.
             if (n % 256 == 0) sd_bus_flush(p.bus);
         }
+    } else if (word == "freeze") {
+        sleep(static_cast<unsigned>(std::atoi(arg.c_str())));
     } else if (word == "invalidate") {
         invalidate(p);
     } else if (word == "quit") {
