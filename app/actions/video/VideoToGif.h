@@ -1,0 +1,14 @@
+#pragma once
+#include "actions/FileAction.h"
+
+#include <vector>
+
+// The times of a GIF's frames for a clip of `duration` seconds: every 0.1 s over the first 15 s,
+// at least one frame (at 0). Empty when the duration is not a finite number.
+std::vector<double> gifFrameTimes(double duration);
+
+// Turns the first 15 s of a movie into "<name>.gif": ten frames a second, at most 480 pixels on the
+// long side, looping for ever. Throws ActionError "No video found in this file", "Couldn't create
+// the GIF", "Couldn't save the GIF", or "This video's length can't be read" for a clip without a
+// finite duration.
+Urls videoToGIF(const std::filesystem::path& input, const Progress& progress);
