@@ -4,6 +4,8 @@
 #include "Prefs.h"
 #include "core/Files.h"
 #include "sound/SoundAction.h"
+#include "video/ShrinkVideo.h"
+#include "video/VideoToGif.h"
 
 #include <algorithm>
 #include <set>
@@ -63,6 +65,13 @@ void imageRows(const Urls& files, std::vector<FileAction>& out) {
     out.push_back({"pdf", "PDF", "doc.richtext",
                    [](const Urls& f, const Progress& p) { return Urls{imagesToPDF(f, p)}; }});
 }
+
+void videoRows(std::vector<FileAction>& out) {
+    out.push_back({"shrink", "Shrink", "arrow.down.right.and.arrow.up.left",
+                   [](const Urls& f, const Progress& p) { return each(f, p, shrinkVideo); }});
+    out.push_back({"gif", "GIF", "sparkles.rectangle.stack",
+                   [](const Urls& f, const Progress& p) { return each(f, p, videoToGIF); }});
+}
 } // namespace
 
 Offer actions(const Urls& urls) {
@@ -80,7 +89,7 @@ Offer actions(const Urls& urls) {
     case FileKind::document:
         break; // documents: pdf, word, text
     case FileKind::video:
-        // crops 9x16, 4x5, 1x1; shrink; gif; then the sound rows
+        videoRows(offer.actions); // then the sound rows
         offer.actions.push_back(soundAction(SoundFormat::mp3, "waveform"));
         offer.actions.push_back(soundAction(SoundFormat::wav, "waveform.path"));
         break;

@@ -1,0 +1,155 @@
+// "shrink" and "gif" as the catalogue runs them, on small movies made here.
+#include "VideoFixtures.h"
+#include "actions/Catalogue.h"
+#include "actions/video/ShrinkVideo.h"
+#include "actions/video/VideoToGif.h"
+
+#include <gtest/gtest.h>
+#include <mutex>
+
+using namespace video_fixtures;
+using testing_support::quote;
+using testing_support::TempDir;
+
+namespace {
+const FileAction& action(const Offer& offer, const std::string& id) {
+    for (auto& a : offer.actions)
+        if (a.id == id) return a;
+    throw std::runtime_error("no action " + id);
+}
+
+// Runs an offered action; returns its results, or its error's message in `error`.
+Urls run(const std::string& id, const Urls& files, std::string* error = nullptr,
+         std::vector<double>* progress = nullptr) {
+    auto offer = actions(files);
+    std::mutex m;
+    try {
+        return action(offer, id).run(offer.files, [&](double p) {
+            std::lock_guard lock(m);
+            if (progress) progress->push_back(p);
+        });
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return {};
+    }
+}
+} // namespace
+
+TEST(VideoCatalogue, OffersTheVideoActionsInOrder) {
+    std::vector<std::string> ids;
+    for (auto& a : actions({"/x/Clip.mov", "/x/b.mkv"}).actions)
+        ids.push_back(a.id);
+    const std::vector<std::string> ours = {"shrink", "gif"};
+    ASSERT_GE(ids.size(), ours.size());
+    EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + long(ours.size())), ours);
+}
+
+TEST(ShrinkVideo, WritesASmallerMovieAndNamesASecondOneApart) {
+    TempDir dir;
+    const auto input = clip(dir, "Clip.mov", 320, 240, 0.5, 30, true, "-crf 5");
+    std::vector<double> progress;
+    auto first = run("shrink", {input}, nullptr, &progress);
+    ASSERT_EQ(first, Urls{dir / "Clip small.mp4"});
+    ASSERT_FALSE(progress.empty());
+    EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+    for (double p : progress)
+        EXPECT_TRUE(p >= 0 && p <= 1);
+    EXPECT_LT(fs::file_size(first[0]), fs::file_size(input) * 95 / 100);
+    auto v = stream(probe(first[0]), "video");
+    EXPECT_EQ(v.value("codec_name", ""), "h264");
+    EXPECT_EQ(v.value("width", 0), 320); // medium quality keeps the size
+
+    EXPECT_EQ(run("shrink", {input}), Urls{dir / "Clip small 2.mp4"});
+}
+
+TEST(ShrinkVideo, RefusesAResultThatSavesTooLittleAndLeavesNothing) {
+    TempDir dir;
+    const auto input = clip(dir, "Rough.mp4", 64, 36, 0.3, 30, false, "-crf 51");
+    std::string error;
+    EXPECT_TRUE(run("shrink", {input}, &error).empty());
+    EXPECT_EQ(error, "This video is already small");
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"Rough.mp4"});
+}
+
+TEST(VideoToGIF, TenFramesASecondAtMost480AcrossLoopingForEver) {
+    TempDir dir;
+    const auto input = clip(dir, "Clip.mp4", 640, 360, 0.55);
+    std::vector<double> progress;
+    auto result = run("gif", {input}, nullptr, &progress);
+    ASSERT_EQ(result, Urls{dir / "Clip.gif"});
+    EXPECT_EQ(progress, (std::vector<double>{0.2, 0.4, 0.6, 0.8, 1.0}));
+    auto probed = probe(result[0], true);
+    auto v = stream(probed, "video");
+    EXPECT_EQ(v.value("codec_name", ""), "gif");
+    EXPECT_EQ(v.value("width", 0), 480);
+    EXPECT_EQ(v.value("height", 0), 270);
+    ASSERT_EQ(probed["frames"].size(), 5u);
+    for (auto& f : probed["frames"])
+        EXPECT_EQ(f.value("pkt_duration", 0), 10); // hundredths of a second
+    const std::string bytes = testing_support::readText(result[0]);
+    // The looping extension with a count of 0: repeat for ever.
+    EXPECT_NE(bytes.find(std::string("NETSCAPE2.0\x03\x01\x00\x00", 16)), std::string::npos);
+}
+
+TEST(VideoInputs, BadFilesGiveAMessageAndLeaveNothing) {
+    TempDir dir;
+    ffmpeg("-f lavfi -i sine=duration=0.3 -c:a aac " + quote((dir / "sound.mp4").string()));
+    ffmpeg("-f lavfi -i testsrc2=size=64x48:duration=0.1 -frames:v 1 " + quote((dir / "photo.jpg").string()));
+    fs::rename(dir / "photo.jpg", dir / "photo.mov");
+    testing_support::writeText(dir / "empty.mp4", "");
+    // A movie cut off before its index (written at the end) arrived.
+    clip(dir, "whole.mp4", 160, 90, 1.0);
+    const auto whole = testing_support::readText(dir / "whole.mp4");
+    testing_support::writeText(dir / "cut.mp4", whole.substr(0, whole.size() / 2));
+    fs::remove(dir / "whole.mp4");
+    const auto before = dir.list();
+
+    struct Case {
+        std::string file, message; // an empty message: the media library's own description
+    } cases[] = {
+        {"sound.mp4", "No video found in this file"},
+        {"photo.mov", "No video found in this file"},
+        {"empty.mp4", ""},
+        {"cut.mp4", ""},
+    };
+    for (auto& c : cases)
+        for (std::string id : {"shrink", "gif"}) {
+            std::string error;
+            EXPECT_TRUE(run(id, {dir / c.file}, &error).empty()) << id << " " << c.file;
+            if (c.message.empty())
+                EXPECT_FALSE(error.empty()) << id << " " << c.file;
+            else
+                EXPECT_EQ(error, c.message) << id << " " << c.file;
+        }
+    EXPECT_EQ(dir.list(), before);
+}
+
+// A clip whose frames come at changing intervals, and a 10-bit HEVC one: both convert.
+TEST(VideoInputs, VariableFrameRateAndTenBitHEVC) {
+    TempDir dir;
+    ffmpeg("-f lavfi -i testsrc2=size=160x90:rate=30:duration=1 -vf "
+           "\"setpts='if(lt(N,10),N/10,1+(N-10)/30)/TB'\" "
+           "-fps_mode vfr -c:v libx264 -crf 5 -preset ultrafast " +
+           quote((dir / "vfr.mp4").string()));
+    ffmpeg("-f lavfi -i testsrc2=size=160x90:rate=30:duration=0.4 -c:v libx265 -pix_fmt yuv420p10le -crf 5 "
+           "-x265-params log-level=none " +
+           quote((dir / "hevc.mp4").string()));
+    const auto vfrIn = probe(dir / "vfr.mp4", true)["frames"];
+
+    auto shrunk = run("shrink", {dir / "vfr.mp4"});
+    ASSERT_EQ(shrunk.size(), 1u);
+    const auto vfrOut = probe(shrunk[0], true)["frames"];
+    ASSERT_EQ(vfrOut.size(), vfrIn.size());
+    // The frames keep their own times.
+    for (size_t i : {size_t(1), size_t(9), size_t(12)})
+        EXPECT_NEAR(std::stod(vfrOut[i].value("pts_time", "0")), std::stod(vfrIn[i].value("pts_time", "0")),
+                    0.002);
+    EXPECT_EQ(run("gif", {dir / "vfr.mp4"}).size(), 1u);
+
+    auto hevc = run("shrink", {dir / "hevc.mp4"});
+    ASSERT_EQ(hevc.size(), 1u);
+    auto v = stream(probe(hevc[0]), "video");
+    EXPECT_EQ(v.value("codec_name", ""), "h264");
+    EXPECT_EQ(v.value("pix_fmt", ""), "yuv420p");
+    EXPECT_EQ(run("gif", {dir / "hevc.mp4"}).size(), 1u);
+}
