@@ -4,6 +4,7 @@
 #include "Prefs.h"
 #include "core/Files.h"
 #include "sound/SoundAction.h"
+#include "video/CropVideo.h"
 #include "video/ShrinkVideo.h"
 #include "video/VideoToGif.h"
 
@@ -66,7 +67,19 @@ void imageRows(const Urls& files, std::vector<FileAction>& out) {
                    [](const Urls& f, const Progress& p) { return Urls{imagesToPDF(f, p)}; }});
 }
 
+FileAction cropAction(std::string id, std::string title, std::string symbol, double w, double h) {
+    return {std::move(id), std::move(title), std::move(symbol),
+            [w, h](const Urls& files, const Progress& progress) {
+                return each(files, progress, [w, h](const fs::path& file, const Progress& p) {
+                    return cropVideo(file, w, h, p);
+                });
+            }};
+}
+
 void videoRows(std::vector<FileAction>& out) {
+    out.push_back(cropAction("9x16", "9:16", "rectangle.portrait", 9, 16));
+    out.push_back(cropAction("4x5", "4:5", "rectangle.portrait.fill", 4, 5));
+    out.push_back(cropAction("1x1", "1:1", "square", 1, 1));
     out.push_back({"shrink", "Shrink", "arrow.down.right.and.arrow.up.left",
                    [](const Urls& f, const Progress& p) { return each(f, p, shrinkVideo); }});
     out.push_back({"gif", "GIF", "sparkles.rectangle.stack",

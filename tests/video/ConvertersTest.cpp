@@ -36,12 +36,18 @@ Urls run(const std::string& id, const Urls& files, std::string* error = nullptr,
 } // namespace
 
 TEST(VideoCatalogue, OffersTheVideoActionsInOrder) {
-    std::vector<std::string> ids;
+    std::vector<std::vector<std::string>> rows;
     for (auto& a : actions({"/x/Clip.mov", "/x/b.mkv"}).actions)
-        ids.push_back(a.id);
-    const std::vector<std::string> ours = {"shrink", "gif"};
-    ASSERT_GE(ids.size(), ours.size());
-    EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + long(ours.size())), ours);
+        rows.push_back({a.id, a.title, a.symbol});
+    const std::vector<std::vector<std::string>> ours = {
+        {"9x16", "9:16", "rectangle.portrait"},
+        {"4x5", "4:5", "rectangle.portrait.fill"},
+        {"1x1", "1:1", "square"},
+        {"shrink", "Shrink", "arrow.down.right.and.arrow.up.left"},
+        {"gif", "GIF", "sparkles.rectangle.stack"},
+    };
+    ASSERT_GE(rows.size(), ours.size());
+    EXPECT_EQ(std::vector<std::vector<std::string>>(rows.begin(), rows.begin() + long(ours.size())), ours);
 }
 
 TEST(ShrinkVideo, WritesASmallerMovieAndNamesASecondOneApart) {
