@@ -1,6 +1,7 @@
 // "shrink" and "gif" as the catalogue runs them, on small movies made here.
 #include "VideoFixtures.h"
 #include "actions/Catalogue.h"
+#include "actions/video/GifWriter.h"
 #include "actions/video/ShrinkVideo.h"
 #include "actions/video/VideoToGif.h"
 
@@ -158,4 +159,34 @@ TEST(VideoInputs, VariableFrameRateAndTenBitHEVC) {
     EXPECT_EQ(v.value("codec_name", ""), "h264");
     EXPECT_EQ(v.value("pix_fmt", ""), "yuv420p");
     EXPECT_EQ(run("gif", {dir / "hevc.mp4"}).size(), 1u);
+}
+
+// A Matroska file written live carries no duration: the GIF and the crop need one and say so; the
+// shrink does without.
+TEST(VideoInputs, AClipWithoutADurationIsRefusedWhereALengthIsNeeded) {
+    TempDir dir;
+    ffmpeg("-f lavfi -i testsrc2=size=64x36:duration=0.5 -c:v libx264 -preset ultrafast -crf 5 -f matroska "
+           "-live 1 " +
+           quote((dir / "live.mkv").string()));
+    for (std::string id : {"gif", "9x16"}) {
+        std::string error;
+        EXPECT_TRUE(run(id, {dir / "live.mkv"}, &error).empty()) << id;
+        EXPECT_EQ(error, "This video's length can't be read") << id;
+    }
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"live.mkv"});
+    EXPECT_EQ(run("shrink", {dir / "live.mkv"}), Urls{dir / "live small.mp4"});
+}
+
+TEST(GifWriter, FailsWithItsOwnMessages) {
+    TempDir dir;
+    auto messageOf = [](const std::function<void()>& f) -> std::string {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "no failure";
+    };
+    EXPECT_EQ(messageOf([&] { GifWriter(dir / "empty.gif").finish(); }), "Couldn't save the GIF");
+    EXPECT_EQ(messageOf([&] { GifWriter gif(dir / "missing" / "a.gif"); }), "Couldn't create the GIF");
 }
