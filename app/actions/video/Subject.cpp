@@ -4,6 +4,8 @@
 #include <opencv2/objdetect.hpp>
 #include <opencv2/saliency.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -16,6 +18,8 @@ constexpr double kSalientFloor = 48;
 // A picture whose brightness varies less than this (standard deviation, 0 to 255) is flat: the
 // spectral-residual map, scaled to its own peak, would make a spot out of rounding noise.
 constexpr double kFlatPicture = 2;
+// The long side of the picture that salient objects are looked for in.
+constexpr double kSaliencySide = 240;
 // Regions smaller than this share of the picture are specks, not objects.
 constexpr double kSmallestRegion = 0.0005;
 
@@ -57,7 +61,7 @@ std::optional<cv::Rect> SubjectFinder::widestFace(const cv::Mat& image) {
         cv::cvtColor(image, grey, cv::COLOR_BGR2GRAY);
         cv::equalizeHist(grey, grey);
         std::vector<cv::Rect> found;
-        detectors_->faces.detectMultiScale(grey, found, 1.1, 4, 0, cv::Size(20, 20));
+        detectors_->faces.detectMultiScale(grey, found, 1.15, 4, 0, cv::Size(20, 20));
         return widest(found);
     } catch (const cv::Exception&) {
         return std::nullopt;
@@ -70,7 +74,7 @@ std::optional<cv::Rect> SubjectFinder::widestPerson(const cv::Mat& image) {
     try {
         std::vector<cv::Rect> found;
         std::vector<double> weights;
-        detectors_->people.detectMultiScale(image, found, weights, 0, cv::Size(8, 8), cv::Size(), 1.05, 2);
+        detectors_->people.detectMultiScale(image, found, weights, 0, cv::Size(8, 8), cv::Size(), 1.1, 2);
         return widest(found);
     } catch (const cv::Exception&) {
         return std::nullopt;
@@ -79,8 +83,13 @@ std::optional<cv::Rect> SubjectFinder::widestPerson(const cv::Mat& image) {
 
 std::optional<cv::Rect> SubjectFinder::salientObject(const cv::Mat& image) {
     try {
+        // Objects are found on a picture of at most 240 pixels across: the map is as good for
+        // telling regions apart and costs a quarter as much.
+        const double shrink = std::min(1.0, kSaliencySide / std::max(image.cols, image.rows));
+        cv::Mat small = image;
+        if (shrink < 1) cv::resize(image, small, cv::Size(), shrink, shrink, cv::INTER_AREA);
         cv::Mat map;
-        if (!detectors_->fineGrained->computeSaliency(image, map) || map.empty()) return std::nullopt;
+        if (!detectors_->fineGrained->computeSaliency(small, map) || map.empty()) return std::nullopt;
         if (map.type() != CV_8U) map.convertTo(map, CV_8U, map.depth() == CV_32F ? 255.0 : 1.0);
         // Otsu finds the split between object and background; the floor keeps a flat picture empty.
         cv::Mat mask;
@@ -88,15 +97,18 @@ std::optional<cv::Rect> SubjectFinder::salientObject(const cv::Mat& image) {
         cv::threshold(map, mask, std::max(otsu, kSalientFloor), 255, cv::THRESH_BINARY);
         cv::Mat labels, stats, centroids;
         const int count = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
-        const double smallest = kSmallestRegion * double(image.total());
+        const double smallest = kSmallestRegion * double(small.total());
         std::optional<cv::Rect> best;
         double bestScore = 0;
         for (int i = 1; i < count; ++i) {
             if (stats.at<int>(i, cv::CC_STAT_AREA) < smallest) continue;
             const double score = cv::mean(map, labels == i)[0];
             if (!best || score > bestScore) {
-                best = cv::Rect(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
-                                stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+                const double back = 1 / shrink;
+                best = cv::Rect(int(std::lround(stats.at<int>(i, cv::CC_STAT_LEFT) * back)),
+                                int(std::lround(stats.at<int>(i, cv::CC_STAT_TOP) * back)),
+                                int(std::lround(stats.at<int>(i, cv::CC_STAT_WIDTH) * back)),
+                                int(std::lround(stats.at<int>(i, cv::CC_STAT_HEIGHT) * back)));
                 bestScore = score;
             }
         }
