@@ -1,4 +1,4 @@
-// "shrink" and "gif" as the catalogue runs them, on small movies made here.
+// The video rows of the catalogue, and "shrink" and "gif" as it runs them, on small movies made here.
 #include "VideoFixtures.h"
 #include "actions/Catalogue.h"
 #include "actions/video/GifWriter.h"
@@ -40,15 +40,16 @@ TEST(VideoCatalogue, OffersTheVideoActionsInOrder) {
     std::vector<std::vector<std::string>> rows;
     for (auto& a : actions({"/x/Clip.mov", "/x/b.mkv"}).actions)
         rows.push_back({a.id, a.title, a.symbol});
-    const std::vector<std::vector<std::string>> ours = {
+    const std::vector<std::vector<std::string>> all = {
         {"9x16", "9:16", "rectangle.portrait"},
         {"4x5", "4:5", "rectangle.portrait.fill"},
         {"1x1", "1:1", "square"},
         {"shrink", "Shrink", "arrow.down.right.and.arrow.up.left"},
         {"gif", "GIF", "sparkles.rectangle.stack"},
+        {"mp3", "MP3", "waveform"},
+        {"wav", "WAV", "waveform.path"},
     };
-    ASSERT_GE(rows.size(), ours.size());
-    EXPECT_EQ(std::vector<std::vector<std::string>>(rows.begin(), rows.begin() + long(ours.size())), ours);
+    EXPECT_EQ(rows, all);
 }
 
 TEST(ShrinkVideo, WritesASmallerMovieAndNamesASecondOneApart) {
