@@ -254,6 +254,25 @@ TEST_F(SoundConversionTest, TheSoundOfAVideoBecomesMP3AndWAV) {
     EXPECT_EQ(probe(work / "Clip.wav")["codec_name"], "pcm_s16le");
 }
 
+TEST_F(SoundConversionTest, AVideoTheConverterCannotReadGoesThroughAnM4AOfItsSoundTrack) {
+    // This converter reads only the exported sound track, so the video's sound must come
+    // through "sound.m4a".
+    standIn("afconvert", "case \"$5\" in\n"
+                         "  */sound.m4a) ;;\n"
+                         "  *) echo 'cannot read this container' >&2; exit 1 ;;\n"
+                         "esac\n"
+                         "exec " +
+                             quote(realAfconvert().string()) + " \"$@\"");
+    standIn("lame");
+    makeVideo(work / "Clip.mp4", true);
+    const auto result = convertSound(work / "Clip.mp4", SoundFormat::mp3, nullptr);
+    EXPECT_EQ(result, Urls{work / "Clip.mp3"});
+    EXPECT_EQ(probe(work / "Clip.mp3")["codec_name"], "mp3");
+    const auto converterCalls = calls("afconvert");
+    ASSERT_EQ(converterCalls.size(), 2u);
+    EXPECT_EQ(fs::path(converterCalls[1].at(4)).filename(), "sound.m4a");
+}
+
 TEST_F(SoundConversionTest, WithoutAnExecutableLAMEOnlyMP3IsRefused) {
     standIn("afconvert");
     makeTone(work / "Song.wav");

@@ -1,10 +1,15 @@
 #include "SoundTrackExport.h"
 
 #include "actions/ActionError.h"
+#include "actions/video/Export.h"
 
-// Not yet connected: this is the one call into the shared video export routine (M4A preset),
-// which is being written alongside. Until it is linked in, no exporter can be made for any file,
-// which is that routine's own answer for a file it cannot export.
-void exportSoundTrack(const std::filesystem::path&, const std::filesystem::path&) {
-    throw ActionError("This file can't be exported");
+void exportSoundTrack(const std::filesystem::path& input, const std::filesystem::path& m4a) {
+    std::optional<MediaAsset> asset;
+    try {
+        asset = MediaAsset::open(input);
+    } catch (const std::exception&) {
+        // A file the media layer cannot open gets no exporter at all.
+        throw ActionError("This file can't be exported");
+    }
+    exportAsset(*asset, ExportPreset::appleM4A, std::nullopt, m4a, ExportFileType::appleM4A, {});
 }
