@@ -72,10 +72,12 @@ void PointerTick::tick() {
 }
 
 void PointerTick::trackDrag(bool down) {
+    const long count = drags_.changeCount();
     if (down) {
-        if (!wasDown_) dragCountAtDown_ = drags_.changeCount();
+        // A drag can start within the same 50 ms as the press, so the count to compare with is the
+        // last one seen while the button was still up.
+        if (!wasDown_) dragCountAtDown_ = countWhileUp_.value_or(count);
         if (fileDrag_) return;
-        const long count = drags_.changeCount();
         if (count == dragCountAtDown_) return;
         // Each drag is examined once: one that holds no file, or that starts while a page must not
         // be replaced, is only counted.
@@ -87,6 +89,7 @@ void PointerTick::trackDrag(bool down) {
         }
         return;
     }
+    countWhileUp_ = count;
     if (!fileDrag_) return;
     fileDrag_ = false;
     // A drop on the notch changes the page, so only a drag released elsewhere closes it.

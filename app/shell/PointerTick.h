@@ -56,6 +56,8 @@ private:
     long long ticks_ = 0;
     bool wasDown_ = false;
     long dragCountAtDown_ = 0;
+    // The drag pasteboard's count at the last tick with the button up.
+    std::optional<long> countWhileUp_;
     // The current drag opened the drop page.
     bool fileDrag_ = false;
     // Consecutive ticks with the pointer on the closed notch.

@@ -142,6 +142,15 @@ TEST_F(ShellTest, ADragWithoutFilesIsExaminedOnceAndIgnored) {
     EXPECT_EQ(model->mode(), Mode::drop());
 }
 
+TEST_F(ShellTest, ADragThatStartsBetweenTheSameTwoTicksAsThePressIsSeen) {
+    startTicking();
+    ticks(2);
+    press();
+    drags.start(true);
+    ticks(1);
+    EXPECT_EQ(model->mode(), Mode::drop());
+}
+
 TEST_F(ShellTest, ADragChangeBeforeThePressIsNotANewDrag) {
     startTicking();
     drags.start(true);

@@ -2,7 +2,8 @@
 // the pointer is pressed and moved over it, so that tests driving the pointer with XTest can make
 // desktop drags. Arguments: X Y (the window's position), then what the drag carries:
 //   --file PATH (repeatable), --link URL, --text TEXT.
-// It prints "ready" once its window is on screen and "dropped ACTION" after each drag.
+// It prints "ready" once its window is on screen, "dragging" as a drag starts and "dropped ACTION"
+// after it ends (0: nothing took it, 1: copied).
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
@@ -33,6 +34,8 @@ protected:
         if (!text_.isEmpty()) data->setText(text_);
         auto* drag = new QDrag(this);
         drag->setMimeData(data);
+        std::printf("dragging\n");
+        std::fflush(stdout);
         const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction);
         std::printf("dropped %d\n", int(action));
         std::fflush(stdout);
