@@ -19,9 +19,14 @@ ScreenPoint toLogical(int x, int y) {
 }
 } // namespace
 
+X11Pointer::X11Pointer() : display_(XOpenDisplay(nullptr)) {}
+
+X11Pointer::~X11Pointer() {
+    if (display_) XCloseDisplay(display_);
+}
+
 PointerState X11Pointer::read() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    Display* display = x11 ? x11->display() : nullptr;
+    Display* display = display_;
     if (!display) return last_;
     Window root = 0, child = 0;
     int rootX = 0, rootY = 0, winX = 0, winY = 0;
