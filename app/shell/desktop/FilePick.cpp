@@ -1,7 +1,6 @@
 #include "FilePick.h"
 
 #include <QFileDialog>
-#include <QUrl>
 
 void pickFiles(std::function<void(const Urls&)> chosen) {
     auto* dialog = new QFileDialog(nullptr, QStringLiteral("Convert a File"));
@@ -9,10 +8,11 @@ void pickFiles(std::function<void(const Urls&)> chosen) {
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::ApplicationModal);
-    QObject::connect(dialog, &QFileDialog::urlsSelected, dialog, [chosen](const QList<QUrl>& urls) {
+    // Both the built-in dialog and the desktop's own report local files here.
+    QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [chosen](const QStringList& paths) {
         Urls files;
-        for (const QUrl& url : urls)
-            if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+        for (const QString& path : paths)
+            files.push_back(path.toStdString());
         if (!files.empty()) chosen(files);
     });
     dialog->show();

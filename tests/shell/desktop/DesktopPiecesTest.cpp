@@ -4,6 +4,7 @@
 #include "core/ManualQueue.h"
 #include "shell/desktop/EditMenu.h"
 #include "shell/desktop/EscapeKeyFilter.h"
+#include "shell/desktop/FilePick.h"
 #include "shell/desktop/NotchBody.h"
 #include "shell/desktop/NotchPanel.h"
 #include "shell/desktop/StatusItem.h"
@@ -12,12 +13,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
 
 namespace {
 QAction* actionTitled(const QList<QAction*>& actions, const QString& title) {
@@ -159,6 +163,38 @@ TEST(EscapeKeyFilter, EscapeInThePanelClosesAndGoesNoFurther) {
     EXPECT_EQ(elsewhere->keys, (std::vector<int>{Qt::Key_Escape})) << "other windows keep their keys";
     EXPECT_EQ(escapes, 1);
     qApp->removeEventFilter(&filter);
+}
+
+TEST(FilePick, ChosenFilesArriveInTheDialogsOrderAndCancellingDoesNothing) {
+    testing_support::TempDir dir;
+    testing_support::writeText(dir / "b.pdf", "x");
+    testing_support::writeText(dir / "a.png", "x");
+    std::vector<Urls> chosen;
+    auto openDialog = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) return d;
+        return static_cast<QFileDialog*>(nullptr);
+    };
+
+    pickFiles([&](const Urls& urls) { chosen.push_back(urls); });
+    QFileDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles) << "several files, no folders";
+    EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+    dialog->setDirectory(QString::fromStdString(dir.path().string()));
+    dialog->selectFile(QStringLiteral("\"b.pdf\" \"a.png\""));
+    static_cast<QDialog*>(dialog)->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0], (Urls{dir / "b.pdf", dir / "a.png"}));
+
+    pickFiles([&](const Urls& urls) { chosen.push_back(urls); });
+    dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(openDialog(), nullptr);
 }
 
 TEST(NotchPanel, FramesOnHalfPixelsReadBackAsSet) {
