@@ -54,6 +54,7 @@ X11DragWatcher::X11DragWatcher() {
     xdndTypeList_ = XInternAtom(display_, "XdndTypeList", False);
     uriList_ = XInternAtom(display_, "text/uri-list", False);
     answerProperty_ = XInternAtom(display_, "QUILLABY_DRAG_OFFER", False);
+    incr_ = XInternAtom(display_, "INCR", False);
     // An unmapped window to receive the answers.
     window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), -10, -10, 1, 1, 0, 0, 0);
     XFixesSelectSelectionInput(display_, DefaultRootWindow(display_), xdndSelection_,
@@ -148,7 +149,7 @@ void X11DragWatcher::answered(unsigned long property, unsigned long time) {
     bool files = false;
     if (XGetWindowProperty(display_, window_, property, 0, 1 << 16, True, AnyPropertyType, &type, &format,
                            &count, &after, &data) == Success) {
-        if (type == XInternAtom(display_, "INCR", False))
+        if (type == incr_)
             files = true; // too long to send at once: a list that long is taken to be of files
         else if (data && format == 8)
             files = listsFileURL(std::string_view(reinterpret_cast<const char*>(data), count));

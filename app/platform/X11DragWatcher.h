@@ -38,6 +38,7 @@ private:
     unsigned long xdndTypeList_ = 0;
     unsigned long uriList_ = 0;
     unsigned long answerProperty_ = 0;
+    unsigned long incr_ = 0;
     QSocketNotifier* notifier_ = nullptr;
 
     long count_ = 0;

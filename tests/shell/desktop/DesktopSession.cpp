@@ -192,6 +192,8 @@ std::optional<std::string> DesktopSession::findWindow(const std::string& instanc
 }
 
 std::optional<WindowGeometry> DesktopSession::geometry(const std::string& window) const {
+    // Without an id xwininfo would wait for a click.
+    if (window.rfind("0x", 0) != 0) return std::nullopt;
     const auto info = run({"xwininfo", "-id", window});
     if (info.status != 0) return std::nullopt;
     WindowGeometry g;

@@ -71,7 +71,7 @@ protected:
 } // namespace
 
 TEST_F(EndToEnd, TheNotchOpensOnHoverAndClosesAfterThePointerLeaves) {
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_TRUE(eventually([&] { return is(collapsed); }, 20s)) << frame();
 
     // Flush with the top edge, above everything, on every workspace, out of the task bar and pager.
@@ -84,6 +84,10 @@ TEST_F(EndToEnd, TheNotchOpensOnHoverAndClosesAfterThePointerLeaves) {
 
     session.pointer({"mousemove", "640", "10"});
     EXPECT_TRUE(eventually([&] { return is(open); }, 20s)) << frame();
+    // A click never gives it the keyboard.
+    session.pointer({"click", "1"});
+    const auto focus = session.run({"xdotool", "getwindowfocus"}).out;
+    EXPECT_NE(focus, std::to_string(std::stoul(*panel, nullptr, 16)) + "\n");
     session.pointer({"mousemove", "640", "700"});
     EXPECT_TRUE(eventually([&] { return is(collapsed); }, 20s)) << frame();
 }
@@ -93,10 +97,10 @@ TEST_F(EndToEnd, AFileDragOpensTheDropPageAndReleasingElsewhereClosesIt) {
     auto source =
         session.start({dragSource(), "100", "400", "--file", (session.home() / "photo.png").string()});
     ASSERT_TRUE(source->waitForLine("ready", 30s));
-    launch();
-    waitUntilTracking();
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(waitUntilTracking());
 
-    startDrag(*source);
+    ASSERT_NO_FATAL_FAILURE(startDrag(*source));
     EXPECT_TRUE(eventually([&] { return is(open); }, 20s))
         << "the drop page opens while dragging: " << frame();
     session.pointer({"mousemove", "900", "600"});
@@ -111,10 +115,10 @@ TEST_F(EndToEnd, FilesDroppedOnTheNotchAreTakenAndItStaysOpen) {
         session.start({dragSource(), "100", "400", "--file", (session.home() / "photo.png").string(),
                        "--link", "https://example.org/page"});
     ASSERT_TRUE(source->waitForLine("ready", 30s));
-    launch();
-    waitUntilTracking();
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(waitUntilTracking());
 
-    startDrag(*source);
+    ASSERT_NO_FATAL_FAILURE(startDrag(*source));
     ASSERT_TRUE(eventually([&] { return is(open); }, 20s)) << frame();
     // Over the open panel; a second move makes sure the panel has seen the drag there.
     session.pointer({"mousemove", "630", "120"});
@@ -130,10 +134,10 @@ TEST_F(EndToEnd, FilesDroppedOnTheNotchAreTakenAndItStaysOpen) {
 TEST_F(EndToEnd, ATextDragLeavesTheNotchClosed) {
     auto source = session.start({dragSource(), "100", "400", "--text", "just words"});
     ASSERT_TRUE(source->waitForLine("ready", 30s));
-    launch();
-    waitUntilTracking();
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(waitUntilTracking());
 
-    startDrag(*source);
+    ASSERT_NO_FATAL_FAILURE(startDrag(*source));
     session.pointer({"mousemove", "900", "600"});
     EXPECT_TRUE(throughout([&] { return is(collapsed); }, 2s)) << frame();
     session.pointer({"mouseup", "1"});
@@ -142,7 +146,22 @@ TEST_F(EndToEnd, ATextDragLeavesTheNotchClosed) {
 
 TEST_F(EndToEnd, ShowOpensTheNotchAndKeepsItOpen) {
     session.pointer({"mousemove", "100", "700"});
-    launch({"--show"});
+    ASSERT_NO_FATAL_FAILURE(launch({"--show"}));
     ASSERT_TRUE(eventually([&] { return is(open); }, 20s)) << frame();
     EXPECT_TRUE(throughout([&] { return is(open); }, 2s)) << frame();
+}
+
+TEST_F(EndToEnd, TheBandFollowsTheDesktopsTopPanel) {
+    // A desktop whose window manager reserves a 32-pixel top panel, then makes it 40.
+    auto workArea = [&](int top) {
+        session.run(
+            {"xprop", "-root", "-f", "_NET_SUPPORTED", "32a", "-set", "_NET_SUPPORTED", "_NET_WORKAREA"});
+        session.run({"xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
+                     "0, " + std::to_string(top) + ", 1280, " + std::to_string(800 - top)});
+    };
+    workArea(32);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    EXPECT_TRUE(eventually([&] { return is({539, 0, 202, 32, true, true}); }, 20s)) << frame();
+    workArea(40);
+    EXPECT_TRUE(eventually([&] { return is({539, 0, 202, 40, true, true}); }, 20s)) << frame();
 }
