@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "RunMode.h"
+#include "shell/desktop/AppDelegate.h"
 
 #include <cstdlib>
 #include <string>
@@ -11,8 +12,9 @@ int main(int argc, char** argv) {
     case LaunchMode::run:
         std::exit(runMode(argc, argv, args));
     case LaunchMode::snapshot:
+        return 0;
     case LaunchMode::application:
         break;
     }
-    return 0;
+    return runApplication(argc, argv, args);
 }

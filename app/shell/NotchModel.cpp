@@ -30,6 +30,29 @@ std::shared_ptr<NotchModel> NotchModel::create() {
 
 NotchModel::NotchModel() : recents(recents::load()) {}
 
+double NotchModel::stripHeight() const {
+    return island() ? 40 : notch.height;
+}
+
+double NotchModel::stripGap() const {
+    return island() ? 0 : notch.width;
+}
+
+double NotchModel::collapsedWidth(double notchWidth, bool playing, bool timing) {
+    if (playing && timing) return notchWidth + 212;
+    if (playing || timing) return notchWidth + 140;
+    return notchWidth + 12;
+}
+
+NotchModel::Size NotchModel::islandSize(Size notch, bool playing, bool timing) {
+    double width = notch.width + 12;
+    if (playing && timing)
+        width = notch.width + 234;
+    else if (playing || timing)
+        width = notch.width + 162;
+    return {width, std::clamp(notch.height - 6, 20.0, 28.0)};
+}
+
 bool NotchModel::isBusy() const {
     using C = Mode::Case;
     switch (mode().kind()) {

@@ -48,6 +48,19 @@ public:
     // The measured notch size; not published (the shell measures it before it lays out).
     Size notch{200, 32};
     Published<bool> island{false};
+
+    // The open shape below the top strip.
+    static const Size expandedSize;
+    // The top strip's height: 40 in the island presentation, else the notch's.
+    double stripHeight() const;
+    // The gap in the top strip that the physical notch covers: none in the island presentation.
+    double stripGap() const;
+    // The collapsed strip beside a notch `notchWidth` wide: wider while music plays or the countdown
+    // runs, widest while both do.
+    static double collapsedWidth(double notchWidth, bool playing, bool timing);
+    // The collapsed island tag for a band of size `notch`, as tall as the band less 6, between 20 and
+    // 28.
+    static Size islandSize(Size notch, bool playing, bool timing);
     Published<bool> dropOnShelf{false};
     // Is a mini-app switched on; the shell installs the registry's answer.
     std::function<bool(AppID)> isAppOn = [](AppID) { return true; };
@@ -90,3 +103,5 @@ private:
 
     bool running_ = false;
 };
+
+inline constexpr NotchModel::Size NotchModel::expandedSize{560, 208};

@@ -1,0 +1,16 @@
+#pragma once
+#include "ScreenRect.h"
+
+// The global pointer as last seen, wherever it is on the desktop.
+struct PointerState {
+    ScreenPoint location;
+    bool leftButtonDown = false;
+};
+
+// Reads the pointer anywhere on the desktop, not only over this application's windows. Main thread
+// only; a read is a quick poll.
+class Pointer {
+public:
+    virtual ~Pointer() = default;
+    virtual PointerState read() = 0;
+};

@@ -1,0 +1,159 @@
+#include "AppDelegate.h"
+
+#include "DropHostingView.h"
+#include "EditMenu.h"
+#include "EscapeKeyFilter.h"
+#include "FilePick.h"
+#include "NotchBody.h"
+#include "NotchPanel.h"
+#include "ScreenChangeRelay.h"
+#include "StatusItem.h"
+#include "UpdateCheck.h"
+#include "core/NotificationCenter.h"
+#include "miniapps/Notifications.h"
+#include "platform/QtScreens.h"
+#include "platform/X11DragWatcher.h"
+#include "platform/X11Pointer.h"
+#include "shell/BundleInfo.h"
+
+#include <QApplication>
+
+std::shared_ptr<AppDelegate> AppDelegate::create(std::vector<std::string> args) {
+    return std::shared_ptr<AppDelegate>(new AppDelegate(std::move(args)));
+}
+
+AppDelegate::AppDelegate(std::vector<std::string> args)
+    : args_(std::move(args)), model_(NotchModel::create()), hub_(std::make_shared<Hub>(/*persist*/ true)) {}
+
+AppDelegate::~AppDelegate() {
+    timer_.cancel();
+    if (placement_) placement_->attach(nullptr);
+    if (escape_) qApp->removeEventFilter(escape_.get());
+}
+
+void AppDelegate::launch() {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+
+    // 1-2: the panel starts on the collapsed notch.
+    screens_ = std::make_unique<QtScreens>();
+    placement_ = NotchPlacement::create(model_, *screens_);
+    placement_->measureNotch();
+    panel_ = std::make_unique<NotchPanel>(placement_->collapsedFrame());
+    placement_->attach(panel_.get());
+
+    // 3-4: the root view inside the drop-receiving host.
+    host_ = new DropHostingView(makeRootView());
+
+    // 5
+    std::weak_ptr<AppsStore> apps = hub_->apps;
+    model_->isAppOn = [apps](AppID id) {
+        auto store = apps.lock();
+        return !store || store->isOn(id);
+    };
+
+    // 6: the standard editing keys for the panel's text fields.
+    new EditMenu(panel_.get());
+
+    // 7: updates.
+    updates_ = std::make_unique<UpdateCheck>(BundleInfo::main(), [weak] {
+        if (auto self = weak.lock()) self->model_->collapse();
+    });
+    observe(notchCheckForUpdates, &AppDelegate::checkForUpdates);
+
+    // 8: the countdown's finish handler (play "Glass", then open on the timer page) is set here once
+    // the timer store is in the hub.
+
+    // 9
+    wireDrops();
+
+    // 10
+    panel_->setContent(host_);
+    panel_->orderFront();
+
+    // 11
+    statusItem_ = std::make_unique<StatusItem>(
+        [weak] {
+            if (auto self = weak.lock()) self->pickFile();
+        },
+        [weak] {
+            if (auto self = weak.lock()) self->checkForUpdates();
+        });
+    panel_->addAction(statusItem_->quitAction());
+
+    // 12
+    std::weak_ptr<NotchPlacement> placement = placement_;
+    model_->layoutChanged = [placement] {
+        if (auto p = placement.lock()) p->layout();
+    };
+
+    // 13
+    observe(notchWantsKeyboard, &AppDelegate::takeKeyboard);
+
+    // 14: Escape in the panel closes the notch.
+    escape_ = std::make_unique<EscapeKeyFilter>(panel_.get(), [weak] {
+        if (auto self = weak.lock()) self->model_->collapse();
+    });
+    qApp->installEventFilter(escape_.get());
+
+    // 15-17: the music watcher starts here once it is in the hub, and its playing flag (with repeats
+    // removed) and the countdown's running state feed placement_->setPlaying and setTiming, which
+    // refit the collapsed strip.
+
+    // 18-19: the tick; --show pins the notch open before it first runs.
+    pointer_ = std::make_unique<X11Pointer>();
+    drags_ = std::make_unique<X11DragWatcher>();
+    tick_ = PointerTick::create(model_, placement_, *pointer_, *drags_, *panel_);
+    // The clipboard history's poll joins tick_->pollClipboard with the clipboard store.
+    if (applyShowArgument(args_, *model_)) {
+        tick_->pinOpen();
+        placement_->layout();
+    }
+    timer_ = tick_->start();
+
+    // 20: new displays, resolutions, a new primary, or a new screen-shape setting.
+    observers_.push_back(placement_->observeScreenChanges());
+    screenChanges_ = std::make_unique<ScreenChangeRelay>();
+}
+
+QWidget* AppDelegate::makeRootView() {
+    return new NotchBody(model_);
+}
+
+void AppDelegate::wireDrops() {
+    std::weak_ptr<NotchPlacement> placement = placement_;
+    drops_ = std::make_unique<DropRouting>(model_, hub_->apps, [placement] {
+        if (auto p = placement.lock()) p->layout();
+    });
+    // The shelf's store takes drops through drops_->keepOnShelf once it is in the hub.
+    DropRouting* drops = drops_.get();
+    host_->onMove = [drops](double fraction) { drops->moved(fraction); };
+    host_->onDrop = [drops](const Urls& urls) { drops->dropped(urls); };
+    host_->onInside = [drops](bool inside) { drops->inside(inside); };
+}
+
+void AppDelegate::observe(const char* notification, void (AppDelegate::*action)()) {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    observers_.push_back(NotificationCenter::shared().observe(notification, [weak, action] {
+        MainQueue::shared().post([weak, action] {
+            if (auto self = weak.lock()) (self.get()->*action)();
+        });
+    }));
+}
+
+void AppDelegate::takeKeyboard() {
+    panel_->makeKey();
+}
+
+void AppDelegate::pickFile() {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    pickFiles([weak](const Urls& urls) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->model_->dropped(urls);
+        self->placement_->layout();
+    });
+}
+
+void AppDelegate::checkForUpdates() {
+    updates_->check();
+}

@@ -1,0 +1,64 @@
+#include "AppDelegate.h"
+#include "core/Defaults.h"
+#include "platform/JsonFileDefaults.h"
+#include "platform/QtMainQueue.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+int signalPipe[2] = {-1, -1};
+
+void onTerminate(int) {
+    const char byte = 1;
+    [[maybe_unused]] auto n = ::write(signalPipe[1], &byte, 1);
+}
+
+// SIGTERM (a session ending) and SIGINT end the main loop like "Quit", so that the settings written
+// last reach the disk.
+void quitOnTerminationSignals(QApplication& app) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+        char byte;
+        [[maybe_unused]] auto n = ::read(signalPipe[0], &byte, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+} // namespace
+
+int runApplication(int argc, char** argv, const std::vector<std::string>& args) {
+    // The notch needs X11 (XWayland on a Wayland session).
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!platform || std::strncmp(platform, "wayland", 7) == 0) ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillaby"));
+    QApplication::setDesktopFileName(QStringLiteral("quillaby"));
+    // The panel is a tool window; closing a dialog must not end the application.
+    QApplication::setQuitOnLastWindowClosed(false);
+    quitOnTerminationSignals(app);
+
+    MainQueue::install(std::make_shared<QtMainQueue>());
+    auto defaults = std::make_shared<JsonFileDefaults>(JsonFileDefaults::defaultFile());
+    defaults->watch();
+    Defaults::install(defaults);
+
+    auto delegate = AppDelegate::create(args);
+    MainQueue::shared().post([delegate] { delegate->launch(); });
+    const int status = app.exec();
+    delegate.reset();
+    defaults->flush();
+    return status;
+}

@@ -1,0 +1,64 @@
+#include "DropHostingView.h"
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QUrl>
+
+DropHostingView::DropHostingView(QWidget* rootView, QWidget* parent) : QWidget(parent), rootView_(rootView) {
+    setAcceptDrops(true);
+    if (rootView_) {
+        rootView_->setParent(this);
+        rootView_->setGeometry(rect());
+    }
+}
+
+Urls DropHostingView::fileURLs(const QMimeData* data) {
+    Urls urls;
+    if (!data || !data->hasUrls()) return urls;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) urls.push_back(url.toLocalFile().toStdString());
+    return urls;
+}
+
+double DropHostingView::fraction(double x) const {
+    return width() > 0 ? x / width() : 0;
+}
+
+void DropHostingView::dragEnterEvent(QDragEnterEvent* event) {
+    // Every drag is taken in, so that its moves are reported; the moves answer whether it may drop.
+    event->accept();
+    if (fileURLs(event->mimeData()).empty()) return;
+    if (onInside) onInside(true);
+}
+
+void DropHostingView::dragMoveEvent(QDragMoveEvent* event) {
+    if (onMove) onMove(fraction(event->position().x()));
+    if (fileURLs(event->mimeData()).empty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void DropHostingView::dragLeaveEvent(QDragLeaveEvent* event) {
+    if (onInside) onInside(false);
+    event->accept();
+}
+
+void DropHostingView::dropEvent(QDropEvent* event) {
+    const Urls urls = fileURLs(event->mimeData());
+    if (urls.empty()) {
+        event->ignore();
+        return;
+    }
+    if (onMove) onMove(fraction(event->position().x()));
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (onDrop) onDrop(urls);
+}
+
+void DropHostingView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (rootView_) rootView_->setGeometry(rect());
+}

@@ -1,0 +1,8 @@
+#include "FeedUpdater.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+void FeedUpdater::checkForUpdates() {
+    QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(feed_)));
+}

@@ -1,0 +1,131 @@
+// Start-up wiring of the menu-bar application, on Qt's offscreen platform (one 800 × 600 screen
+// without a top panel, so the band is (305, 0, 190, 24)) and virtual time. The pointer tick is not
+// advanced here except while the notch is pinned open: the end-to-end tests drive it for real.
+#include "shell/desktop/AppDelegate.h"
+#include "core/Bundle.h"
+#include "core/Defaults.h"
+#include "core/ManualQueue.h"
+#include "core/NotificationCenter.h"
+#include "miniapps/Notifications.h"
+#include "shell/ShellNotifications.h"
+#include "shell/desktop/DropHostingView.h"
+#include "shell/desktop/NotchPanel.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <gtest/gtest.h>
+
+namespace {
+const QRect collapsedFrame(299, 0, 202, 24);
+const QRect openFrame(96, 0, 608, 262);
+
+class AppDelegateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MainQueue::install(queue);
+        Defaults::install(defaults);
+        bundle::setRoot(testing_support::stage() / "lib/quillaby");
+    }
+    void TearDown() override {
+        delegate.reset();
+        bundle::setRoot({});
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(w)) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void launch(std::vector<std::string> args = {"quillaby"}) {
+        delegate = AppDelegate::create(std::move(args));
+        ASSERT_TRUE(delegate->model());
+        ASSERT_TRUE(delegate->hub()->apps) << "the model and the hub exist before launch";
+        delegate->launch();
+        settle();
+    }
+    void settle() {
+        queue->drain();
+        QCoreApplication::processEvents();
+        queue->drain();
+    }
+    NotchPanel* panel() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = dynamic_cast<NotchPanel*>(w)) return p;
+        return nullptr;
+    }
+
+    std::shared_ptr<ManualQueue> queue = std::make_shared<ManualQueue>();
+    std::shared_ptr<MemoryDefaults> defaults = std::make_shared<MemoryDefaults>();
+    std::shared_ptr<AppDelegate> delegate;
+};
+} // namespace
+
+TEST_F(AppDelegateTest, LaunchShowsTheCollapsedNotchAndWiresTheModel) {
+    launch();
+    NotchPanel* p = panel();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(p->geometry(), collapsedFrame);
+    EXPECT_NE(dynamic_cast<DropHostingView*>(p->content()), nullptr);
+
+    delegate->hub()->apps->setOn(AppID::todo, false);
+    EXPECT_FALSE(delegate->model()->isAppOn(AppID::todo));
+    EXPECT_TRUE(delegate->model()->isAppOn(AppID::shelf));
+
+    delegate->model()->expand(NotchModel::Mode::home());
+    EXPECT_EQ(p->geometry(), openFrame) << "layoutChanged places the panel";
+}
+
+TEST_F(AppDelegateTest, DropsOnThePanelReachTheModel) {
+    launch();
+    auto* host = dynamic_cast<DropHostingView*>(panel()->content());
+    ASSERT_NE(host, nullptr);
+    host->onInside(true);
+    EXPECT_TRUE(delegate->model()->dragInside());
+    host->onMove(0.9);
+    host->onDrop({"/tmp/photo.png"});
+    EXPECT_EQ(delegate->model()->mode(), NotchModel::Mode::actions());
+    EXPECT_EQ(panel()->geometry(), openFrame);
+}
+
+TEST_F(AppDelegateTest, EscapeInThePanelClosesTheNotch) {
+    launch();
+    delegate->model()->expand(NotchModel::Mode::app(AppID::note));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel()->content(), &escape);
+    settle();
+    EXPECT_FALSE(delegate->model()->expanded());
+}
+
+TEST_F(AppDelegateTest, TheSettingsPagesPostsAreObserved) {
+    launch();
+    NotificationCenter::shared().post(notchCheckForUpdates);
+    settle();
+    bool alert = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            alert = box->text() == "Updates are not set up in this test build.";
+    EXPECT_TRUE(alert);
+
+    defaults->set("screenShape", 2);
+    NotificationCenter::shared().post(notchScreenParametersChanged);
+    settle();
+    queue->advance(0.6);
+    EXPECT_TRUE(delegate->model()->island());
+    EXPECT_EQ(panel()->geometry(), QRect(365, 2, 70, 20)) << "the island tag on the band";
+}
+
+TEST_F(AppDelegateTest, ShowOpensAndPinsTheNotch) {
+    launch({"quillaby", "--show"});
+    EXPECT_TRUE(delegate->model()->expanded());
+    EXPECT_EQ(delegate->model()->mode(), NotchModel::Mode::home());
+    EXPECT_EQ(panel()->geometry(), openFrame);
+    queue->advance(3);
+    EXPECT_TRUE(delegate->model()->expanded()) << "it never closes by itself";
+}
+
+TEST_F(AppDelegateTest, ShowWithFilesOpensOnTheirActions) {
+    launch({"quillaby", "--show", "/tmp/one.png", "/tmp/two.png"});
+    EXPECT_EQ(delegate->model()->mode(), NotchModel::Mode::actions());
+    EXPECT_EQ(delegate->model()->files(), (Urls{"/tmp/one.png", "/tmp/two.png"}));
+}

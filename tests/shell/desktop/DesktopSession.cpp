@@ -1,0 +1,239 @@
+#include "DesktopSession.h"
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+using namespace std::chrono;
+
+// Spawns `argv` with `env`, standard input from /dev/null; standard output to `out` (or /dev/null),
+// standard error to /dev/null; `keep` is passed on as descriptor 3.
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int out,
+            int keep = -1) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (out >= 0)
+        posix_spawn_file_actions_adddup2(&actions, out, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (keep >= 0) posix_spawn_file_actions_adddup2(&actions, keep, 3);
+    std::vector<char*> args, envp;
+    for (auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (auto& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+void stop(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+        std::this_thread::sleep_for(50ms);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+std::string field(const std::string& text, const std::string& label) {
+    auto at = text.find(label);
+    if (at == std::string::npos) return {};
+    auto end = text.find('\n', at);
+    std::string value = text.substr(at + label.size(), end - at - label.size());
+    value.erase(0, value.find_first_not_of(' '));
+    return value;
+}
+} // namespace
+
+BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv,
+                                     const std::vector<std::string>& env) {
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC)) return;
+    pid_ = spawn(argv, env, pipeFds[1]);
+    close(pipeFds[1]);
+    out_ = pipeFds[0];
+}
+
+BackgroundProcess::~BackgroundProcess() {
+    stop(pid_);
+    if (out_ >= 0) close(out_);
+}
+
+void BackgroundProcess::readAvailable(int timeoutMs) {
+    if (out_ < 0) return;
+    pollfd fd{out_, POLLIN, 0};
+    if (poll(&fd, 1, timeoutMs) <= 0) return;
+    char buf[4096];
+    const auto n = read(out_, buf, sizeof buf);
+    if (n <= 0) {
+        close(out_);
+        out_ = -1;
+        return;
+    }
+    buffer_.append(buf, size_t(n));
+    size_t end;
+    while ((end = buffer_.find('\n')) != std::string::npos) {
+        lines_.push_back(buffer_.substr(0, end));
+        buffer_.erase(0, end + 1);
+    }
+}
+
+bool BackgroundProcess::waitForLine(const std::string& line, milliseconds timeout) {
+    const auto deadline = steady_clock::now() + timeout;
+    size_t seen = 0;
+    while (true) {
+        for (; seen < lines_.size(); ++seen)
+            if (lines_[seen] == line) return true;
+        if (steady_clock::now() >= deadline || out_ < 0) return false;
+        readAvailable(50);
+    }
+}
+
+bool BackgroundProcess::exited() {
+    return pid_ <= 0 || waitpid(pid_, nullptr, WNOHANG) == pid_;
+}
+
+DesktopSession::DesktopSession() {
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC)) return;
+    xvfb_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"},
+                  environment(), -1, pipeFds[1]);
+    close(pipeFds[1]);
+    // Xvfb writes the display number it chose once it accepts connections.
+    std::string number;
+    const auto deadline = steady_clock::now() + 30s;
+    while (steady_clock::now() < deadline && number.find('\n') == std::string::npos) {
+        pollfd fd{pipeFds[0], POLLIN, 0};
+        if (poll(&fd, 1, 100) <= 0) continue;
+        char buf[32];
+        const auto n = read(pipeFds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        number.append(buf, size_t(n));
+    }
+    close(pipeFds[0]);
+    if (number.find('\n') != std::string::npos) display_ = ":" + number.substr(0, number.find('\n'));
+}
+
+DesktopSession::~DesktopSession() {
+    stop(xvfb_);
+}
+
+std::vector<std::string> DesktopSession::environment(const std::vector<std::string>& extra) const {
+    const std::string home = home_.path().string();
+    std::vector<std::string> replaced = {
+        "DISPLAY=" + display_,
+        "HOME=" + home,
+        "XDG_CONFIG_HOME=" + home + "/.config",
+        "XDG_DATA_HOME=" + home + "/.local/share",
+        "XDG_CACHE_HOME=" + home + "/.cache",
+        "XDG_RUNTIME_DIR=" + home,
+        "QT_QPA_PLATFORM=xcb",
+    };
+    for (auto& e : extra)
+        replaced.push_back(e);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool overridden = false;
+        for (auto& r : replaced)
+            overridden = overridden || r.compare(0, name.size(), name) == 0;
+        if (!overridden) env.push_back(entry);
+    }
+    env.insert(env.end(), replaced.begin(), replaced.end());
+    return env;
+}
+
+testing_support::ProcessResult DesktopSession::run(const std::vector<std::string>& argv) const {
+    std::vector<std::string> command = {"env", "-i"};
+    for (auto& e : environment())
+        command.push_back(e);
+    command.insert(command.end(), argv.begin(), argv.end());
+    return testing_support::runProcess(command);
+}
+
+std::unique_ptr<BackgroundProcess> DesktopSession::start(const std::vector<std::string>& argv,
+                                                         const std::vector<std::string>& extraEnv) const {
+    return std::make_unique<BackgroundProcess>(argv, environment(extraEnv));
+}
+
+std::optional<std::string> DesktopSession::findWindow(const std::string& instance,
+                                                      const std::string& klass) const {
+    const auto tree = run({"xwininfo", "-root", "-tree"}).out;
+    const std::string wanted = "(\"" + instance + "\" \"" + klass + "\")";
+    std::istringstream lines(tree);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.find(wanted) == std::string::npos) continue;
+        std::istringstream words(line);
+        std::string id;
+        words >> id;
+        auto g = geometry(id);
+        if (g && g->viewable) return id;
+    }
+    return std::nullopt;
+}
+
+std::optional<WindowGeometry> DesktopSession::geometry(const std::string& window) const {
+    // Without an id xwininfo would wait for a click.
+    if (window.rfind("0x", 0) != 0) return std::nullopt;
+    const auto info = run({"xwininfo", "-id", window});
+    if (info.status != 0) return std::nullopt;
+    WindowGeometry g;
+    try {
+        g.x = std::stoi(field(info.out, "Absolute upper-left X:"));
+        g.y = std::stoi(field(info.out, "Absolute upper-left Y:"));
+        g.width = std::stoi(field(info.out, "Width:"));
+        g.height = std::stoi(field(info.out, "Height:"));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    g.viewable = field(info.out, "Map State:") == "IsViewable";
+    g.overrideRedirect = field(info.out, "Override Redirect State:") == "yes";
+    return g;
+}
+
+std::string DesktopSession::property(const std::string& window, const std::string& name) const {
+    return run({"xprop", "-id", window, name}).out;
+}
+
+void DesktopSession::pointer(const std::vector<std::string>& args) const {
+    std::vector<std::string> command = {"xdotool"};
+    command.insert(command.end(), args.begin(), args.end());
+    run(command);
+}
+
+bool eventually(const std::function<bool()>& condition, milliseconds timeout) {
+    const auto deadline = steady_clock::now() + timeout;
+    while (true) {
+        if (condition()) return true;
+        if (steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+bool throughout(const std::function<bool()>& condition, milliseconds period) {
+    const auto end = steady_clock::now() + period;
+    while (steady_clock::now() < end) {
+        if (!condition()) return false;
+        std::this_thread::sleep_for(100ms);
+    }
+    return condition();
+}

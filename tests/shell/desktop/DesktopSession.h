@@ -1,0 +1,73 @@
+#pragma once
+#include "support/TestSupport.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// A program started in the background with its standard output read line by line; ended (SIGTERM,
+// then SIGKILL) when the object goes.
+class BackgroundProcess {
+public:
+    BackgroundProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+    ~BackgroundProcess();
+    BackgroundProcess(const BackgroundProcess&) = delete;
+    bool started() const { return pid_ > 0; }
+    // Waits until a line equal to `line` has been printed (now or earlier).
+    bool waitForLine(const std::string& line, std::chrono::milliseconds timeout);
+    bool exited();
+
+private:
+    void readAvailable(int timeoutMs);
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string buffer_;
+    std::vector<std::string> lines_;
+};
+
+// A window's place and state as the X server reports it.
+struct WindowGeometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool viewable = false;
+    bool overrideRedirect = false;
+    bool operator==(const WindowGeometry&) const = default;
+};
+
+// A private X server (Xvfb, 1280 × 800, which picks a free display itself) with a home folder of its
+// own, for running the staged application and driving the pointer with XTest.
+class DesktopSession {
+public:
+    DesktopSession();
+    ~DesktopSession();
+    bool ok() const { return xvfb_ > 0 && !display_.empty(); }
+    const std::string& display() const { return display_; }
+
+    // The environment for programs on this display: DISPLAY, HOME and the XDG folders replaced.
+    std::vector<std::string> environment(const std::vector<std::string>& extra = {}) const;
+    testing_support::ProcessResult run(const std::vector<std::string>& argv) const;
+    std::unique_ptr<BackgroundProcess> start(const std::vector<std::string>& argv,
+                                             const std::vector<std::string>& extraEnv = {}) const;
+
+    // The first mapped top-level window of WM_CLASS (instance, class), if any.
+    std::optional<std::string> findWindow(const std::string& instance, const std::string& klass) const;
+    std::optional<WindowGeometry> geometry(const std::string& window) const;
+    std::string property(const std::string& window, const std::string& name) const;
+    // xdotool with these arguments.
+    void pointer(const std::vector<std::string>& args) const;
+
+    const testing_support::TempDir& home() const { return home_; }
+
+private:
+    testing_support::TempDir home_;
+    pid_t xvfb_ = -1;
+    std::string display_;
+};
+
+// Polls `condition` every 50 ms until it holds or `timeout` passes; answers whether it held.
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+// Polls `condition` for `period`; answers whether it held at every look.
+bool throughout(const std::function<bool()>& condition, std::chrono::milliseconds period);

@@ -1,0 +1,167 @@
+// The staged application on a private X server, driven through XTest like a person would: the notch
+// is found by its WM_CLASS and its state read from the panel's frame (collapsed or open).
+#include "DesktopSession.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using testing_support::quillabyExecutable;
+
+namespace {
+// On a 1280 × 800 screen without a top panel the band is 190 × 24 at the top centre.
+const WindowGeometry collapsed{539, 0, 202, 24, true, true};
+const WindowGeometry open{336, 0, 608, 262, true, true};
+
+// Built beside this test program.
+std::string dragSource() {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "shell_drag_source").string();
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!session.ok()) GTEST_SKIP() << "no Xvfb";
+    }
+
+    // Starts the application and waits for its collapsed notch.
+    void launch(std::vector<std::string> args = {}) {
+        args.insert(args.begin(), quillabyExecutable().string());
+        app = session.start(args);
+        ASSERT_TRUE(app->started());
+        ASSERT_TRUE(
+            eventually([&] { return (panel = session.findWindow("quillaby", "Quillaby")).has_value(); }, 30s))
+            << "the panel never appeared";
+    }
+    // Hovers until the notch opens and leaves until it closes: from then on the application is
+    // tracking the pointer and drags.
+    void waitUntilTracking() {
+        ASSERT_TRUE(eventually([&] { return is(collapsed); }, 20s)) << frame();
+        session.pointer({"mousemove", "640", "10"});
+        ASSERT_TRUE(eventually([&] { return is(open); }, 20s)) << frame();
+        session.pointer({"mousemove", "640", "700"});
+        ASSERT_TRUE(eventually([&] { return is(collapsed); }, 20s)) << frame();
+    }
+    bool is(const WindowGeometry& expected) { return session.geometry(*panel) == expected; }
+    std::string frame() {
+        auto g = session.geometry(*panel);
+        if (!g) return "gone";
+        return std::to_string(g->width) + "x" + std::to_string(g->height) + "+" + std::to_string(g->x) + "+" +
+               std::to_string(g->y);
+    }
+
+    // Presses over the drag source and moves away until it reports the drag.
+    void startDrag(BackgroundProcess& source) {
+        session.pointer({"mousemove", "180", "480"});
+        session.pointer({"mousedown", "1"});
+        int x = 180;
+        ASSERT_TRUE(eventually(
+            [&] {
+                x += 6;
+                session.pointer({"mousemove", std::to_string(x), "480"});
+                return source.waitForLine("dragging", 50ms);
+            },
+            20s));
+    }
+
+    DesktopSession session;
+    std::unique_ptr<BackgroundProcess> app;
+    std::optional<std::string> panel;
+};
+} // namespace
+
+TEST_F(EndToEnd, TheNotchOpensOnHoverAndClosesAfterThePointerLeaves) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(eventually([&] { return is(collapsed); }, 20s)) << frame();
+
+    // Flush with the top edge, above everything, on every workspace, out of the task bar and pager.
+    const auto state = session.property(*panel, "_NET_WM_STATE");
+    for (const char* s : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
+                          "_NET_WM_STATE_SKIP_PAGER"})
+        EXPECT_NE(state.find(s), std::string::npos) << s << " in " << state;
+    EXPECT_NE(session.property(*panel, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DOCK"),
+              std::string::npos);
+
+    session.pointer({"mousemove", "640", "10"});
+    EXPECT_TRUE(eventually([&] { return is(open); }, 20s)) << frame();
+    // A click never gives it the keyboard.
+    session.pointer({"click", "1"});
+    const auto focus = session.run({"xdotool", "getwindowfocus"}).out;
+    EXPECT_NE(focus, std::to_string(std::stoul(*panel, nullptr, 16)) + "\n");
+    session.pointer({"mousemove", "640", "700"});
+    EXPECT_TRUE(eventually([&] { return is(collapsed); }, 20s)) << frame();
+}
+
+TEST_F(EndToEnd, AFileDragOpensTheDropPageAndReleasingElsewhereClosesIt) {
+    testing_support::writeText(session.home() / "photo.png", "not really a picture");
+    auto source =
+        session.start({dragSource(), "100", "400", "--file", (session.home() / "photo.png").string()});
+    ASSERT_TRUE(source->waitForLine("ready", 30s));
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(waitUntilTracking());
+
+    ASSERT_NO_FATAL_FAILURE(startDrag(*source));
+    EXPECT_TRUE(eventually([&] { return is(open); }, 20s))
+        << "the drop page opens while dragging: " << frame();
+    session.pointer({"mousemove", "900", "600"});
+    session.pointer({"mouseup", "1"});
+    EXPECT_TRUE(source->waitForLine("dropped 0", 20s)) << "nothing took the drag";
+    EXPECT_TRUE(eventually([&] { return is(collapsed); }, 20s)) << frame();
+}
+
+TEST_F(EndToEnd, FilesDroppedOnTheNotchAreTakenAndItStaysOpen) {
+    testing_support::writeText(session.home() / "photo.png", "not really a picture");
+    auto source =
+        session.start({dragSource(), "100", "400", "--file", (session.home() / "photo.png").string(),
+                       "--link", "https://example.org/page"});
+    ASSERT_TRUE(source->waitForLine("ready", 30s));
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(waitUntilTracking());
+
+    ASSERT_NO_FATAL_FAILURE(startDrag(*source));
+    ASSERT_TRUE(eventually([&] { return is(open); }, 20s)) << frame();
+    // Over the open panel; a second move makes sure the panel has seen the drag there.
+    session.pointer({"mousemove", "630", "120"});
+    session.pointer({"mousemove", "640", "120"});
+    session.pointer({"mouseup", "1"});
+    EXPECT_TRUE(source->waitForLine("dropped 1", 20s)) << "the panel copies dropped files";
+    // The drop replaced the drop page, which would have closed 0.25 s after the release, and its
+    // actions page stays open even when the pointer leaves.
+    session.pointer({"mousemove", "640", "700"});
+    EXPECT_TRUE(throughout([&] { return is(open); }, 2s)) << frame();
+}
+
+TEST_F(EndToEnd, ATextDragLeavesTheNotchClosed) {
+    auto source = session.start({dragSource(), "100", "400", "--text", "just words"});
+    ASSERT_TRUE(source->waitForLine("ready", 30s));
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(waitUntilTracking());
+
+    ASSERT_NO_FATAL_FAILURE(startDrag(*source));
+    session.pointer({"mousemove", "900", "600"});
+    EXPECT_TRUE(throughout([&] { return is(collapsed); }, 2s)) << frame();
+    session.pointer({"mouseup", "1"});
+    EXPECT_TRUE(source->waitForLine("dropped 0", 20s));
+}
+
+TEST_F(EndToEnd, ShowOpensTheNotchAndKeepsItOpen) {
+    session.pointer({"mousemove", "100", "700"});
+    ASSERT_NO_FATAL_FAILURE(launch({"--show"}));
+    ASSERT_TRUE(eventually([&] { return is(open); }, 20s)) << frame();
+    EXPECT_TRUE(throughout([&] { return is(open); }, 2s)) << frame();
+}
+
+TEST_F(EndToEnd, TheBandFollowsTheDesktopsTopPanel) {
+    // A desktop whose window manager reserves a 32-pixel top panel, then makes it 40.
+    auto workArea = [&](int top) {
+        session.run(
+            {"xprop", "-root", "-f", "_NET_SUPPORTED", "32a", "-set", "_NET_SUPPORTED", "_NET_WORKAREA"});
+        session.run({"xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
+                     "0, " + std::to_string(top) + ", 1280, " + std::to_string(800 - top)});
+    };
+    workArea(32);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    EXPECT_TRUE(eventually([&] { return is({539, 0, 202, 32, true, true}); }, 20s)) << frame();
+    workArea(40);
+    EXPECT_TRUE(eventually([&] { return is({539, 0, 202, 40, true, true}); }, 20s)) << frame();
+}
