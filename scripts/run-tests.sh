@@ -34,4 +34,4 @@ pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit -L module-nativ
   -L "module-null-sink sink_name=ci" -L module-always-sink >"$RT/pa.log" 2>&1 & PIDS+=($!)
 for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 
-ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 600
+ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 600 "${@:2}"

@@ -34,6 +34,11 @@ protected:
         if (!text_.isEmpty()) data->setText(text_);
         auto* drag = new QDrag(this);
         drag->setMimeData(data);
+        // The target's answer arrives asynchronously; tests wait for it before releasing.
+        QObject::connect(drag, &QDrag::actionChanged, [](Qt::DropAction a) {
+            std::printf("action %d\n", int(a));
+            std::fflush(stdout);
+        });
         std::printf("dragging\n");
         std::fflush(stdout);
         const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction);

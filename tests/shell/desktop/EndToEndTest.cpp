@@ -120,9 +120,17 @@ TEST_F(EndToEnd, FilesDroppedOnTheNotchAreTakenAndItStaysOpen) {
 
     ASSERT_NO_FATAL_FAILURE(startDrag(*source));
     ASSERT_TRUE(eventually([&] { return is(open); }, 20s)) << frame();
-    // Over the open panel; a second move makes sure the panel has seen the drag there.
-    session.pointer({"mousemove", "630", "120"});
-    session.pointer({"mousemove", "640", "120"});
+    // Over the open panel; keep moving there until the panel has accepted the drag, so the
+    // release is a drop on it however slowly the two processes answer.
+    int x = 600;
+    ASSERT_TRUE(eventually(
+        [&] {
+            x = x == 600 ? 640 : 600;
+            session.pointer({"mousemove", std::to_string(x), "120"});
+            return source->waitForLine("action 1", 100ms);
+        },
+        20s))
+        << "the panel never accepted the drag";
     session.pointer({"mouseup", "1"});
     EXPECT_TRUE(source->waitForLine("dropped 1", 20s)) << "the panel copies dropped files";
     // The drop replaced the drop page, which would have closed 0.25 s after the release, and its
