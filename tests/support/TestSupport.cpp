@@ -112,10 +112,6 @@ fs::path stage() {
     static const fs::path staged = fs::absolute(s ? fs::path(s) : fs::path("build/stage"));
     return staged;
 }
-fs::path sourceDir() {
-    const char* s = std::getenv("QUILLABY_SOURCE");
-    return s ? fs::path(s) : fs::current_path();
-}
 fs::path quillabyExecutable() {
     return stage() / "bin" / "quillaby";
 }

@@ -33,9 +33,8 @@ void sh(const std::string& command);
 // Quotes a string for the shell.
 std::string quote(const std::string& s);
 
-// The staged bundle and the source tree, as CTest passes them.
+// The staged bundle, as CTest passes it.
 fs::path stage();
-fs::path sourceDir();
 fs::path quillabyExecutable();
 
 void writeText(const fs::path& p, const std::string& text);
