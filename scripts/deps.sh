@@ -19,6 +19,8 @@ PACKAGES=(
   ffmpeg lame libopencv-dev opencv-data libfftw3-dev
   # now playing, audio tap
   libsystemd-dev libpulse-dev perl
+  # launching players by their desktop entries
+  libglib2.0-dev
   # fonts and icons the view kit draws with
   fonts-inter fonts-material-design-icons-iconfont fonts-dejavu-core adwaita-icon-theme
   shared-mime-info xdg-user-dirs xdg-utils

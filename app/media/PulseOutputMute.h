@@ -1,0 +1,43 @@
+#pragma once
+#include "OutputMute.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// The default sink's mute on a PulseAudio-compatible sound server (PulseAudio, or PipeWire's pulse
+// service). Each request opens a short connection of its own on one worker thread, so a server that
+// goes away or comes back between requests needs no repair; the server is never started on demand,
+// and one that does not answer is given up on after a few seconds. Answers come on the worker.
+class PulseOutputMute : public OutputMute {
+public:
+    static constexpr double timeout = 3.0; // seconds one request may take
+
+    PulseOutputMute() = default;
+    // Waits for the request in progress, if any; queued ones are dropped unanswered.
+    ~PulseOutputMute() override;
+
+    void read(Answer muted) override;
+    void set(bool muted, Answer done) override;
+
+    // The same round trips, made on the calling thread, which they block: for the worker and tests.
+    static bool systemMuted();
+    static bool setSystemMuted(bool muted);
+
+private:
+    struct Request {
+        bool write = false;
+        bool muted = false;
+        std::vector<Answer> answers;
+    };
+    void enqueue(Request request);
+    void work();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Request> requests_;
+    bool stopping_ = false;
+    std::thread worker_; // started with the first request
+};
