@@ -1,5 +1,7 @@
 #pragma once
 #include "AppsStore.h"
+#include "media/MusicWatcher.h"
+#include "media/SoundLevels.h"
 
 #include <memory>
 
@@ -21,6 +23,9 @@ public:
     //   (these five keep nothing and take no flag)
     //   6. ClipboardStore(persist)   7. TodoStore(persist)   8. AppsStore(persist)
     //   9. ShelfStore(persist)      10. NoteStore(persist)  11. ColorStore(persist)
-    // Each store joins at its place in this list as it is written.
+    // Each store joins at its place in this list as it is written. Creating the hub starts nothing:
+    // the shell starts the music watcher at launch.
+    const std::shared_ptr<MusicWatcher> music;
+    const std::shared_ptr<SoundLevels> sound;
     const std::shared_ptr<AppsStore> apps;
 };

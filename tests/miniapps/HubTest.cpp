@@ -51,6 +51,18 @@ TEST(Hub, PersistDecidesWhetherStoresReadAndWriteTheDefaults) {
     EXPECT_EQ(defaults->writes(), writes);
 }
 
+TEST(Hub, HoldsTheMediaStoresIdleUntilLaunch) {
+    // No main queue is installed: creating the hub must not schedule or start anything.
+    Hub hub(false);
+    ASSERT_TRUE(hub.music);
+    ASSERT_TRUE(hub.sound);
+    EXPECT_EQ(hub.music->now(), std::nullopt);
+    EXPECT_EQ(hub.music->artwork(), std::nullopt);
+    EXPECT_FALSE(hub.music->muted());
+    EXPECT_FALSE(hub.sound->running());
+    EXPECT_EQ(hub.sound->levels(), std::nullopt);
+}
+
 TEST(NotchFolder, CreatedOnEveryCallAndReturnedEvenWhenItCannotBe) {
     TempDir dir;
     DataHome home(dir / "data");
