@@ -19,20 +19,39 @@ class MusicWatcherWithAdapter : public ::testing::Test {
 protected:
     void SetUp() override {
         MainQueue::install(queue);
-        // The adapter is this process's child and inherits its environment: the private bus, and no
-        // desktop entries but the test's.
+        // The adapter is this process's child and inherits its environment: the private bus, no
+        // desktop entries but the test's and, in sanitizer builds, what perl needs to load an
+        // instrumented library.
         const std::string address = bus.environment();
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", address.substr(address.find('=') + 1).c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-        ::setenv("XDG_DATA_DIRS", (dir / "nodata").c_str(), 1);
+        setEnv("DBUS_SESSION_BUS_ADDRESS", address.substr(address.find('=') + 1));
+        setEnv("XDG_DATA_HOME", (dir / "data").string());
+        setEnv("XDG_DATA_DIRS", (dir / "nodata").string());
+        for (const std::string& variable : adapter_harness::AdapterChild::environment()) {
+            const auto equals = variable.find('=');
+            setEnv(variable.substr(0, equals), variable.substr(equals + 1));
+        }
         bundle::setRoot(stage() / "lib" / "quillaby");
     }
     void TearDown() override {
         watcher.reset();
         bundle::setRoot({});
+        // Later tests in this program must not inherit the private bus or the preloaded runtime.
+        for (const auto& [name, value] : savedEnv) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
         MainQueue::install(nullptr);
     }
 
+    void setEnv(const std::string& name, const std::string& value) {
+        const char* old = std::getenv(name.c_str());
+        savedEnv.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+
+    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv;
     SessionBus bus;
     TempDir dir;
     std::shared_ptr<ManualQueue> queue = std::make_shared<ManualQueue>();
