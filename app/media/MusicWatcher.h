@@ -13,7 +13,6 @@
 #include <string>
 
 class ChildProcess;
-struct StateLine;
 
 // The store behind the now-playing parts of the notch: the current track, its artwork and the mute
 // state of the default output, with the transport and mute buttons.
