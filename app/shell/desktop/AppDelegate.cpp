@@ -10,6 +10,7 @@
 #include "StatusItem.h"
 #include "UpdateCheck.h"
 #include "core/NotificationCenter.h"
+#include "media/PlayingFlag.h"
 #include "miniapps/Notifications.h"
 #include "platform/QtScreens.h"
 #include "platform/X11DragWatcher.h"
@@ -95,9 +96,17 @@ void AppDelegate::launch() {
     });
     qApp->installEventFilter(escape_.get());
 
-    // 15-17: the music watcher starts here once it is in the hub, and its playing flag (with repeats
-    // removed) and the countdown's running state feed placement_->setPlaying and setTiming, which
-    // refit the collapsed strip.
+    // 15: the now-playing adapter starts.
+    hub_->music->start();
+
+    // 16: while a track plays, the level bars sample and the collapsed strip is wider. The current
+    // flag arrives at once, so sampling and the strip are settled right at launch.
+    std::weak_ptr<NotchPlacement> placed = placement_;
+    watching_ = followPlaying(hub_->music, hub_->sound, [placed](bool playing) {
+        if (auto p = placed.lock()) p->setPlaying(playing);
+    });
+
+    // 17: the countdown's running state feeds placement_->setTiming once the timer store is in the hub.
 
     // 18-19: the tick; --show pins the notch open before it first runs.
     pointer_ = std::make_unique<X11Pointer>();

@@ -74,6 +74,7 @@ private:
     std::unique_ptr<ScreenChangeRelay> screenChanges_;
     std::shared_ptr<PointerTick> tick_;
     Cancellable timer_;
+    Subscription watching_; // the playing flag
     std::vector<Subscription> observers_;
 };
 

@@ -129,3 +129,24 @@ TEST_F(AppDelegateTest, ShowWithFilesOpensOnTheirActions) {
     EXPECT_EQ(delegate->model()->mode(), NotchModel::Mode::actions());
     EXPECT_EQ(delegate->model()->files(), (Urls{"/tmp/one.png", "/tmp/two.png"}));
 }
+
+TEST_F(AppDelegateTest, APlayingTrackSamplesLevelsAndWidensTheCollapsedStrip) {
+    // No adapter in this bundle: the track is set here, as the snapshot mode sets it.
+    testing_support::TempDir noAdapter;
+    bundle::setRoot(noAdapter.path());
+    launch();
+    auto music = delegate->hub()->music;
+    auto sound = delegate->hub()->sound;
+    EXPECT_FALSE(sound->running());
+    EXPECT_EQ(panel()->geometry(), collapsedFrame);
+
+    music->now.set(NowPlaying{"Song", "Band", true, "Player", "org.example.Player"});
+    EXPECT_TRUE(sound->running()) << "sampling follows at once";
+    settle();
+    EXPECT_EQ(panel()->geometry(), QRect(235, 0, 330, 24)) << "the band and 140 while music plays";
+
+    music->playPause();
+    EXPECT_FALSE(sound->running());
+    settle();
+    EXPECT_EQ(panel()->geometry(), collapsedFrame);
+}
