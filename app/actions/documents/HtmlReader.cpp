@@ -1,0 +1,66 @@
+#include "HtmlReader.h"
+
+#include "TextDocumentConversion.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QStringDecoder>
+#include <QUrl>
+
+namespace {
+
+// Larger local resources are not loaded: a page could name /dev/zero or a huge file as a picture.
+constexpr qint64 maxResourceSize = qint64(64) << 20;
+
+// A text document that loads resources only from where it is safe to: no network, no devices.
+class LocalResourceDocument : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override {
+        const QUrl url = baseUrl().resolved(name);
+        QByteArray data;
+        if (url.scheme() == QLatin1String("data")) {
+            data = dataUrlPayload(url);
+        } else if (url.isLocalFile()) {
+            const QFileInfo info(url.toLocalFile());
+            if (!info.isFile() || info.size() > maxResourceSize) return {};
+            QFile file(info.filePath());
+            if (!file.open(QIODevice::ReadOnly)) return {};
+            data = file.read(maxResourceSize);
+        } else {
+            return {};
+        }
+        if (type == QTextDocument::ImageResource) {
+            QImage image = QImage::fromData(data);
+            return image.isNull() ? QVariant() : QVariant(image);
+        }
+        if (type == QTextDocument::StyleSheetResource) return QString::fromUtf8(data);
+        return {};
+    }
+
+private:
+    // The bytes of a data: URL ("data:[type][;base64],payload").
+    static QByteArray dataUrlPayload(const QUrl& url) {
+        const QByteArray whole = url.toEncoded();
+        const qsizetype comma = whole.indexOf(',');
+        if (comma < 0) return {};
+        const QByteArray header = whole.left(comma);
+        const QByteArray payload = QByteArray::fromPercentEncoding(whole.mid(comma + 1));
+        return header.endsWith(";base64") ? QByteArray::fromBase64(payload) : payload;
+    }
+};
+} // namespace
+
+std::unique_ptr<QTextDocument> readHtml(const QByteArray& bytes, const std::filesystem::path& file) {
+    auto doc = std::make_unique<LocalResourceDocument>();
+    prepareTextDocument(*doc);
+    doc->setBaseUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    // The encoding from a byte-order mark or the page's own charset declaration; UTF-8 otherwise.
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
+    if (!decoder.isValid()) decoder = QStringDecoder(QStringDecoder::Utf8);
+    doc->setHtml(decoder.decode(bytes));
+    return doc;
+}
