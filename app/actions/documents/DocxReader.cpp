@@ -197,7 +197,7 @@ private:
         pugi::xml_document xml;
         parse(xml, *rels);
         for (auto r : child(xml, "Relationships").children()) {
-            if (value(r, "TargetMode") == "External") continue;
+            if (r.type() != pugi::node_element || value(r, "TargetMode") == "External") continue;
             targets_[value(r, "Id")] = {value(r, "Type"), resolve(folder, value(r, "Target"))};
         }
     }

@@ -131,7 +131,8 @@ private:
     // Font faces, common and automatic styles and list styles of one part.
     void readStyles(pugi::xml_node root) {
         for (auto face : child(root, "font-face-decls").children())
-            fonts_[value(face, "name")] = unquoted(value(face, "font-family"));
+            if (face.type() == pugi::node_element)
+                fonts_[value(face, "name")] = unquoted(value(face, "font-family"));
         for (auto group : {"styles", "automatic-styles"})
             for (auto s : child(root, group).children()) {
                 const auto name = localName(s.name());
@@ -142,6 +143,7 @@ private:
                 } else if (name == "list-style") {
                     auto& levels = lists_[value(s, "name")];
                     for (auto l : s.children()) {
+                        if (l.type() != pugi::node_element) continue;
                         ListLevel level;
                         level.numbered = localName(l.name()) == "list-level-style-number";
                         level.format = value(l, "num-format", "1");
@@ -250,6 +252,7 @@ private:
             ++counter;
             bool first = true;
             for (auto n : item.children()) {
+                if (n.type() != pugi::node_element) continue;
                 const auto inner = localName(n.name());
                 if ((inner == "p" || inner == "h") && first && name == "list-item") {
                     paragraph(n, out, marker(styleName, level, counter));
