@@ -31,9 +31,9 @@ struct PdfWord {
     std::string text;
 };
 struct PdfLayout {
-    std::vector<std::pair<double, double>> pages;  // width, height in points
+    std::vector<std::pair<double, double>> pages; // width, height in points
     std::vector<PdfWord> words;
 };
 // Every word of a PDF with its box, as poppler's pdftotext sees it.
 PdfLayout pdfLayout(const fs::path& pdf);
-}  // namespace document_fixtures
+} // namespace document_fixtures

@@ -92,14 +92,21 @@ public:
 
 private:
     void frame(QTextFrame* f, std::vector<TextParagraph>& out) {
+        bool afterFrame = false;
         for (auto it = f->begin(); !it.atEnd(); ++it) {
             if (QTextFrame* child = it.currentFrame()) {
                 if (auto* table = qobject_cast<QTextTable*>(child))
                     this->table(table, out);
                 else
                     frame(child, out);
-            } else if (it.currentBlock().isValid()) {
-                block(it.currentBlock(), out);
+                afterFrame = true;
+            } else if (const QTextBlock b = it.currentBlock(); b.isValid()) {
+                // Qt keeps a block after every table or frame; at the end, with nothing in it, it
+                // is structure, not a paragraph of the document.
+                auto next = it;
+                const bool last = (++next).atEnd();
+                if (!(afterFrame && last && b.length() <= 1)) block(b, out);
+                afterFrame = false;
             }
         }
     }
