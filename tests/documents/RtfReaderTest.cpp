@@ -55,6 +55,7 @@ TEST(RtfReader, DecodesUnicodeAndCodePages) {
     } cases[] = {
         {R"({\rtf1\ansi caf\'e9 \u8364? \uc2\u8212 xy!})", "café € —!"},
         {R"({\rtf1\ansi\ansicpg1251 \'c0\'e1})", "Аб"},
+        {R"({\rtf1\ansi\ansicpg1 \'e9\'e8})", "éè"},
         {R"({\rtf1{\fonttbl{\f0\fcharset128 MS Mincho;}}\f0 \'82\'a0})", "あ"},
         {R"({\rtf1\mac \'8e})", "é"},
         {R"({\rtf1 \u-10179?\u-8704?})", "\U0001F600"},

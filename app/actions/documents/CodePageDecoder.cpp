@@ -1,6 +1,7 @@
 #include "CodePageDecoder.h"
 
 #include <cerrno>
+#include <set>
 
 namespace {
 const iconv_t none = iconv_t(-1);
@@ -20,8 +21,11 @@ std::string iconvName(int codePage) {
 } // namespace
 
 CodePageDecoder::~CodePageDecoder() {
+    // Unknown code pages share the Windows-1252 converter: close each converter once.
+    std::set<iconv_t> open;
     for (auto& [page, cd] : converters_)
-        if (cd != none) iconv_close(cd);
+        if (cd != none) open.insert(cd);
+    for (iconv_t cd : open) iconv_close(cd);
 }
 
 iconv_t CodePageDecoder::converter(int codePage) {
