@@ -209,6 +209,12 @@ TEST(DocxReader, RefusesDamagedPackages) {
     writeZerosZip(dir / "bomb.docx", "word/document.xml", (256ull << 20) + 1);
     writeZip(dir / "nodocument.docx", {{"other.xml", "<a/>"}});
     writeZip(dir / "badxml.docx", {{"word/document.xml", "<w:document><w:body><w:p>"}});
+    std::string open, close;
+    for (int i = 0; i < 100000; ++i) {
+        open += "<w:hyperlink>";
+        close += "</w:hyperlink>";
+    }
+    writeDocx(dir / "deep.docx", "<w:p>" + open + "<w:r><w:t>deep</w:t></w:r>" + close + "</w:p>");
     // The same bomb with its directory claiming a small size: only counting what inflates catches it.
     std::string lying = bytesOf(dir / "bomb.docx");
     const auto central = lying.rfind(std::string("PK\x01\x02", 4));
@@ -228,6 +234,7 @@ TEST(DocxReader, RefusesDamagedPackages) {
         {"lying bomb", lying},
         {"no document part", bytesOf(dir / "nodocument.docx")},
         {"malformed xml", bytesOf(dir / "badxml.docx")},
+        {"deep nesting", bytesOf(dir / "deep.docx")},
     };
     for (auto& c : cases)
         EXPECT_THROW(readDocx(c.bytes), FormatError) << c.name;

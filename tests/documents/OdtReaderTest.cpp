@@ -98,7 +98,13 @@ TEST(OdtReader, RefusesDamagedPackages) {
     writeZip(dir / "nocontent.odt", {{"styles.xml", "<a/>"}});
     writeZip(dir / "badxml.odt", {{"content.xml", "<office:document-content><office:body>"}});
     writeZip(dir / "notext.odt", {{"content.xml", "<office:document-content/>"}});
-    for (auto name : {"bomb.odt", "nocontent.odt", "badxml.odt", "notext.odt"})
+    std::string open, close;
+    for (int i = 0; i < 100000; ++i) {
+        open += "<text:span>";
+        close += "</text:span>";
+    }
+    writeOdt(dir / "deep.odt", "<text:p>" + open + "deep" + close + "</text:p>");
+    for (auto name : {"bomb.odt", "nocontent.odt", "badxml.odt", "notext.odt", "deep.odt"})
         EXPECT_THROW(readOdt(bytesOf(dir / name)), FormatError) << name;
     EXPECT_THROW(readOdt(good.substr(0, good.size() - 40)), FormatError);
     EXPECT_EQ(texts(readOdt(good)), std::vector<std::string>{"fine"});

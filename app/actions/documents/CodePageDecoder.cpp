@@ -25,7 +25,8 @@ CodePageDecoder::~CodePageDecoder() {
     std::set<iconv_t> open;
     for (auto& [page, cd] : converters_)
         if (cd != none) open.insert(cd);
-    for (iconv_t cd : open) iconv_close(cd);
+    for (iconv_t cd : open)
+        iconv_close(cd);
 }
 
 iconv_t CodePageDecoder::converter(int codePage) {

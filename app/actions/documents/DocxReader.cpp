@@ -308,6 +308,7 @@ private:
 
     // Block-level content: paragraphs, tables and the containers that wrap them.
     void blocks(pugi::xml_node parent, std::vector<TextParagraph>& out) {
+        const Descent descent(depth_);
         for (auto n : parent.children()) {
             const auto name = localName(n.name());
             if (name == "p")
@@ -322,6 +323,7 @@ private:
     }
 
     void table(pugi::xml_node tbl, std::vector<TextParagraph>& out) {
+        const Descent descent(depth_);
         for (auto tr : tbl.children()) {
             if (localName(tr.name()) != "tr") continue;
             TextParagraph row;
@@ -371,6 +373,7 @@ private:
     // Inline content: runs and the containers that hold them (links, insertions, fields, controls).
     void inlines(pugi::xml_node parent, const RunProps& base, TextParagraph& current,
                  std::vector<TextParagraph>& out) {
+        const Descent descent(depth_);
         for (auto n : parent.children()) {
             const auto name = localName(n.name());
             if (name == "r") {
@@ -486,6 +489,7 @@ private:
     std::map<int, std::map<int, Level>> lists_;
     std::map<int, std::vector<int>> counters_;
     size_t pictureBytes_ = 0;
+    int depth_ = 0;
     RichText doc_;
 };
 } // namespace

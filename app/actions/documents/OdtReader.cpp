@@ -225,6 +225,7 @@ private:
 
     void blocks(pugi::xml_node parent, std::vector<TextParagraph>& out, int listLevel,
                 const std::string& list) {
+        const Descent descent(depth_);
         for (auto n : parent.children()) {
             const auto name = localName(n.name());
             if (name == "p" || name == "h")
@@ -243,6 +244,7 @@ private:
 
     void listBlock(pugi::xml_node listNode, std::vector<TextParagraph>& out, int level,
                    const std::string& inherited) {
+        const Descent descent(depth_);
         const std::string styleName = value(listNode, "style-name", inherited);
         int counter = 0;
         for (auto item : listNode.children()) {
@@ -282,6 +284,7 @@ private:
     }
 
     void table(pugi::xml_node t, std::vector<TextParagraph>& out) {
+        const Descent descent(depth_);
         for (auto n : t.children()) {
             const auto name = localName(n.name());
             if (name == "table-header-rows" || name == "table-rows" || name == "table-row-group") {
@@ -334,6 +337,7 @@ private:
     }
 
     void inlines(pugi::xml_node parent, const TextProps& props, TextParagraph& current) {
+        const Descent descent(depth_);
         for (auto n : parent.children()) {
             if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
                 addCollapsed(n.value(), props, current);
@@ -446,6 +450,7 @@ private:
     bool lastWasSpace_ = true;
     bool collapsedTrailingSpace_ = false;
     size_t pictureBytes_ = 0;
+    int depth_ = 0;
     RichText doc_;
 };
 } // namespace

@@ -29,11 +29,9 @@ std::string contents(const fs::path& file) {
     const fs::file_status status = fs::status(file, ec);
     if (!fs::exists(status)) throw couldNotOpen(file, "there is no such file");
     fs::path source = file;
-    if (fs::is_directory(status)) {
-        if (files::lowerExtension(file) != "rtfd" || !fs::is_regular_file(file / "TXT.rtf", ec))
-            throw couldNotOpen(file, "it isn’t in the correct format");
-        source = file / "TXT.rtf";
-    }
+    if (fs::is_directory(status) && files::lowerExtension(file) == "rtfd") source = file / "TXT.rtf";
+    // Only regular files: a pipe or a device under a document's name would never end.
+    if (!fs::is_regular_file(source, ec)) throw couldNotOpen(file, "it isn’t in the correct format");
     std::ifstream in(source, std::ios::binary);
     if (!in) {
         const int error = errno;

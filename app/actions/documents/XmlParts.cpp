@@ -35,6 +35,14 @@ std::string value(pugi::xml_node node, std::string_view local, const std::string
     return a ? std::string(a.value()) : fallback;
 }
 
+Descent::Descent(int& depth) : depth_(depth) {
+    constexpr int maxDepth = 256;
+    if (++depth_ > maxDepth) {
+        --depth_;
+        throw FormatError();
+    }
+}
+
 std::string folderOf(const std::string& part) {
     const auto slash = part.rfind('/');
     return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);

@@ -21,4 +21,18 @@ std::string value(pugi::xml_node node, std::string_view local, const std::string
 // against it ("media/a.png" → "word/media/a.png"; "/x/y" → "x/y"; ".." steps up).
 std::string folderOf(const std::string& part);
 std::string resolve(const std::string& folder, const std::string& target);
+
+// Counts how deep a reader has descended into nested elements while it lives. Past a depth no
+// word processor writes, the document is refused (FormatError), so hostile nesting cannot
+// exhaust the stack.
+class Descent {
+public:
+    explicit Descent(int& depth);
+    ~Descent() { --depth_; }
+    Descent(const Descent&) = delete;
+    Descent& operator=(const Descent&) = delete;
+
+private:
+    int& depth_;
+};
 } // namespace xmlparts
