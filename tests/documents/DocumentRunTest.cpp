@@ -121,6 +121,9 @@ TEST_F(DocumentRun, BadInputFailsClearlyAndWritesNothing) {
     fs::remove(dir / "good.docx");
     writeZerosZip(dir / "bomb.docx", "word/document.xml", (256ull << 20) + 1);
     const std::string format = "it isn’t in the correct format";
+    std::string deepHtml;
+    for (int i = 0; i < 3000; ++i)
+        deepHtml += "<div>";
     struct Case {
         std::string name, bytes, reason;
     } cases[] = {
@@ -133,6 +136,7 @@ TEST_F(DocumentRun, BadInputFailsClearlyAndWritesNothing) {
         {"latin1.txt", "caf\xE9", "it isn’t valid UTF-8 text"},
         {"latin1.md", "na\xEFve", "it isn’t valid UTF-8 text"},
         {"notword.doc", "just some text", "antiword can’t read it as a Word 97–2003 document"},
+        {"deep.html", deepHtml, "its elements are nested too deeply"},
     };
     for (auto& c : cases)
         if (!c.bytes.empty()) writeText(dir / c.name, c.bytes);
@@ -204,4 +208,19 @@ TEST_F(DocumentRun, WebPagesNeverFetchRemoteResources) {
         for (auto& r : p.runs)
             pictures += bool(r.image);
     EXPECT_EQ(pictures, 2);
+}
+
+TEST_F(DocumentRun, DeeplyNestedTablesAreSetAsText) {
+    std::string open, close;
+    for (int i = 0; i < 20; ++i) {
+        open += "<table><tr><td>cell " + std::to_string(i) + "</td><td>";
+        close += "</td></tr></table>";
+    }
+    writeText(dir / "nested.html", "<html><body><p>start</p>" + open + "inner" + close + "</body></html>");
+    auto r = quillaby({"--run", "pdf", path("nested.html")});
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto text = runProcess({"pdftotext", path("nested.pdf"), "-"});
+    EXPECT_EQ(text.out.rfind("start", 0), 0u) << text.out;
+    EXPECT_NE(text.out.find("cell 19"), std::string::npos);
+    EXPECT_NE(text.out.find("inner"), std::string::npos);
 }

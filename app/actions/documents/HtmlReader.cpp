@@ -1,17 +1,36 @@
 #include "HtmlReader.h"
 
+#include "FormatError.h"
+#include "HtmlNesting.h"
 #include "TextDocumentConversion.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QStringDecoder>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
-// Larger local resources are not loaded: a page could name /dev/zero or a huge file as a picture.
+// Larger local resources are not loaded: a page could name a huge file as a picture.
 constexpr qint64 maxResourceSize = qint64(64) << 20;
+
+// Qt reads nesting this deep in well under a second; its time grows with the square of the depth.
+constexpr int maxNesting = 1024;
+
+// Qt lays out each table inside a table again for every level above it: past this depth the
+// time doubles with every level (18 levels took 20 seconds), so deeper tables are set as text.
+constexpr int maxTableNesting = 8;
+
+int tableNesting(QTextFrame* frame) {
+    int deepest = 0;
+    for (QTextFrame* child : frame->childFrames())
+        deepest = std::max(deepest, tableNesting(child) + (qobject_cast<QTextTable*>(child) ? 1 : 0));
+    return deepest;
+}
 
 // A text document that loads resources only from where it is safe to: no network, no devices.
 class LocalResourceDocument : public QTextDocument {
@@ -55,6 +74,8 @@ private:
 } // namespace
 
 std::unique_ptr<QTextDocument> readHtml(const QByteArray& bytes, const std::filesystem::path& file) {
+    if (htmlNestingDepth(std::string_view(bytes.constData(), size_t(bytes.size()))) > maxNesting)
+        throw FormatError("its elements are nested too deeply");
     auto doc = std::make_unique<LocalResourceDocument>();
     prepareTextDocument(*doc);
     doc->setBaseUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
@@ -62,5 +83,6 @@ std::unique_ptr<QTextDocument> readHtml(const QByteArray& bytes, const std::file
     QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
     if (!decoder.isValid()) decoder = QStringDecoder(QStringDecoder::Utf8);
     doc->setHtml(decoder.decode(bytes));
+    if (tableNesting(doc->rootFrame()) > maxTableNesting) return toTextDocument(fromTextDocument(*doc));
     return doc;
 }
