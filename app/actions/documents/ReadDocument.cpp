@@ -23,21 +23,24 @@ std::runtime_error couldNotOpen(const fs::path& file, const std::string& reason)
     return std::runtime_error("The file “" + files::name(file) + "” couldn’t be opened because " + reason);
 }
 
+// Why a file could not be opened, in words.
+std::string reason(int error) {
+    if (error == ENOENT || error == ENOTDIR) return "there is no such file";
+    if (error == EACCES || error == EPERM) return "you don’t have permission to view it";
+    return std::strerror(error);
+}
+
 // The file's bytes. A RTFD document is a folder whose text is TXT.rtf.
 std::string contents(const fs::path& file) {
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
-    if (!fs::exists(status)) throw couldNotOpen(file, "there is no such file");
+    if (ec || !fs::exists(status)) throw couldNotOpen(file, reason(ec ? ec.value() : ENOENT));
     fs::path source = file;
     if (fs::is_directory(status) && files::lowerExtension(file) == "rtfd") source = file / "TXT.rtf";
     // Only regular files: a pipe or a device under a document's name would never end.
     if (!fs::is_regular_file(source, ec)) throw couldNotOpen(file, "it isn’t in the correct format");
     std::ifstream in(source, std::ios::binary);
-    if (!in) {
-        const int error = errno;
-        throw couldNotOpen(file,
-                           error == EACCES ? "you don’t have permission to view it" : std::strerror(error));
-    }
+    if (!in) throw couldNotOpen(file, reason(errno));
     std::ostringstream out;
     out << in.rdbuf();
     if (in.bad()) throw couldNotOpen(file, "it couldn’t be read");
