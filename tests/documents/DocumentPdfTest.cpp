@@ -1,6 +1,9 @@
 #include "DocumentFixtures.h"
 #include "actions/documents/DocumentConversion.h"
 #include "actions/documents/Paper.h"
+#include "actions/documents/PdfPrinter.h"
+#include "actions/documents/PlainTextReader.h"
+#include "actions/documents/TextDocumentConversion.h"
 #include "support/TestSupport.h"
 
 #include <QGuiApplication>
@@ -205,4 +208,12 @@ TEST(DocumentPdf, WordDocumentsNeedAntiword) {
     }
     ::setenv("PATH", saved.c_str(), 1);
     EXPECT_EQ(dir.list(), std::vector<std::string>{"old.doc"});
+}
+
+TEST(DocumentPdf, ReportsAWriterThatCannotWrite) {
+    TempDir dir;
+    auto doc = toTextDocument(readPlainText("text"));
+    EXPECT_FALSE(printToPdf(*doc, dir / "no folder" / "x.pdf", QPageSize(QPageSize::A4), 64, "x"));
+    EXPECT_TRUE(printToPdf(*doc, dir / "x.pdf", QPageSize(QPageSize::A4), 64, "x"));
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"x.pdf"});
 }

@@ -63,8 +63,7 @@ void insertPicture(QTextDocument& doc, QTextCursor& cursor, const InlineImage& p
 TextAlignment alignmentOf(Qt::Alignment a) {
     if (a & Qt::AlignHCenter) return TextAlignment::center;
     if (a & Qt::AlignJustify) return TextAlignment::justified;
-    if ((a & Qt::AlignRight) || ((a & Qt::AlignTrailing) && !(a & Qt::AlignAbsolute)))
-        return TextAlignment::trailing;
+    if (a & Qt::AlignRight) return TextAlignment::trailing;
     return TextAlignment::leading;
 }
 
