@@ -8,10 +8,13 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextFrame>
 #include <QTextTable>
 #include <QUrl>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -52,12 +55,16 @@ protected:
         } else {
             return {};
         }
+        QVariant value;
         if (type == QTextDocument::ImageResource) {
             QImage image = QImage::fromData(data);
-            return image.isNull() ? QVariant() : QVariant(image);
+            if (!image.isNull()) value = image;
+        } else if (type == QTextDocument::StyleSheetResource) {
+            value = QString::fromUtf8(data);
         }
-        if (type == QTextDocument::StyleSheetResource) return QString::fromUtf8(data);
-        return {};
+        // Kept, so layout and painting do not read the file again.
+        if (value.isValid()) addResource(type, url, value);
+        return value;
     }
 
 private:
@@ -71,6 +78,29 @@ private:
         return header.endsWith(";base64") ? QByteArray::fromBase64(payload) : payload;
     }
 };
+
+// Takes out the pictures that could not be loaded (remote, missing or undecodable): Qt would
+// draw its "broken file" icon in their place, which has no business in a printed document.
+void dropMissingPictures(QTextDocument& doc) {
+    std::vector<int> positions;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!format.isImageFormat()) continue;
+            const QVariant picture =
+                doc.resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
+            if (picture.value<QImage>().isNull())
+                for (int i = 0; i < fragment.length(); ++i)
+                    positions.push_back(fragment.position() + i);
+        }
+    QTextCursor cursor(&doc);
+    for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+        cursor.setPosition(*it);
+        cursor.setPosition(*it + 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+}
 } // namespace
 
 std::unique_ptr<QTextDocument> readHtml(const QByteArray& bytes, const std::filesystem::path& file) {
@@ -83,6 +113,7 @@ std::unique_ptr<QTextDocument> readHtml(const QByteArray& bytes, const std::file
     QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
     if (!decoder.isValid()) decoder = QStringDecoder(QStringDecoder::Utf8);
     doc->setHtml(decoder.decode(bytes));
+    dropMissingPictures(*doc);
     if (tableNesting(doc->rootFrame()) > maxTableNesting) return toTextDocument(fromTextDocument(*doc));
     return doc;
 }
