@@ -21,7 +21,8 @@ inline std::string inMemoryZip(const std::vector<std::pair<std::string, std::str
     if (zip_source_open(buffer) == 0) {
         char chunk[65536];
         zip_int64_t n;
-        while ((n = zip_source_read(buffer, chunk, sizeof chunk)) > 0) out.append(chunk, size_t(n));
+        while ((n = zip_source_read(buffer, chunk, sizeof chunk)) > 0)
+            out.append(chunk, size_t(n));
         zip_source_close(buffer);
     }
     zip_source_free(buffer);
