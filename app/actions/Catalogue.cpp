@@ -3,6 +3,7 @@
 #include "ImageConversion.h"
 #include "Prefs.h"
 #include "core/Files.h"
+#include "documents/DocumentActions.h"
 #include "sound/SoundAction.h"
 #include "video/CropVideo.h"
 #include "video/ShrinkVideo.h"
@@ -100,7 +101,8 @@ Offer actions(const Urls& urls) {
     case FileKind::pdf:
         break; // PDF tools: merge, shrink, images, word, text
     case FileKind::document:
-        break; // documents: pdf, word, text
+        documentActions(offer.files, offer.actions);
+        break;
     case FileKind::video:
         videoRows(offer.actions); // then the sound rows
         offer.actions.push_back(soundAction(SoundFormat::mp3, "waveform"));

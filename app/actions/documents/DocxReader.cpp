@@ -1,0 +1,499 @@
+#include "DocxReader.h"
+
+#include "FormatError.h"
+#include "XmlParts.h"
+#include "ZipReader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <optional>
+
+using namespace xmlparts;
+
+namespace {
+
+// Pictures beyond this much in one document are left out, so a package that points at the same
+// large picture again and again cannot exhaust memory; the text still reads.
+constexpr size_t pictureBudget = size_t(256) << 20;
+
+struct RunProps {
+    std::optional<bool> bold, italic, underline, strike, hidden;
+    std::optional<double> size;
+    std::optional<std::uint32_t> rgb;
+    std::optional<std::string> font;
+
+    void over(const RunProps& o) {
+        if (o.bold) bold = o.bold;
+        if (o.italic) italic = o.italic;
+        if (o.underline) underline = o.underline;
+        if (o.strike) strike = o.strike;
+        if (o.hidden) hidden = o.hidden;
+        if (o.size) size = o.size;
+        if (o.rgb) rgb = o.rgb;
+        if (o.font) font = o.font;
+    }
+};
+
+struct Numbering {
+    int id = 0, level = 0;
+};
+
+struct ParaProps {
+    std::optional<TextAlignment> alignment;
+    std::optional<bool> pageBreakBefore;
+    std::optional<Numbering> numbering;
+
+    void over(const ParaProps& o) {
+        if (o.alignment) alignment = o.alignment;
+        if (o.pageBreakBefore) pageBreakBefore = o.pageBreakBefore;
+        if (o.numbering) numbering = o.numbering;
+    }
+};
+
+struct Style {
+    std::string basedOn;
+    RunProps run;
+    ParaProps para;
+};
+
+struct Level {
+    std::string format = "decimal";
+    std::string text = "%1.";
+    int start = 1;
+};
+
+bool toggle(pugi::xml_node n) {
+    const std::string v = value(n, "val", "true");
+    return !(v == "0" || v == "false" || v == "off" || v == "none");
+}
+
+RunProps runProps(pugi::xml_node rPr) {
+    RunProps p;
+    if (!rPr) return p;
+    for (auto n : rPr.children()) {
+        const auto name = localName(n.name());
+        if (name == "b")
+            p.bold = toggle(n);
+        else if (name == "i")
+            p.italic = toggle(n);
+        else if (name == "u")
+            p.underline = toggle(n);
+        else if (name == "strike" || name == "dstrike")
+            p.strike = toggle(n);
+        else if (name == "vanish")
+            p.hidden = toggle(n);
+        else if (name == "sz") {
+            const double half = attribute(n, "val").as_double(0);
+            if (half > 0 && half < 8000) p.size = half / 2;
+        } else if (name == "color") {
+            const std::string v = value(n, "val");
+            if (v.size() == 6 && v.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
+                p.rgb = std::uint32_t(std::stoul(v, nullptr, 16));
+        } else if (name == "rFonts") {
+            std::string f = value(n, "ascii");
+            if (f.empty()) f = value(n, "hAnsi");
+            if (!f.empty()) p.font = f;
+        }
+    }
+    return p;
+}
+
+ParaProps paraProps(pugi::xml_node pPr) {
+    ParaProps p;
+    if (!pPr) return p;
+    if (auto jc = child(pPr, "jc")) {
+        const std::string v = value(jc, "val");
+        if (v == "left" || v == "start")
+            p.alignment = TextAlignment::leading;
+        else if (v == "center")
+            p.alignment = TextAlignment::center;
+        else if (v == "right" || v == "end")
+            p.alignment = TextAlignment::trailing;
+        else if (!v.empty())
+            p.alignment = TextAlignment::justified;
+    }
+    if (auto pb = child(pPr, "pageBreakBefore")) p.pageBreakBefore = toggle(pb);
+    if (auto numPr = child(pPr, "numPr")) {
+        Numbering n;
+        n.id = attribute(child(numPr, "numId"), "val").as_int(0);
+        n.level = std::clamp(attribute(child(numPr, "ilvl"), "val").as_int(0), 0, 8);
+        p.numbering = n;
+    }
+    return p;
+}
+
+std::string roman(int n, bool upper) {
+    static const std::pair<int, const char*> table[] = {
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+    std::string s;
+    n = std::clamp(n, 1, 3999);
+    for (auto& [v, r] : table)
+        while (n >= v) {
+            s += r;
+            n -= v;
+        }
+    if (upper)
+        for (auto& c : s)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string letters(int n, bool upper) {
+    std::string s;
+    for (n = std::max(n, 1); n > 0; n = (n - 1) / 26)
+        s.insert(s.begin(), char((upper ? 'A' : 'a') + (n - 1) % 26));
+    return s;
+}
+
+std::string formatNumber(const std::string& format, int n) {
+    if (format == "lowerRoman") return roman(n, false);
+    if (format == "upperRoman") return roman(n, true);
+    if (format == "lowerLetter") return letters(n, false);
+    if (format == "upperLetter") return letters(n, true);
+    if (format == "none") return "";
+    return std::to_string(n);
+}
+
+class DocxParser {
+public:
+    explicit DocxParser(std::string_view bytes) : zip_(bytes) {}
+
+    RichText read() {
+        mainPart_ = findMainPart();
+        auto main = zip_.read(mainPart_);
+        if (!main) throw FormatError();
+        readRelationships();
+        readStyles();
+        readNumbering();
+        pugi::xml_document xml;
+        parse(xml, *main);
+        auto body = child(child(xml, "document"), "body");
+        if (!body) throw FormatError();
+        blocks(body, doc_.paragraphs);
+        return std::move(doc_);
+    }
+
+private:
+    std::string findMainPart() {
+        if (auto rels = zip_.read("_rels/.rels")) {
+            pugi::xml_document xml;
+            parse(xml, *rels);
+            for (auto r : child(xml, "Relationships").children()) {
+                const std::string type = value(r, "Type");
+                if (type.size() >= 15 && type.compare(type.size() - 15, 15, "/officeDocument") == 0)
+                    return resolve("", value(r, "Target"));
+            }
+        }
+        return "word/document.xml";
+    }
+
+    void readRelationships() {
+        const std::string folder = folderOf(mainPart_);
+        const std::string name = mainPart_.substr(folder.size());
+        auto rels = zip_.read(folder + "_rels/" + name + ".rels");
+        if (!rels) return;
+        pugi::xml_document xml;
+        parse(xml, *rels);
+        for (auto r : child(xml, "Relationships").children()) {
+            if (r.type() != pugi::node_element || value(r, "TargetMode") == "External") continue;
+            targets_[value(r, "Id")] = {value(r, "Type"), resolve(folder, value(r, "Target"))};
+        }
+    }
+
+    std::optional<std::string> partOfType(const std::string& suffix, const std::string& fallback) {
+        for (auto& [id, target] : targets_)
+            if (target.first.size() >= suffix.size() &&
+                target.first.compare(target.first.size() - suffix.size(), suffix.size(), suffix) == 0)
+                return zip_.read(target.second);
+        return zip_.read(folderOf(mainPart_) + fallback);
+    }
+
+    void readStyles() {
+        auto bytes = partOfType("/styles", "styles.xml");
+        if (!bytes) return;
+        pugi::xml_document xml;
+        parse(xml, *bytes);
+        auto root = child(xml, "styles");
+        auto defaults = child(root, "docDefaults");
+        defaultRun_ = runProps(child(child(defaults, "rPrDefault"), "rPr"));
+        for (auto s : root.children()) {
+            if (localName(s.name()) != "style") continue;
+            Style style;
+            style.basedOn = value(child(s, "basedOn"), "val");
+            style.run = runProps(child(s, "rPr"));
+            style.para = paraProps(child(s, "pPr"));
+            const std::string id = value(s, "styleId");
+            styles_[id] = style;
+            const std::string isDefault = value(s, "default");
+            if (value(s, "type") == "paragraph" &&
+                (isDefault == "1" || isDefault == "true" || isDefault == "on"))
+                defaultParagraphStyle_ = id;
+        }
+    }
+
+    // A style with what it inherits; chains are followed a few steps only, so loops end.
+    Style resolvedStyle(const std::string& id) {
+        std::vector<const Style*> chain;
+        std::string next = id;
+        for (int depth = 0; depth < 16 && !next.empty(); ++depth) {
+            auto found = styles_.find(next);
+            if (found == styles_.end()) break;
+            chain.push_back(&found->second);
+            next = found->second.basedOn;
+        }
+        Style out;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            out.run.over((*it)->run);
+            out.para.over((*it)->para);
+        }
+        return out;
+    }
+
+    void readNumbering() {
+        auto bytes = partOfType("/numbering", "numbering.xml");
+        if (!bytes) return;
+        pugi::xml_document xml;
+        parse(xml, *bytes);
+        auto root = child(xml, "numbering");
+        std::map<std::string, std::map<int, Level>> abstracts;
+        for (auto a : root.children()) {
+            if (localName(a.name()) != "abstractNum") continue;
+            auto& levels = abstracts[value(a, "abstractNumId")];
+            for (auto l : a.children()) {
+                if (localName(l.name()) != "lvl") continue;
+                Level level;
+                level.format = value(child(l, "numFmt"), "val", "decimal");
+                level.text = value(child(l, "lvlText"), "val", "");
+                level.start = attribute(child(l, "start"), "val").as_int(1);
+                levels[attribute(l, "ilvl").as_int(0)] = level;
+            }
+        }
+        for (auto n : root.children())
+            if (localName(n.name()) == "num")
+                lists_[attribute(n, "numId").as_int(0)] = abstracts[value(child(n, "abstractNumId"), "val")];
+    }
+
+    // The list marker of a numbered paragraph, counting on from the previous item of its list.
+    std::string marker(const Numbering& n) {
+        auto list = lists_.find(n.id);
+        if (n.id == 0 || list == lists_.end()) return "";
+        auto& counts = counters_[n.id];
+        counts.resize(9, 0);
+        for (int l = n.level + 1; l < 9; ++l)
+            counts[size_t(l)] = 0;
+        auto levelOf = [&](int l) {
+            auto found = list->second.find(l);
+            return found == list->second.end() ? Level{} : found->second;
+        };
+        const Level level = levelOf(n.level);
+        counts[size_t(n.level)] = counts[size_t(n.level)] == 0 ? level.start : counts[size_t(n.level)] + 1;
+        const std::string indent(size_t(n.level), '\t');
+        if (level.format == "bullet") return indent + "\u2022 ";
+        std::string text;
+        for (size_t i = 0; i < level.text.size(); ++i) {
+            if (level.text[i] == '%' && i + 1 < level.text.size() && level.text[i + 1] >= '1' &&
+                level.text[i + 1] <= '9') {
+                const int l = level.text[i + 1] - '1';
+                const int count = counts[size_t(l)] == 0 ? levelOf(l).start : counts[size_t(l)];
+                text += formatNumber(levelOf(l).format, count);
+                ++i;
+            } else {
+                text += level.text[i];
+            }
+        }
+        return text.empty() ? "" : indent + text + " ";
+    }
+
+    // Block-level content: paragraphs, tables and the containers that wrap them.
+    void blocks(pugi::xml_node parent, std::vector<TextParagraph>& out) {
+        const Descent descent(depth_);
+        for (auto n : parent.children()) {
+            const auto name = localName(n.name());
+            if (name == "p")
+                paragraph(n, out);
+            else if (name == "tbl")
+                table(n, out);
+            else if (name == "sdt")
+                blocks(child(n, "sdtContent"), out);
+            else if (name == "customXml" || name == "ins" || name == "moveTo")
+                blocks(n, out);
+        }
+    }
+
+    void table(pugi::xml_node tbl, std::vector<TextParagraph>& out) {
+        const Descent descent(depth_);
+        for (auto tr : tbl.children()) {
+            if (localName(tr.name()) != "tr") continue;
+            TextParagraph row;
+            bool firstCell = true;
+            for (auto tc : tr.children()) {
+                if (localName(tc.name()) != "tc") continue;
+                if (!firstCell) row.runs.push_back(plainRun("\t"));
+                firstCell = false;
+                std::vector<TextParagraph> inside;
+                blocks(tc, inside);
+                for (size_t i = 0; i < inside.size(); ++i) {
+                    if (i > 0) row.runs.push_back(plainRun(" "));
+                    for (auto& run : inside[i].runs)
+                        row.runs.push_back(std::move(run));
+                }
+            }
+            out.push_back(std::move(row));
+        }
+    }
+
+    static TextRun plainRun(std::string text) {
+        TextRun r;
+        r.text = std::move(text);
+        return r;
+    }
+
+    void paragraph(pugi::xml_node p, std::vector<TextParagraph>& out) {
+        auto pPr = child(p, "pPr");
+        std::string styleId = value(child(pPr, "pStyle"), "val", defaultParagraphStyle_);
+        Style style = resolvedStyle(styleId);
+        ParaProps props = style.para;
+        props.over(paraProps(pPr));
+        RunProps base = defaultRun_;
+        base.over(style.run);
+
+        TextParagraph current;
+        current.alignment = props.alignment.value_or(TextAlignment::leading);
+        current.pageBreakBefore = props.pageBreakBefore.value_or(false);
+        if (props.numbering) {
+            const std::string m = marker(*props.numbering);
+            if (!m.empty()) current.runs.push_back(toRun(base, m));
+        }
+        inlines(p, base, current, out);
+        out.push_back(std::move(current));
+    }
+
+    // Inline content: runs and the containers that hold them (links, insertions, fields, controls).
+    void inlines(pugi::xml_node parent, const RunProps& base, TextParagraph& current,
+                 std::vector<TextParagraph>& out) {
+        const Descent descent(depth_);
+        for (auto n : parent.children()) {
+            const auto name = localName(n.name());
+            if (name == "r") {
+                run(n, base, current, out);
+            } else if (name == "hyperlink" || name == "ins" || name == "moveTo" || name == "smartTag" ||
+                       name == "customXml" || name == "fldSimple" || name == "bdo" || name == "dir") {
+                inlines(n, base, current, out);
+            } else if (name == "sdt") {
+                inlines(child(n, "sdtContent"), base, current, out);
+            }
+        }
+    }
+
+    void run(pugi::xml_node r, const RunProps& base, TextParagraph& current,
+             std::vector<TextParagraph>& out) {
+        auto rPr = child(r, "rPr");
+        RunProps props = base;
+        if (auto rStyle = child(rPr, "rStyle")) props.over(resolvedStyle(value(rStyle, "val")).run);
+        props.over(runProps(rPr));
+        if (props.hidden.value_or(false)) return;
+        std::string text;
+        auto flush = [&] {
+            if (!text.empty()) current.runs.push_back(toRun(props, text));
+            text.clear();
+        };
+        for (auto n : r.children()) {
+            const auto name = localName(n.name());
+            if (name == "t") {
+                text += n.text().get();
+            } else if (name == "tab") {
+                text += '\t';
+            } else if (name == "cr") {
+                text += '\n';
+            } else if (name == "noBreakHyphen") {
+                text += "\u2011";
+            } else if (name == "br") {
+                if (value(n, "type") == "page") {
+                    flush();
+                    pageBreak(current, out);
+                } else {
+                    text += '\n';
+                }
+            } else if (name == "drawing" || name == "pict") {
+                flush();
+                picture(n, current);
+            }
+        }
+        flush();
+    }
+
+    // A page break inside a paragraph: what follows goes on a new page, as a paragraph of its own.
+    static void pageBreak(TextParagraph& current, std::vector<TextParagraph>& out) {
+        if (current.runs.empty()) {
+            current.pageBreakBefore = true;
+            return;
+        }
+        TextParagraph next;
+        next.alignment = current.alignment;
+        next.pageBreakBefore = true;
+        out.push_back(std::move(current));
+        current = std::move(next);
+    }
+
+    void picture(pugi::xml_node drawing, TextParagraph& current) {
+        // DrawingML keeps the picture's part in a:blip r:embed and its size in wp:extent (EMU);
+        // the older VML form keeps it in v:imagedata r:id.
+        std::string id;
+        double width = 0, height = 0;
+        for (auto n : drawing.select_nodes(".//*")) {
+            auto e = n.node();
+            const auto name = localName(e.name());
+            if (name == "blip" && id.empty()) id = value(e, "embed");
+            if (name == "imagedata" && id.empty()) id = value(e, "id");
+            if (name == "extent" && width == 0) {
+                width = attribute(e, "cx").as_double(0) / 12700;
+                height = attribute(e, "cy").as_double(0) / 12700;
+            }
+        }
+        auto target = targets_.find(id);
+        if (target == targets_.end()) return;
+        std::string extension = target->second.second.substr(target->second.second.rfind('.') + 1);
+        for (auto& c : extension)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (extension == "jpg") extension = "jpeg";
+        if (extension != "png" && extension != "jpeg" && extension != "gif") return;
+        auto bytes = zip_.read(target->second.second);
+        if (!bytes || bytes->size() > pictureBudget - std::min(pictureBudget, pictureBytes_)) return;
+        pictureBytes_ += bytes->size();
+        TextRun run;
+        run.image = InlineImage{std::move(*bytes), extension, width, height};
+        current.runs.push_back(std::move(run));
+    }
+
+    static TextRun toRun(const RunProps& p, const std::string& text) {
+        TextRun r;
+        r.text = text;
+        r.bold = p.bold.value_or(false);
+        r.italic = p.italic.value_or(false);
+        r.underline = p.underline.value_or(false);
+        r.strike = p.strike.value_or(false);
+        r.pointSize = p.size;
+        r.rgb = p.rgb;
+        r.fontFamily = p.font.value_or("");
+        return r;
+    }
+
+    ZipReader zip_;
+    std::string mainPart_;
+    std::map<std::string, std::pair<std::string, std::string>> targets_; // id → (type, part)
+    std::map<std::string, Style> styles_;
+    std::string defaultParagraphStyle_;
+    RunProps defaultRun_;
+    std::map<int, std::map<int, Level>> lists_;
+    std::map<int, std::vector<int>> counters_;
+    size_t pictureBytes_ = 0;
+    int depth_ = 0;
+    RichText doc_;
+};
+} // namespace
+
+RichText readDocx(std::string_view bytes) {
+    return DocxParser(bytes).read();
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include "RichText.h"
+
+#include <string_view>
+
+// Reads an Office Open XML text document (.docx) held in memory: paragraphs with their alignment
+// and page breaks, runs with bold, italic, underline, strike, size, colour and font (from the
+// styles too), tabs and line breaks, simple lists with their numbers or bullets written out,
+// tables as tab-separated rows, and inline PNG, JPEG or GIF pictures. Throws FormatError.
+RichText readDocx(std::string_view bytes);

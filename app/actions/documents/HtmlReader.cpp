@@ -1,0 +1,119 @@
+#include "HtmlReader.h"
+
+#include "FormatError.h"
+#include "HtmlNesting.h"
+#include "TextDocumentConversion.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QUrl>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Larger local resources are not loaded: a page could name a huge file as a picture.
+constexpr qint64 maxResourceSize = qint64(64) << 20;
+
+// Qt reads nesting this deep in well under a second; its time grows with the square of the depth.
+constexpr int maxNesting = 1024;
+
+// Qt lays out each table inside a table again for every level above it: past this depth the
+// time doubles with every level (18 levels took 20 seconds), so deeper tables are set as text.
+constexpr int maxTableNesting = 8;
+
+int tableNesting(QTextFrame* frame) {
+    int deepest = 0;
+    for (QTextFrame* child : frame->childFrames())
+        deepest = std::max(deepest, tableNesting(child) + (qobject_cast<QTextTable*>(child) ? 1 : 0));
+    return deepest;
+}
+
+// A text document that loads resources only from where it is safe to: no network, no devices.
+class LocalResourceDocument : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override {
+        const QUrl url = baseUrl().resolved(name);
+        QByteArray data;
+        if (url.scheme() == QLatin1String("data")) {
+            data = dataUrlPayload(url);
+        } else if (url.isLocalFile()) {
+            const QFileInfo info(url.toLocalFile());
+            if (!info.isFile() || info.size() > maxResourceSize) return {};
+            QFile file(info.filePath());
+            if (!file.open(QIODevice::ReadOnly)) return {};
+            data = file.read(maxResourceSize);
+        } else {
+            return {};
+        }
+        QVariant value;
+        if (type == QTextDocument::ImageResource) {
+            QImage image = QImage::fromData(data);
+            if (!image.isNull()) value = image;
+        } else if (type == QTextDocument::StyleSheetResource) {
+            value = QString::fromUtf8(data);
+        }
+        // Kept, so layout and painting do not read the file again.
+        if (value.isValid()) addResource(type, url, value);
+        return value;
+    }
+
+private:
+    // The bytes of a data: URL ("data:[type][;base64],payload").
+    static QByteArray dataUrlPayload(const QUrl& url) {
+        const QByteArray whole = url.toEncoded();
+        const qsizetype comma = whole.indexOf(',');
+        if (comma < 0) return {};
+        const QByteArray header = whole.left(comma);
+        const QByteArray payload = QByteArray::fromPercentEncoding(whole.mid(comma + 1));
+        return header.endsWith(";base64") ? QByteArray::fromBase64(payload) : payload;
+    }
+};
+
+// Takes out the pictures that could not be loaded (remote, missing or undecodable): Qt would
+// draw its "broken file" icon in their place, which has no business in a printed document.
+void dropMissingPictures(QTextDocument& doc) {
+    std::vector<int> positions;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!format.isImageFormat()) continue;
+            const QVariant picture =
+                doc.resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
+            if (picture.value<QImage>().isNull())
+                for (int i = 0; i < fragment.length(); ++i)
+                    positions.push_back(fragment.position() + i);
+        }
+    QTextCursor cursor(&doc);
+    for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+        cursor.setPosition(*it);
+        cursor.setPosition(*it + 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+}
+} // namespace
+
+std::unique_ptr<QTextDocument> readHtml(const QByteArray& bytes, const std::filesystem::path& file) {
+    if (htmlNestingDepth(std::string_view(bytes.constData(), size_t(bytes.size()))) > maxNesting)
+        throw FormatError("its elements are nested too deeply");
+    auto doc = std::make_unique<LocalResourceDocument>();
+    prepareTextDocument(*doc);
+    doc->setBaseUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    // The encoding from a byte-order mark or the page's own charset declaration; UTF-8 otherwise.
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
+    if (!decoder.isValid()) decoder = QStringDecoder(QStringDecoder::Utf8);
+    doc->setHtml(decoder.decode(bytes));
+    dropMissingPictures(*doc);
+    if (tableNesting(doc->rootFrame()) > maxTableNesting) return toTextDocument(fromTextDocument(*doc));
+    return doc;
+}

@@ -1,0 +1,460 @@
+#include "OdtReader.h"
+
+#include "FormatError.h"
+#include "XmlParts.h"
+#include "ZipReader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <optional>
+
+using namespace xmlparts;
+
+namespace {
+
+// As for Word documents: pictures past this total are left out, the text still reads.
+constexpr size_t pictureBudget = size_t(256) << 20;
+
+struct TextProps {
+    std::optional<bool> bold, italic, underline, strike;
+    std::optional<double> size;
+    std::optional<double> relativeSize; // a percentage of the inherited size
+    std::optional<std::uint32_t> rgb;
+    std::optional<std::string> font;
+
+    void over(const TextProps& o) {
+        if (o.bold) bold = o.bold;
+        if (o.italic) italic = o.italic;
+        if (o.underline) underline = o.underline;
+        if (o.strike) strike = o.strike;
+        if (o.size) size = o.size;
+        if (o.relativeSize) size = size.value_or(12) * *o.relativeSize;
+        if (o.rgb) rgb = o.rgb;
+        if (o.font) font = o.font;
+    }
+};
+
+struct ParaProps {
+    std::optional<TextAlignment> alignment;
+    std::optional<bool> breakBefore, breakAfter;
+
+    void over(const ParaProps& o) {
+        if (o.alignment) alignment = o.alignment;
+        if (o.breakBefore) breakBefore = o.breakBefore;
+        if (o.breakAfter) breakAfter = o.breakAfter;
+    }
+};
+
+struct Style {
+    std::string parent;
+    std::string listStyle;
+    TextProps text;
+    ParaProps para;
+};
+
+struct ListLevel {
+    bool numbered = false;
+    std::string format = "1", prefix, suffix = ".";
+};
+
+// A length such as "12pt", "0.5in" or "2.3cm", in points.
+std::optional<double> points(const std::string& s) {
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (end == s.c_str()) return std::nullopt;
+    const std::string unit(end);
+    if (unit == "pt" || unit.empty()) return v;
+    if (unit == "in") return v * 72;
+    if (unit == "cm") return v * 72 / 2.54;
+    if (unit == "mm") return v * 72 / 25.4;
+    if (unit == "pc") return v * 12;
+    if (unit == "px") return v * 0.75;
+    return std::nullopt;
+}
+
+std::string unquoted(std::string s) {
+    if (s.size() >= 2 && (s.front() == '\'' || s.front() == '"') && s.back() == s.front())
+        s = s.substr(1, s.size() - 2);
+    return s;
+}
+
+std::string listNumber(const std::string& format, int n) {
+    if (format == "a" || format == "A") {
+        std::string s;
+        for (n = std::max(n, 1); n > 0; n = (n - 1) / 26)
+            s.insert(s.begin(), char(format[0] + (n - 1) % 26));
+        return s;
+    }
+    if (format == "i" || format == "I") {
+        static const std::pair<int, const char*> table[] = {
+            {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+            {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+        std::string s;
+        n = std::clamp(n, 1, 3999);
+        for (auto& [v, r] : table)
+            while (n >= v) {
+                s += r;
+                n -= v;
+            }
+        if (format == "I")
+            for (auto& c : s)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    }
+    return std::to_string(n);
+}
+
+class OdtParser {
+public:
+    explicit OdtParser(std::string_view bytes) : zip_(bytes) {}
+
+    RichText read() {
+        auto content = zip_.read("content.xml");
+        if (!content) throw FormatError();
+        pugi::xml_document stylesXml, contentXml;
+        if (auto styles = zip_.read("styles.xml")) {
+            parse(stylesXml, *styles);
+            readStyles(child(stylesXml, "document-styles"));
+        }
+        parse(contentXml, *content);
+        auto root = child(contentXml, "document-content");
+        readStyles(root);
+        auto text = child(child(root, "body"), "text");
+        if (!text) throw FormatError();
+        blocks(text, doc_.paragraphs, 0, "");
+        return std::move(doc_);
+    }
+
+private:
+    // Font faces, common and automatic styles and list styles of one part.
+    void readStyles(pugi::xml_node root) {
+        for (auto face : child(root, "font-face-decls").children())
+            if (face.type() == pugi::node_element)
+                fonts_[value(face, "name")] = unquoted(value(face, "font-family"));
+        for (auto group : {"styles", "automatic-styles"})
+            for (auto s : child(root, group).children()) {
+                const auto name = localName(s.name());
+                if (name == "style") {
+                    styles_[value(s, "family") + "/" + value(s, "name")] = style(s);
+                } else if (name == "default-style" && value(s, "family") == "paragraph") {
+                    defaultText_ = style(s).text;
+                } else if (name == "list-style") {
+                    auto& levels = lists_[value(s, "name")];
+                    for (auto l : s.children()) {
+                        if (l.type() != pugi::node_element) continue;
+                        ListLevel level;
+                        level.numbered = localName(l.name()) == "list-level-style-number";
+                        level.format = value(l, "num-format", "1");
+                        level.prefix = value(l, "num-prefix");
+                        level.suffix = value(l, "num-suffix");
+                        levels[attribute(l, "level").as_int(1) - 1] = level;
+                    }
+                }
+            }
+    }
+
+    Style style(pugi::xml_node s) {
+        Style out;
+        out.parent = value(s, "parent-style-name");
+        out.listStyle = value(s, "list-style-name");
+        if (auto t = child(s, "text-properties")) {
+            TextProps& p = out.text;
+            if (auto w = attribute(t, "font-weight")) {
+                const std::string v = w.value();
+                p.bold = v == "bold" || std::atoi(v.c_str()) >= 600;
+            }
+            if (auto i = attribute(t, "font-style")) p.italic = std::string(i.value()) != "normal";
+            if (auto u = attribute(t, "text-underline-style")) p.underline = std::string(u.value()) != "none";
+            if (auto l = attribute(t, "text-line-through-style")) p.strike = std::string(l.value()) != "none";
+            if (auto size = attribute(t, "font-size")) {
+                const std::string v = size.value();
+                if (!v.empty() && v.back() == '%')
+                    p.relativeSize = std::atof(v.c_str()) / 100;
+                else if (auto pt = points(v); pt && *pt > 0 && *pt < 4000)
+                    p.size = pt;
+            }
+            const std::string colour = value(t, "color");
+            if (colour.size() == 7 && colour[0] == '#' &&
+                colour.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos)
+                p.rgb = std::uint32_t(std::stoul(colour.substr(1), nullptr, 16));
+            if (auto face = attribute(t, "font-name")) {
+                auto found = fonts_.find(face.value());
+                p.font = found != fonts_.end() ? found->second : std::string(face.value());
+            } else if (auto family = attribute(t, "font-family")) {
+                p.font = unquoted(family.value());
+            }
+        }
+        if (auto pp = child(s, "paragraph-properties")) {
+            const std::string align = value(pp, "text-align");
+            if (align == "start" || align == "left")
+                out.para.alignment = TextAlignment::leading;
+            else if (align == "center")
+                out.para.alignment = TextAlignment::center;
+            else if (align == "end" || align == "right")
+                out.para.alignment = TextAlignment::trailing;
+            else if (align == "justify")
+                out.para.alignment = TextAlignment::justified;
+            if (auto b = attribute(pp, "break-before"))
+                out.para.breakBefore = std::string(b.value()) == "page";
+            if (auto b = attribute(pp, "break-after")) out.para.breakAfter = std::string(b.value()) == "page";
+        }
+        return out;
+    }
+
+    // A style with what it inherits; the chain is followed a few steps only, so loops end.
+    Style resolved(const std::string& family, const std::string& name, TextProps base = {}) {
+        std::vector<const Style*> chain;
+        std::string next = name;
+        for (int depth = 0; depth < 16 && !next.empty(); ++depth) {
+            auto found = styles_.find(family + "/" + next);
+            if (found == styles_.end()) break;
+            chain.push_back(&found->second);
+            next = found->second.parent;
+        }
+        Style out;
+        out.text = base;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            out.text.over((*it)->text);
+            out.para.over((*it)->para);
+            if (!(*it)->listStyle.empty()) out.listStyle = (*it)->listStyle;
+        }
+        return out;
+    }
+
+    void blocks(pugi::xml_node parent, std::vector<TextParagraph>& out, int listLevel,
+                const std::string& list) {
+        const Descent descent(depth_);
+        for (auto n : parent.children()) {
+            const auto name = localName(n.name());
+            if (name == "p" || name == "h")
+                paragraph(n, out, "");
+            else if (name == "list")
+                listBlock(n, out, listLevel, list);
+            else if (name == "table")
+                table(n, out);
+            else if (name == "section" || name == "index-body" || name == "index-title" ||
+                     name == "table-of-content" || name == "alphabetical-index" ||
+                     name == "illustration-index" || name == "bibliography" || name == "user-index" ||
+                     name == "object-index" || name == "table-index")
+                blocks(n, out, listLevel, list);
+        }
+    }
+
+    void listBlock(pugi::xml_node listNode, std::vector<TextParagraph>& out, int level,
+                   const std::string& inherited) {
+        const Descent descent(depth_);
+        const std::string styleName = value(listNode, "style-name", inherited);
+        int counter = 0;
+        for (auto item : listNode.children()) {
+            const auto name = localName(item.name());
+            if (name != "list-item" && name != "list-header") continue;
+            if (auto start = attribute(item, "start-value")) counter = start.as_int(1) - 1;
+            ++counter;
+            bool first = true;
+            for (auto n : item.children()) {
+                if (n.type() != pugi::node_element) continue;
+                const auto inner = localName(n.name());
+                if ((inner == "p" || inner == "h") && first && name == "list-item") {
+                    paragraph(n, out, marker(styleName, level, counter));
+                    first = false;
+                } else if (inner == "p" || inner == "h") {
+                    paragraph(n, out, std::string(size_t(level) + 1, '\t'));
+                } else if (inner == "list") {
+                    listBlock(n, out, std::min(level + 1, 9), styleName);
+                } else {
+                    blocks(n, out, level, styleName);
+                }
+            }
+        }
+    }
+
+    std::string marker(const std::string& listStyle, int level, int counter) {
+        const std::string indent(size_t(level), '\t');
+        auto list = lists_.find(listStyle);
+        if (list != lists_.end()) {
+            auto found = list->second.find(level);
+            if (found != list->second.end() && found->second.numbered) {
+                const ListLevel& l = found->second;
+                return indent + l.prefix + listNumber(l.format, counter) + l.suffix + " ";
+            }
+        }
+        return indent + "\u2022 ";
+    }
+
+    void table(pugi::xml_node t, std::vector<TextParagraph>& out) {
+        const Descent descent(depth_);
+        for (auto n : t.children()) {
+            const auto name = localName(n.name());
+            if (name == "table-header-rows" || name == "table-rows" || name == "table-row-group") {
+                table(n, out);
+            } else if (name == "table-row") {
+                TextParagraph row;
+                bool firstCell = true;
+                for (auto cell : n.children()) {
+                    if (localName(cell.name()) != "table-cell") continue;
+                    if (!firstCell) row.runs.push_back(plainRun("\t"));
+                    firstCell = false;
+                    std::vector<TextParagraph> inside;
+                    blocks(cell, inside, 0, "");
+                    for (size_t i = 0; i < inside.size(); ++i) {
+                        if (i > 0) row.runs.push_back(plainRun(" "));
+                        for (auto& run : inside[i].runs)
+                            row.runs.push_back(std::move(run));
+                    }
+                }
+                // Trailing empty cells carry nothing visible.
+                while (!row.runs.empty() && row.runs.back().text == "\t")
+                    row.runs.pop_back();
+                out.push_back(std::move(row));
+            }
+        }
+    }
+
+    static TextRun plainRun(std::string text) {
+        TextRun r;
+        r.text = std::move(text);
+        return r;
+    }
+
+    void paragraph(pugi::xml_node p, std::vector<TextParagraph>& out, const std::string& prefix) {
+        Style style = resolved("paragraph", value(p, "style-name"), defaultText_);
+        TextParagraph current;
+        current.alignment = style.para.alignment.value_or(TextAlignment::leading);
+        current.pageBreakBefore = style.para.breakBefore.value_or(false) || breakPending_;
+        breakPending_ = style.para.breakAfter.value_or(false);
+        if (!prefix.empty()) current.runs.push_back(toRun(style.text, prefix));
+        lastWasSpace_ = true;
+        inlines(p, style.text, current);
+        // Trailing white space of a paragraph is not shown.
+        if (!current.runs.empty() && !current.runs.back().image) {
+            auto& t = current.runs.back().text;
+            if (!t.empty() && t.back() == ' ' && collapsedTrailingSpace_) t.pop_back();
+            if (t.empty()) current.runs.pop_back();
+        }
+        out.push_back(std::move(current));
+    }
+
+    void inlines(pugi::xml_node parent, const TextProps& props, TextParagraph& current) {
+        const Descent descent(depth_);
+        for (auto n : parent.children()) {
+            if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
+                addCollapsed(n.value(), props, current);
+                continue;
+            }
+            if (n.type() != pugi::node_element) continue;
+            const auto name = localName(n.name());
+            if (name == "s") {
+                const int count = std::clamp(attribute(n, "c").as_int(1), 1, 1000);
+                add(std::string(size_t(count), ' '), props, current);
+            } else if (name == "tab") {
+                add("\t", props, current);
+            } else if (name == "line-break") {
+                add("\n", props, current);
+            } else if (name == "span") {
+                TextProps inner = props;
+                inner.over(resolved("text", value(n, "style-name")).text);
+                inlines(n, inner, current);
+            } else if (name == "frame") {
+                picture(n, current);
+            } else if (name == "note" || name == "annotation" || name == "annotation-end" ||
+                       name == "bookmark" || name == "bookmark-start" || name == "bookmark-end" ||
+                       name == "reference-mark" || name == "change" || name == "change-start" ||
+                       name == "change-end" || name == "soft-page-break" || name == "custom-shape" ||
+                       name == "rect" || name == "line") {
+                continue;
+            } else {
+                // Links, fields, ruby bases, meta and the like: their text is what shows.
+                inlines(n, props, current);
+            }
+        }
+    }
+
+    // Text content of a paragraph: runs of white space show as one space, none at the start.
+    void addCollapsed(const char* text, const TextProps& props, TextParagraph& current) {
+        std::string out;
+        for (const char* c = text; *c; ++c) {
+            if (*c == ' ' || *c == '\t' || *c == '\n' || *c == '\r') {
+                if (!lastWasSpace_) out += ' ';
+                lastWasSpace_ = true;
+            } else {
+                out += *c;
+                lastWasSpace_ = false;
+            }
+        }
+        collapsedTrailingSpace_ = true;
+        if (!out.empty()) add(out, props, current, false);
+    }
+
+    void add(const std::string& text, const TextProps& props, TextParagraph& current,
+             bool explicitText = true) {
+        if (explicitText) {
+            lastWasSpace_ = false;
+            collapsedTrailingSpace_ = false;
+        }
+        TextRun run = toRun(props, text);
+        auto& runs = current.runs;
+        if (!runs.empty() && !runs.back().image && same(runs.back(), run))
+            runs.back().text += text;
+        else
+            runs.push_back(std::move(run));
+    }
+
+    static bool same(const TextRun& a, const TextRun& b) {
+        return a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
+               a.strike == b.strike && a.pointSize == b.pointSize && a.rgb == b.rgb &&
+               a.fontFamily == b.fontFamily;
+    }
+
+    void picture(pugi::xml_node frame, TextParagraph& current) {
+        auto image = child(frame, "image");
+        const std::string href = value(image, "href");
+        if (href.empty() || href.find("://") != std::string::npos) return;
+        std::string part = resolve("", href);
+        std::string extension = part.substr(part.rfind('.') + 1);
+        for (auto& c : extension)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (extension == "jpg") extension = "jpeg";
+        if (extension != "png" && extension != "jpeg" && extension != "gif") return;
+        auto bytes = zip_.read(part);
+        if (!bytes || bytes->size() > pictureBudget - std::min(pictureBudget, pictureBytes_)) return;
+        pictureBytes_ += bytes->size();
+        TextRun run;
+        run.image = InlineImage{std::move(*bytes), extension, points(value(frame, "width")).value_or(0),
+                                points(value(frame, "height")).value_or(0)};
+        current.runs.push_back(std::move(run));
+        lastWasSpace_ = false;
+        collapsedTrailingSpace_ = false;
+    }
+
+    static TextRun toRun(const TextProps& p, const std::string& text) {
+        TextRun r;
+        r.text = text;
+        r.bold = p.bold.value_or(false);
+        r.italic = p.italic.value_or(false);
+        r.underline = p.underline.value_or(false);
+        r.strike = p.strike.value_or(false);
+        r.pointSize = p.size;
+        r.rgb = p.rgb;
+        r.fontFamily = p.font.value_or("");
+        return r;
+    }
+
+    ZipReader zip_;
+    std::map<std::string, std::string> fonts_;
+    std::map<std::string, Style> styles_; // "family/name"
+    std::map<std::string, std::map<int, ListLevel>> lists_;
+    TextProps defaultText_;
+    bool breakPending_ = false;
+    bool lastWasSpace_ = true;
+    bool collapsedTrailingSpace_ = false;
+    size_t pictureBytes_ = 0;
+    int depth_ = 0;
+    RichText doc_;
+};
+} // namespace
+
+RichText readOdt(std::string_view bytes) {
+    return OdtParser(bytes).read();
+}

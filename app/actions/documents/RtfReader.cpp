@@ -1,0 +1,701 @@
+#include "RtfReader.h"
+
+#include "CodePageDecoder.h"
+#include "FormatError.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace {
+
+// Deeper nesting than any word processor writes; the limit keeps hostile files from exhausting memory.
+constexpr size_t maxDepth = 2048;
+
+enum class Destination { text, skip, fontTable, colourTable, picture };
+
+struct CharFormat {
+    bool bold = false, italic = false, underline = false, strike = false, hidden = false;
+    int halfPoints = 24;
+    int colour = 0;
+    int font = -1;
+};
+
+struct ParaFormat {
+    TextAlignment alignment = TextAlignment::leading;
+    bool pageBreakBefore = false;
+};
+
+struct GroupState {
+    Destination destination = Destination::text;
+    CharFormat chars;
+    ParaFormat para;
+    int unicodeSkip = 1;
+};
+
+struct Font {
+    std::string name;
+    bool named = false;
+    std::optional<int> codePage;
+};
+
+struct Picture {
+    std::string extension; // empty: a kind we do not show
+    std::string bytes;
+    bool highNibble = true;
+    int widthGoal = 0, heightGoal = 0; // twips
+    int scaleX = 100, scaleY = 100;
+    size_t depth = 0; // the group depth its \pict opened
+};
+
+int codePageOfCharset(int charset, int documentPage) {
+    switch (charset) {
+    case 0:
+        return 1252;
+    case 77:
+        return 10000;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 130:
+        return 1361;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    case 254:
+        return 437;
+    case 255:
+        return 850;
+    default:
+        return documentPage;
+    }
+}
+
+// Destinations whose contents are not part of the visible text.
+const std::set<std::string>& skippedDestinations() {
+    static const std::set<std::string> names = {"stylesheet",
+                                                "info",
+                                                "header",
+                                                "headerl",
+                                                "headerr",
+                                                "headerf",
+                                                "footer",
+                                                "footerl",
+                                                "footerr",
+                                                "footerf",
+                                                "footnote",
+                                                "annotation",
+                                                "atnid",
+                                                "atnauthor",
+                                                "xe",
+                                                "tc",
+                                                "private",
+                                                "pgdsctbl",
+                                                "listtable",
+                                                "listoverridetable",
+                                                "revtbl",
+                                                "rsidtbl",
+                                                "filetbl",
+                                                "objdata",
+                                                "objclass",
+                                                "themedata",
+                                                "colorschememapping",
+                                                "datastore",
+                                                "latentstyles",
+                                                "xmlnstbl",
+                                                "generator",
+                                                "mmathPr",
+                                                "fldinst",
+                                                "bkmkstart",
+                                                "bkmkend",
+                                                "nonshppict",
+                                                "shpinst",
+                                                "userprops",
+                                                "docvar",
+                                                "template",
+                                                "txfieldtext",
+                                                "pn",
+                                                "listpicture",
+                                                "fchars",
+                                                "lchars",
+                                                "ftnsep",
+                                                "ftnsepc",
+                                                "ftncn",
+                                                "aftnsep",
+                                                "aftnsepc",
+                                                "aftncn",
+                                                "wgrffmtfilter",
+                                                "passwordhash",
+                                                "pnseclvl"};
+    return names;
+}
+
+// Control words that open a destination we read.
+const std::set<std::string>& readDestinations() {
+    static const std::set<std::string> names = {"fldrslt", "shppict", "result", "pntext", "listtext"};
+    return names;
+}
+
+class RtfParser {
+public:
+    explicit RtfParser(std::string_view in) : in_(in) {}
+
+    RichText parse() {
+        if (in_.substr(0, 5) != "{\\rtf") throw FormatError();
+        while (pos_ < in_.size()) {
+            const char c = in_[pos_++];
+            if (c == '{') {
+                openGroup();
+            } else if (c == '}') {
+                closeGroup();
+                if (stack_.empty()) {
+                    finishTrailing();
+                    return std::move(doc_);
+                }
+            } else if (c == '\\') {
+                controlWord();
+            } else {
+                character(static_cast<unsigned char>(c));
+            }
+        }
+        // The outermost group never closed: the file is cut short.
+        throw FormatError();
+    }
+
+private:
+    GroupState& state() { return stack_.back(); }
+
+    void openGroup() {
+        flushBytes();
+        if (stack_.size() >= maxDepth) throw FormatError();
+        stack_.push_back(stack_.empty() ? GroupState{} : stack_.back());
+        unicodeSkipLeft_ = 0;
+        ignorable_ = false;
+        groupStart_ = true;
+    }
+
+    void closeGroup() {
+        flushBytes();
+        if (picture_ && stack_.size() == picture_->depth) finishPicture();
+        // The last paragraph needs no \par, but takes the formatting of the document's own group.
+        if (stack_.size() == 1) endParagraph(false);
+        stack_.pop_back();
+        unicodeSkipLeft_ = 0;
+        ignorable_ = false;
+        groupStart_ = false;
+    }
+
+    void finishTrailing() {
+        for (; pos_ < in_.size(); ++pos_) {
+            const char c = in_[pos_];
+            if (c != '\0' && c != ' ' && c != '\r' && c != '\n' && c != '\t') throw FormatError();
+        }
+    }
+
+    // --- reading control words
+
+    void controlWord() {
+        if (pos_ >= in_.size()) throw FormatError();
+        const char first = in_[pos_];
+        const bool wasGroupStart = groupStart_;
+        groupStart_ = false;
+        if (!std::isalpha(static_cast<unsigned char>(first))) {
+            ++pos_;
+            controlSymbol(first);
+            return;
+        }
+        const size_t start = pos_;
+        while (pos_ < in_.size() && pos_ - start < 32 && std::isalpha(static_cast<unsigned char>(in_[pos_])))
+            ++pos_;
+        const std::string word(in_.substr(start, pos_ - start));
+        std::optional<long long> param;
+        bool negative = false;
+        if (pos_ < in_.size() && in_[pos_] == '-') {
+            negative = true;
+            ++pos_;
+        }
+        const size_t digits = pos_;
+        long long value = 0;
+        while (pos_ < in_.size() && std::isdigit(static_cast<unsigned char>(in_[pos_]))) {
+            if (pos_ - digits < 10) value = value * 10 + (in_[pos_] - '0');
+            ++pos_;
+        }
+        if (pos_ > digits) param = negative ? -value : value;
+        if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;
+
+        if (word == "bin") {
+            binary(param.value_or(0));
+            return;
+        }
+        if (wasGroupStart || ignorable_) {
+            if (startsDestination(word, ignorable_)) return;
+        }
+        ignorable_ = false;
+        apply(word, param);
+    }
+
+    // Decides what a group's first control word makes of the group; true when it was a destination.
+    bool startsDestination(const std::string& word, bool ignorable) {
+        Destination& d = state().destination;
+        if (d == Destination::skip) return true;
+        if (word == "fonttbl") {
+            d = Destination::fontTable;
+        } else if (word == "colortbl") {
+            d = Destination::colourTable;
+        } else if (word == "pict") {
+            d = d == Destination::text ? Destination::picture : Destination::skip;
+            if (d == Destination::picture) {
+                picture_ = Picture{};
+                picture_->depth = stack_.size();
+            }
+        } else if (skippedDestinations().count(word)) {
+            d = Destination::skip;
+        } else if (readDestinations().count(word)) {
+            return false;
+        } else if (ignorable) {
+            // \* marks a destination that readers who do not know it must skip.
+            d = Destination::skip;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    void controlSymbol(char c) {
+        switch (c) {
+        case '\'': {
+            if (pos_ + 2 > in_.size()) throw FormatError();
+            const int hi = hexValue(in_[pos_]), lo = hexValue(in_[pos_ + 1]);
+            pos_ += 2;
+            if (hi < 0 || lo < 0) return;
+            if (skipFallback()) return;
+            byte(static_cast<unsigned char>(hi * 16 + lo));
+            return;
+        }
+        case '*':
+            ignorable_ = true;
+            groupStart_ = true;
+            return;
+        case '{':
+        case '}':
+        case '\\':
+            if (skipFallback()) return;
+            text(std::string(1, c));
+            return;
+        case '~':
+            if (skipFallback()) return;
+            text("\u00A0");
+            return;
+        case '_':
+            if (skipFallback()) return;
+            text("\u2011");
+            return;
+        case '\n':
+        case '\r':
+            apply("par", std::nullopt);
+            return;
+        case '\t':
+            apply("tab", std::nullopt);
+            return;
+        default:
+            // \- (optional hyphen), \: and \| have nothing to show.
+            skipFallback();
+            return;
+        }
+    }
+
+    static int hexValue(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+
+    void binary(long long count) {
+        if (count < 0 || (unsigned long long)count > in_.size() - pos_) throw FormatError();
+        if (picture_ && state().destination == Destination::picture)
+            picture_->bytes.append(in_.substr(pos_, size_t(count)));
+        pos_ += size_t(count);
+    }
+
+    // The characters after \uN that stand in for it in readers without Unicode.
+    bool skipFallback() {
+        if (unicodeSkipLeft_ == 0) return false;
+        --unicodeSkipLeft_;
+        return true;
+    }
+
+    // --- applying control words
+
+    void apply(const std::string& w, std::optional<long long> param) {
+        GroupState& s = state();
+        const long long p = param.value_or(1);
+        switch (s.destination) {
+        case Destination::skip:
+            return;
+        case Destination::fontTable:
+            fontTableWord(w, param);
+            return;
+        case Destination::colourTable:
+            colourTableWord(w, p);
+            return;
+        case Destination::picture:
+            pictureWord(w, p);
+            return;
+        case Destination::text:
+            break;
+        }
+        if (w == "uc") {
+            s.unicodeSkip = int(std::clamp(p, 0ll, 16ll));
+            return;
+        }
+        if (w == "u") {
+            unicode(param.value_or(0));
+            return;
+        }
+        if (skipFallback()) return;
+        CharFormat& f = s.chars;
+        auto on = [&] { return !param || *param != 0; };
+        if (w == "par") {
+            endParagraph(true);
+        } else if (w == "sect") {
+            endParagraph(false);
+        } else if (w == "line") {
+            text("\n");
+        } else if (w == "tab" || w == "cell" || w == "nestcell") {
+            text("\t");
+        } else if (w == "row" || w == "nestrow") {
+            flushBytes();
+            if (!paragraph_.runs.empty() && !paragraph_.runs.back().text.empty() &&
+                paragraph_.runs.back().text.back() == '\t')
+                paragraph_.runs.back().text.pop_back();
+            endParagraph(true);
+        } else if (w == "page") {
+            endParagraph(false);
+            pageBreakPending_ = true;
+        } else if (w == "plain") {
+            flushBytes();
+            f = CharFormat{};
+            f.font = defaultFont_;
+        } else if (w == "pard") {
+            s.para = ParaFormat{};
+        } else if (w == "b") {
+            setFormat([&] { f.bold = on(); });
+        } else if (w == "i") {
+            setFormat([&] { f.italic = on(); });
+        } else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "ulwave" || w == "uldash" ||
+                   w == "ulth" || w == "uldashd" || w == "uldashdd" || w == "ulhwave" || w == "ulldash") {
+            setFormat([&] { f.underline = on(); });
+        } else if (w == "ulnone") {
+            setFormat([&] { f.underline = false; });
+        } else if (w == "strike" || w == "striked") {
+            setFormat([&] { f.strike = on(); });
+        } else if (w == "v") {
+            setFormat([&] { f.hidden = on(); });
+        } else if (w == "fs") {
+            if (param && *param > 0) setFormat([&] { f.halfPoints = int(std::min(*param, 3276ll)); });
+        } else if (w == "cf") {
+            setFormat([&] { f.colour = int(std::clamp(p, 0ll, 100000ll)); });
+        } else if (w == "f") {
+            setFormat([&] { f.font = int(std::clamp(p, 0ll, 1000000ll)); });
+        } else if (w == "deff") {
+            defaultFont_ = int(std::clamp(p, 0ll, 1000000ll));
+            if (f.font < 0) f.font = defaultFont_;
+        } else if (w == "ansicpg") {
+            documentCodePage_ = int(std::clamp(p, 0ll, 100000ll));
+        } else if (w == "mac") {
+            documentCodePage_ = 10000;
+        } else if (w == "pc") {
+            documentCodePage_ = 437;
+        } else if (w == "pca") {
+            documentCodePage_ = 850;
+        } else if (w == "ql") {
+            s.para.alignment = TextAlignment::leading;
+        } else if (w == "qc") {
+            s.para.alignment = TextAlignment::center;
+        } else if (w == "qr") {
+            s.para.alignment = TextAlignment::trailing;
+        } else if (w == "qj" || w == "qd") {
+            s.para.alignment = TextAlignment::justified;
+        } else if (w == "pagebb") {
+            s.para.pageBreakBefore = on();
+        } else if (const char* symbol = namedCharacter(w)) {
+            text(symbol);
+        }
+    }
+
+    static const char* namedCharacter(const std::string& w) {
+        static const std::map<std::string, const char*> table = {
+            {"emdash", "\u2014"},  {"endash", "\u2013"},    {"bullet", "\u2022"},    {"lquote", "\u2018"},
+            {"rquote", "\u2019"},  {"ldblquote", "\u201C"}, {"rdblquote", "\u201D"}, {"emspace", "\u2003"},
+            {"enspace", "\u2002"}, {"qmspace", "\u2005"},   {"zwj", "\u200D"},       {"zwnj", "\u200C"},
+            {"zwbo", "\u200B"},    {"zwnbo", "\u2060"}};
+        auto found = table.find(w);
+        return found == table.end() ? nullptr : found->second;
+    }
+
+    template <class Change> void setFormat(Change change) {
+        flushBytes();
+        change();
+    }
+
+    void fontTableWord(const std::string& w, std::optional<long long> param) {
+        if (w == "f" && param) {
+            currentFont_ = int(std::clamp(*param, 0ll, 1000000ll));
+            fonts_[currentFont_];
+        } else if (w == "fcharset" && param && currentFont_ >= 0) {
+            fonts_[currentFont_].codePage = codePageOfCharset(int(*param), documentCodePage_);
+        } else if (w == "cpg" && param && currentFont_ >= 0) {
+            fonts_[currentFont_].codePage = int(std::clamp(*param, 0ll, 100000ll));
+        }
+    }
+
+    void colourTableWord(const std::string& w, long long p) {
+        const int v = int(std::clamp(p, 0ll, 255ll));
+        if (w == "red") colour_ = (colour_.value_or(0) & 0x00FFFF) | std::uint32_t(v) << 16;
+        if (w == "green") colour_ = (colour_.value_or(0) & 0xFF00FF) | std::uint32_t(v) << 8;
+        if (w == "blue") colour_ = (colour_.value_or(0) & 0xFFFF00) | std::uint32_t(v);
+    }
+
+    void pictureWord(const std::string& w, long long p) {
+        if (!picture_) return;
+        if (w == "pngblip") picture_->extension = "png";
+        if (w == "jpegblip") picture_->extension = "jpeg";
+        if (w == "picwgoal") picture_->widthGoal = int(std::clamp(p, 0ll, 1000000ll));
+        if (w == "pichgoal") picture_->heightGoal = int(std::clamp(p, 0ll, 1000000ll));
+        if (w == "picscalex") picture_->scaleX = int(std::clamp(p, 1ll, 10000ll));
+        if (w == "picscaley") picture_->scaleY = int(std::clamp(p, 1ll, 10000ll));
+    }
+
+    void finishPicture() {
+        Picture picture = std::move(*picture_);
+        picture_.reset();
+        if (picture.extension.empty() || picture.bytes.empty()) return;
+        TextRun run;
+        InlineImage image;
+        image.bytes = std::move(picture.bytes);
+        image.extension = picture.extension;
+        // Goals are in twips (twenty to the point); zero leaves the picture at its own size.
+        image.width = picture.widthGoal / 20.0 * picture.scaleX / 100.0;
+        image.height = picture.heightGoal / 20.0 * picture.scaleY / 100.0;
+        run.image = std::move(image);
+        paragraph_.runs.push_back(std::move(run));
+    }
+
+    // --- text
+
+    void character(unsigned char c) {
+        Destination d = state().destination;
+        if (d == Destination::skip) return;
+        if (d == Destination::picture) {
+            const int v = hexValue(char(c));
+            if (v < 0 || !picture_) return;
+            if (picture_->highNibble)
+                picture_->bytes.push_back(char(v << 4));
+            else
+                picture_->bytes.back() = char(picture_->bytes.back() | v);
+            picture_->highNibble = !picture_->highNibble;
+            return;
+        }
+        if (c == '\r' || c == '\n' || c == '\0') return;
+        if (d == Destination::colourTable) {
+            if (c == ';') {
+                colours_.push_back(colour_);
+                colour_.reset();
+            }
+            return;
+        }
+        if (skipFallback()) return;
+        if (c == '\t') {
+            text("\t");
+            return;
+        }
+        if (c >= 0x80) {
+            byte(c);
+            return;
+        }
+        if (d == Destination::fontTable) {
+            fontName(std::string(1, char(c)));
+            return;
+        }
+        text(std::string(1, char(c)));
+    }
+
+    // A byte of the current code page; kept until the next other input so multi-byte characters
+    // of East Asian code pages decode whole.
+    void byte(unsigned char c) {
+        const int page = codePage();
+        if (!pendingBytes_.empty() && pendingPage_ != page) flushBytes();
+        pendingPage_ = page;
+        pendingBytes_.push_back(char(c));
+    }
+
+    void flushBytes() {
+        if (pendingBytes_.empty()) return;
+        const std::string decoded = decoder_.decode(pendingPage_, pendingBytes_);
+        pendingBytes_.clear();
+        if (state().destination == Destination::fontTable)
+            fontName(decoded);
+        else
+            emit(decoded);
+    }
+
+    int codePage() {
+        const GroupState& s = state();
+        const int font = s.destination == Destination::fontTable ? currentFont_ : s.chars.font;
+        auto found = fonts_.find(font);
+        if (found != fonts_.end() && found->second.codePage) return *found->second.codePage;
+        return documentCodePage_;
+    }
+
+    void fontName(const std::string& piece) {
+        if (currentFont_ < 0) return;
+        Font& font = fonts_[currentFont_];
+        if (font.named) return;
+        for (char c : piece) {
+            if (c == ';') {
+                font.named = true;
+                return;
+            }
+            font.name += c;
+        }
+    }
+
+    void unicode(long long value) {
+        flushBytes();
+        const GroupState& s = state();
+        if (s.destination != Destination::text && s.destination != Destination::fontTable) return;
+        unicodeSkipLeft_ = s.unicodeSkip;
+        // Parameters are signed 16-bit numbers; code points above U+FFFF come as surrogate pairs.
+        unsigned code = unsigned(value < 0 ? value + 65536 : value) & 0xFFFF;
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            highSurrogate_ = code;
+            return;
+        }
+        if (code >= 0xDC00 && code <= 0xDFFF) {
+            if (!highSurrogate_) return;
+            code = 0x10000 + ((*highSurrogate_ - 0xD800) << 10) + (code - 0xDC00);
+        }
+        highSurrogate_.reset();
+        std::string utf8;
+        if (code < 0x80) {
+            utf8 += char(code);
+        } else if (code < 0x800) {
+            utf8 += char(0xC0 | (code >> 6));
+            utf8 += char(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            utf8 += char(0xE0 | (code >> 12));
+            utf8 += char(0x80 | ((code >> 6) & 0x3F));
+            utf8 += char(0x80 | (code & 0x3F));
+        } else {
+            utf8 += char(0xF0 | (code >> 18));
+            utf8 += char(0x80 | ((code >> 12) & 0x3F));
+            utf8 += char(0x80 | ((code >> 6) & 0x3F));
+            utf8 += char(0x80 | (code & 0x3F));
+        }
+        if (s.destination == Destination::fontTable)
+            fontName(utf8);
+        else
+            emit(utf8);
+    }
+
+    void text(const std::string& utf8) {
+        flushBytes();
+        if (state().destination == Destination::text) emit(utf8);
+    }
+
+    // Appends visible text in the current character format.
+    void emit(const std::string& utf8) {
+        const CharFormat& f = state().chars;
+        if (f.hidden || utf8.empty() || state().destination != Destination::text) return;
+        TextRun run;
+        run.bold = f.bold;
+        run.italic = f.italic;
+        run.underline = f.underline;
+        run.strike = f.strike;
+        run.pointSize = f.halfPoints / 2.0;
+        if (f.colour > 0 && size_t(f.colour) < colours_.size()) run.rgb = colours_[size_t(f.colour)];
+        auto font = fonts_.find(f.font);
+        if (font != fonts_.end()) run.fontFamily = font->second.name;
+        auto& runs = paragraph_.runs;
+        if (!runs.empty() && !runs.back().image && sameFormat(runs.back(), run)) {
+            runs.back().text += utf8;
+        } else {
+            run.text = utf8;
+            runs.push_back(std::move(run));
+        }
+    }
+
+    static bool sameFormat(const TextRun& a, const TextRun& b) {
+        return a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
+               a.strike == b.strike && a.pointSize == b.pointSize && a.rgb == b.rgb &&
+               a.fontFamily == b.fontFamily;
+    }
+
+    // Ends the paragraph being built. A forced end (\par) keeps even an empty paragraph.
+    void endParagraph(bool forced) {
+        flushBytes();
+        if (!forced && paragraph_.runs.empty()) return;
+        if (!stack_.empty()) {
+            paragraph_.alignment = state().para.alignment;
+            paragraph_.pageBreakBefore = paragraph_.pageBreakBefore || state().para.pageBreakBefore;
+        }
+        paragraph_.pageBreakBefore = paragraph_.pageBreakBefore || pageBreakPending_;
+        pageBreakPending_ = false;
+        doc_.paragraphs.push_back(std::move(paragraph_));
+        paragraph_ = TextParagraph{};
+    }
+
+    std::string_view in_;
+    size_t pos_ = 0;
+    std::vector<GroupState> stack_;
+    bool groupStart_ = false;
+    bool ignorable_ = false;
+    int unicodeSkipLeft_ = 0;
+    std::optional<unsigned> highSurrogate_;
+
+    int documentCodePage_ = 1252;
+    int defaultFont_ = -1;
+    int currentFont_ = -1;
+    std::map<int, Font> fonts_;
+    std::vector<std::optional<std::uint32_t>> colours_;
+    std::optional<std::uint32_t> colour_;
+    std::optional<Picture> picture_;
+
+    CodePageDecoder decoder_;
+    std::string pendingBytes_;
+    int pendingPage_ = 1252;
+
+    RichText doc_;
+    TextParagraph paragraph_;
+    bool pageBreakPending_ = false;
+};
+} // namespace
+
+RichText readRtf(std::string_view bytes) {
+    return RtfParser(bytes).parse();
+}

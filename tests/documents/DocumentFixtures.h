@@ -1,0 +1,39 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Small document packages and PDF read-backs for the document tests, made at test time.
+namespace document_fixtures {
+namespace fs = std::filesystem;
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+// A zip archive with the given entries, in order.
+void writeZip(const fs::path& file, const Entries& entries);
+// A zip archive with one entry of `size` zero bytes, deflated (a "zip bomb" when large).
+void writeZerosZip(const fs::path& file, const std::string& entry, unsigned long long size);
+// The bytes of a file.
+std::string bytesOf(const fs::path& file);
+
+// A Word package around `body` (the children of w:body); styles and numbering parts when given.
+void writeDocx(const fs::path& file, const std::string& body, const std::string& styles = "",
+               const std::string& numbering = "");
+// An OpenDocument text around `text` (the children of office:text), with automatic styles in
+// content.xml and a styles.xml part when given.
+void writeOdt(const fs::path& file, const std::string& text, const std::string& automaticStyles = "",
+              const std::string& styles = "", const Entries& more = {});
+
+struct PdfWord {
+    int page = 0;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    std::string text;
+};
+struct PdfLayout {
+    std::vector<std::pair<double, double>> pages; // width, height in points
+    std::vector<PdfWord> words;
+};
+// Every word of a PDF with its box, as poppler's pdftotext sees it.
+PdfLayout pdfLayout(const fs::path& pdf);
+} // namespace document_fixtures

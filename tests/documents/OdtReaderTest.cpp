@@ -1,0 +1,111 @@
+#include "actions/documents/OdtReader.h"
+#include "DocumentFixtures.h"
+#include "actions/documents/FormatError.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace document_fixtures;
+
+namespace {
+std::string textOf(const TextParagraph& p) {
+    std::string s;
+    for (auto& r : p.runs)
+        s += r.text;
+    return s;
+}
+std::vector<std::string> texts(const RichText& doc) {
+    std::vector<std::string> v;
+    for (auto& p : doc.paragraphs)
+        v.push_back(textOf(p));
+    return v;
+}
+const TextRun& runWith(const TextParagraph& p, const std::string& text) {
+    for (auto& r : p.runs)
+        if (r.text == text) return r;
+    static TextRun none;
+    ADD_FAILURE() << "no run '" << text << "' in '" << textOf(p) << "'";
+    return none;
+}
+} // namespace
+
+TEST(OdtReader, ReadsStylesWhiteSpaceListsTablesAndPictures) {
+    TempDir dir;
+    sh("vips black " + quote((dir / "p.png").string()) + " 4 2");
+    const std::string styles = R"x(
+      <office:font-face-decls><style:font-face style:name="Serif Face" svg:font-family="'DejaVu Serif'"/></office:font-face-decls>
+      <office:styles>
+        <style:default-style style:family="paragraph"><style:text-properties fo:font-size="11pt"/></style:default-style>
+        <style:style style:name="Heading" style:family="paragraph"><style:text-properties fo:font-weight="bold" fo:font-size="150%"/></style:style>
+      </office:styles>)x";
+    const std::string automatic = R"x(
+      <style:style style:name="P1" style:family="paragraph" style:parent-style-name="Heading"><style:paragraph-properties fo:text-align="center" fo:break-before="page"/></style:style>
+      <style:style style:name="P2" style:family="paragraph"><style:paragraph-properties fo:text-align="end" fo:break-after="page"/></style:style>
+      <style:style style:name="T1" style:family="text"><style:text-properties fo:font-style="italic" fo:color="#00ff00" style:text-underline-style="solid" style:font-name="Serif Face"/></style:style>
+      <style:style style:name="T2" style:family="text"><style:text-properties style:text-line-through-style="solid" fo:font-size="8pt"/></style:style>
+      <text:list-style style:name="L1"><text:list-level-style-number text:level="1" style:num-format="1" style:num-suffix="."/>
+        <text:list-level-style-bullet text:level="2" text:bullet-char="-"/></text:list-style>)x";
+    const std::string text = R"x(
+      <text:h text:style-name="P1">Big   title</text:h>
+      <text:p text:style-name="P2">  Leading and  <text:span text:style-name="T1">styled
+        words</text:span> a<text:s text:c="3"/>b<text:tab/>c<text:line-break/>d<text:note><text:note-body><text:p>footnote</text:p></text:note-body></text:note> <text:a xlink:href="http://x">link</text:a> <text:span text:style-name="T2">struck</text:span>  </text:p>
+      <text:p>after break</text:p>
+      <text:list text:style-name="L1">
+        <text:list-item><text:p>one</text:p></text:list-item>
+        <text:list-item><text:p>two</text:p><text:list><text:list-item><text:p>inner</text:p></text:list-item></text:list></text:list-item>
+      </text:list>
+      <table:table><table:table-row><table:table-cell><text:p>a1</text:p></table:table-cell><table:table-cell><text:p>b1</text:p><text:p>more</text:p></table:table-cell></table:table-row>
+        <table:table-rows><table:table-row><table:table-cell><text:p>a2</text:p></table:table-cell><table:covered-table-cell/><table:table-cell/></table:table-row></table:table-rows></table:table>
+      <text:section><text:p>in section<draw:frame svg:width="2in" svg:height="1in"><draw:image xlink:href="Pictures/p.png"/></draw:frame></text:p></text:section>)x";
+    writeOdt(dir / "doc.odt", text, automatic, styles, {{"Pictures/p.png", bytesOf(dir / "p.png")}});
+    const RichText doc = readOdt(bytesOf(dir / "doc.odt"));
+    EXPECT_EQ(texts(doc), (std::vector<std::string>{
+                              "Big title", "Leading and styled words a   b\tc\nd link struck", "after break",
+                              "1. one", "2. two", "\t\u2022 inner", "a1\tb1 more", "a2", "in section"}));
+
+    const auto& title = doc.paragraphs[0];
+    EXPECT_EQ(title.alignment, TextAlignment::center);
+    EXPECT_TRUE(title.pageBreakBefore);
+    EXPECT_TRUE(title.runs[0].bold);
+    EXPECT_EQ(title.runs[0].pointSize, 16.5); // 150% of the default 11 points
+
+    const auto& body = doc.paragraphs[1];
+    EXPECT_EQ(body.alignment, TextAlignment::trailing);
+    const auto& styled = runWith(body, "styled words");
+    EXPECT_TRUE(styled.italic);
+    EXPECT_TRUE(styled.underline);
+    EXPECT_EQ(styled.rgb, 0x00FF00u);
+    EXPECT_EQ(styled.fontFamily, "DejaVu Serif");
+    EXPECT_EQ(styled.pointSize, 11.0);
+    EXPECT_TRUE(runWith(body, "struck").strike);
+    EXPECT_EQ(runWith(body, "struck").pointSize, 8.0);
+    EXPECT_TRUE(doc.paragraphs[2].pageBreakBefore); // the previous paragraph breaks after itself
+
+    const auto& pictured = doc.paragraphs.back();
+    ASSERT_EQ(pictured.runs.size(), 2u);
+    ASSERT_TRUE(pictured.runs[1].image);
+    EXPECT_EQ(pictured.runs[1].image->bytes, bytesOf(dir / "p.png"));
+    EXPECT_DOUBLE_EQ(pictured.runs[1].image->width, 144);
+    EXPECT_DOUBLE_EQ(pictured.runs[1].image->height, 72);
+}
+
+TEST(OdtReader, RefusesDamagedPackages) {
+    TempDir dir;
+    writeOdt(dir / "good.odt", "<text:p>fine</text:p>");
+    const std::string good = bytesOf(dir / "good.odt");
+    writeZerosZip(dir / "bomb.odt", "content.xml", (256ull << 20) + 1);
+    writeZip(dir / "nocontent.odt", {{"styles.xml", "<a/>"}});
+    writeZip(dir / "badxml.odt", {{"content.xml", "<office:document-content><office:body>"}});
+    writeZip(dir / "notext.odt", {{"content.xml", "<office:document-content/>"}});
+    std::string open, close;
+    for (int i = 0; i < 100000; ++i) {
+        open += "<text:span>";
+        close += "</text:span>";
+    }
+    writeOdt(dir / "deep.odt", "<text:p>" + open + "deep" + close + "</text:p>");
+    for (auto name : {"bomb.odt", "nocontent.odt", "badxml.odt", "notext.odt", "deep.odt"})
+        EXPECT_THROW(readOdt(bytesOf(dir / name)), FormatError) << name;
+    EXPECT_THROW(readOdt(good.substr(0, good.size() - 40)), FormatError);
+    EXPECT_EQ(texts(readOdt(good)), std::vector<std::string>{"fine"});
+}

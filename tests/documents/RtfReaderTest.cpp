@@ -1,0 +1,103 @@
+#include "actions/documents/RtfReader.h"
+#include "actions/documents/FormatError.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// The text of a paragraph, runs joined.
+std::string textOf(const TextParagraph& p) {
+    std::string s;
+    for (auto& r : p.runs)
+        s += r.text;
+    return s;
+}
+std::vector<std::string> texts(const RichText& doc) {
+    std::vector<std::string> v;
+    for (auto& p : doc.paragraphs)
+        v.push_back(textOf(p));
+    return v;
+}
+} // namespace
+
+TEST(RtfReader, ReadsFontsColoursAndCharacterFormats) {
+    auto doc =
+        readRtf(R"({\rtf1\ansi\deff0{\fonttbl{\f0\froman Times New Roman;}{\f1\fmodern\fcharset0 Courier;}})"
+                R"({\colortbl;\red255\green0\blue0;\red0\green0\blue255;})"
+                R"(\pard\qc\fs28 {\b bold} {\i\cf1 red} {\f1\ul under\ulnone  done}\par)"
+                R"(\pard\qr{\strike gone}\strike0  back\par})");
+    ASSERT_EQ(doc.paragraphs.size(), 2u);
+    auto& first = doc.paragraphs[0];
+    EXPECT_EQ(first.alignment, TextAlignment::center);
+    EXPECT_EQ(textOf(first), "bold red under done");
+    auto run = [&](const std::string& text) {
+        for (auto& r : first.runs)
+            if (r.text == text) return r;
+        ADD_FAILURE() << "no run " << text;
+        return TextRun{};
+    };
+    EXPECT_TRUE(run("bold").bold);
+    EXPECT_EQ(run("bold").pointSize, 14.0);
+    EXPECT_EQ(run("bold").fontFamily, "Times New Roman");
+    EXPECT_TRUE(run("red").italic);
+    EXPECT_EQ(run("red").rgb, 0xFF0000u);
+    EXPECT_TRUE(run("under").underline);
+    EXPECT_EQ(run("under").fontFamily, "Courier");
+    EXPECT_FALSE(run(" done").underline);
+    EXPECT_EQ(doc.paragraphs[1].alignment, TextAlignment::trailing);
+    EXPECT_TRUE(doc.paragraphs[1].runs.front().strike);
+    EXPECT_FALSE(doc.paragraphs[1].runs.back().strike);
+}
+
+TEST(RtfReader, DecodesUnicodeAndCodePages) {
+    struct Case {
+        const char* rtf;
+        const char* text;
+    } cases[] = {
+        {R"({\rtf1\ansi caf\'e9 \u8364? \uc2\u8212 xy!})", "café € —!"},
+        {R"({\rtf1\ansi\ansicpg1251 \'c0\'e1})", "Аб"},
+        {R"({\rtf1\ansi\ansicpg1 \'e9\'e8})", "éè"},
+        {R"({\rtf1{\fonttbl{\f0\fcharset128 MS Mincho;}}\f0 \'82\'a0})", "あ"},
+        {R"({\rtf1\mac \'8e})", "é"},
+        {R"({\rtf1 \u-10179?\u-8704?})", "\U0001F600"},
+        {R"({\rtf1 a\~b\_c\{\}\\ \emdash\lquote x\rquote})", "a\u00A0b\u2011c{}\\ \u2014\u2018x\u2019"},
+        {R"({\rtf1 a\bin3 {{{b})", "ab"},
+    };
+    for (auto& c : cases) {
+        auto doc = readRtf(c.rtf);
+        ASSERT_EQ(doc.paragraphs.size(), 1u) << c.rtf;
+        EXPECT_EQ(textOf(doc.paragraphs[0]), c.text) << c.rtf;
+    }
+}
+
+TEST(RtfReader, BreaksTablesAndSkippedDestinations) {
+    auto doc = readRtf(
+        R"({\rtf1{\info{\title Secret}}{\stylesheet{\s0 Normal;}}{\*\unknown hidden}one\line two\tab three\par)"
+        R"(\trowd\cellx100\cellx200\intbl a\cell b\cell\row )"
+        R"(before\page after{\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}}{\v invisible}\par})");
+    EXPECT_EQ(texts(doc), (std::vector<std::string>{"one\ntwo\tthree", "a\tb", "before", "afterlink"}));
+    EXPECT_FALSE(doc.paragraphs[2].pageBreakBefore);
+    EXPECT_TRUE(doc.paragraphs[3].pageBreakBefore);
+}
+
+TEST(RtfReader, ReadsPngPictures) {
+    auto doc = readRtf(
+        R"({\rtf1 x{\*\shppict{\pict\pngblip\picwgoal400\pichgoal200 89504e47}}{\nonshppict{\pict\wmetafile8 0102}}y})");
+    ASSERT_EQ(doc.paragraphs.size(), 1u);
+    auto& runs = doc.paragraphs[0].runs;
+    ASSERT_EQ(runs.size(), 3u);
+    ASSERT_TRUE(runs[1].image);
+    EXPECT_EQ(runs[1].image->bytes, "\x89PNG");
+    EXPECT_EQ(runs[1].image->extension, "png");
+    EXPECT_EQ(runs[1].image->width, 20.0);
+    EXPECT_EQ(runs[1].image->height, 10.0);
+    EXPECT_EQ(runs[2].text, "y");
+}
+
+TEST(RtfReader, RefusesWhatIsNotWholeRtf) {
+    const std::string deep = "{\\rtf1 " + std::string(100000, '{') + std::string(100000, '}') + "}";
+    for (std::string bad : {std::string("plain text"), std::string(""), std::string("{\\rtf1 {\\b open}"),
+                            std::string("{\\rtf1 a\\bin999999999 b}"), std::string("{\\rtf1 a\\bin-5 b}"),
+                            std::string("{\\rtf1 a} extra}"), std::string("{\\rtf1 a\\'4"), deep})
+        EXPECT_THROW(readRtf(bad), FormatError) << bad.substr(0, 40);
+    EXPECT_NO_THROW(readRtf(std::string("{\\rtf1 a}\r\n\0", 12)));
+}
