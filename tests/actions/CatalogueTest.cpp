@@ -1,17 +1,14 @@
 #include "actions/Catalogue.h"
 #include "actions/ImageConversion.h"
+#include "support/OfferIds.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+using testing_support::ids;
+
 namespace fs = std::filesystem;
 namespace {
-std::vector<std::string> ids(const Offer& o) {
-    std::vector<std::string> v;
-    for (auto& a : o.actions)
-        v.push_back(a.id);
-    return v;
-}
 std::vector<std::string> imageIds(bool jpg, bool png, bool heic, bool avif) {
     std::vector<std::string> v;
     if (jpg) v.push_back("jpg");

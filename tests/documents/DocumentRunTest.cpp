@@ -1,6 +1,7 @@
 #include "DocumentFixtures.h"
 #include "actions/Catalogue.h"
 #include "actions/documents/DocxReader.h"
+#include "support/OfferIds.h"
 #include "support/TestSupport.h"
 
 #include <arpa/inet.h>
@@ -15,13 +16,6 @@ using namespace testing_support;
 using namespace document_fixtures;
 
 namespace {
-std::vector<std::string> ids(const Offer& o) {
-    std::vector<std::string> v;
-    for (auto& a : o.actions)
-        v.push_back(a.id);
-    return v;
-}
-
 std::vector<std::string> texts(const RichText& doc) {
     std::vector<std::string> v;
     for (auto& p : doc.paragraphs) {

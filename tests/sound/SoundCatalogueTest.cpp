@@ -1,16 +1,10 @@
 #include "actions/Catalogue.h"
 #include "actions/sound/SoundFormat.h"
+#include "support/OfferIds.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-std::vector<std::string> ids(const Offer& o) {
-    std::vector<std::string> v;
-    for (auto& a : o.actions)
-        v.push_back(a.id);
-    return v;
-}
-} // namespace
+using testing_support::ids;
 
 TEST(SoundCatalogue, ASoundDropOffersEveryFormatItIsNotAllAlreadyIn) {
     struct Case {
