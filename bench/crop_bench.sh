@@ -19,38 +19,7 @@ if [ ! -s "$HD" ]; then
     -c:v libx264 -preset ultrafast -crf 16 -pix_fmt yuv420p -c:a aac -b:a 192k -shortest "$HD"
 fi
 
-once() {  # runs the command once, prints its wall time and its CPU time (user + system) in seconds
-  rm -rf "$WORK/run"; mkdir -p "$WORK/run"
-  local TIMEFORMAT='%R %U %S' line
-  line=$( { time "$@" >/dev/null 2>&1; } 2>&1 )
-  awk -v l="$line" 'BEGIN { split(l, f, " "); print f[1], f[2] + f[3] }'
-}
-
-# Times two commands (separated by --) in turns, RUNS times each, so that both meet the same load;
-# prints the best wall and CPU times of the first, then of the second.
-pair() {
-  local left=() right=() side=left
-  for arg in "$@"; do
-    if [ "$arg" = "--" ]; then side=right; continue; fi
-    if [ $side = left ]; then left+=("$arg"); else right+=("$arg"); fi
-  done
-  local a="" b="" t
-  for _ in $(seq "$RUNS"); do
-    t=$(once "${left[@]}"); a=$(best "$t" "$a")
-    t=$(once "${right[@]}"); b=$(best "$t" "$b")
-  done
-  echo "$a $b"
-}
-
-best() {  # "wall cpu" of a run and the best so far (or empty): the smaller of each
-  awk -v n="$1" -v m="$2" 'BEGIN { split(n, x, " "); if (m == "") { print x[1], x[2]; exit }
-    split(m, y, " "); print (x[1] < y[1] ? x[1] : y[1]), (x[2] < y[2] ? x[2] : y[2]) }'
-}
-
-row() {  # label ours-wall ours-cpu ffmpeg-wall ffmpeg-cpu
-  printf '| %s | %.2f | %.2f | %.2f× | %.2f | %.2f | %.2f× |\n' "$1" "$2" "$4" \
-    "$(awk -v a="$2" -v b="$4" 'BEGIN { print a / b }')" "$3" "$5" "$(awk -v a="$3" -v b="$5" 'BEGIN { print a / b }')"
-}
+source "$(dirname "$0")/side_by_side.sh"
 
 ours() {
   cp "$HD" "$WORK/run/in.mp4"
