@@ -4,6 +4,7 @@
 #include "Prefs.h"
 #include "core/Files.h"
 #include "documents/DocumentActions.h"
+#include "pdf/PdfTools.h"
 #include "sound/SoundAction.h"
 #include "video/CropVideo.h"
 #include "video/ShrinkVideo.h"
@@ -86,6 +87,18 @@ void videoRows(std::vector<FileAction>& out) {
     out.push_back({"gif", "GIF", "sparkles.rectangle.stack",
                    [](const Urls& f, const Progress& p) { return each(f, p, videoToGIF); }});
 }
+
+void pdfRows(const Urls& files, std::vector<FileAction>& out) {
+    if (files.size() >= 2)
+        out.push_back({"merge", "Merge", "square.stack.3d.down.right",
+                       [](const Urls& f, const Progress& p) { return Urls{mergePDFs(f, p)}; }});
+    out.push_back({"shrink", "Shrink", "arrow.down.right.and.arrow.up.left",
+                   [](const Urls& f, const Progress&) { return eachQuietly(f, shrinkPDF); }});
+    out.push_back({"images", "Images", "photo.on.rectangle",
+                   [](const Urls& f, const Progress& p) { return each(f, p, pdfToImages); }});
+    out.push_back({"text", "Text", "text.alignleft",
+                   [](const Urls& f, const Progress&) { return eachQuietly(f, pdfToText); }});
+}
 } // namespace
 
 Offer actions(const Urls& urls) {
@@ -99,7 +112,8 @@ Offer actions(const Urls& urls) {
         imageRows(offer.files, offer.actions);
         break;
     case FileKind::pdf:
-        break; // PDF tools: merge, shrink, images, word, text
+        pdfRows(offer.files, offer.actions);
+        break;
     case FileKind::document:
         documentActions(offer.files, offer.actions);
         break;

@@ -1,0 +1,70 @@
+#include "PdfDocument.h"
+
+#include "actions/ActionError.h"
+#include "core/Files.h"
+
+#include <mutex>
+#include <qpdf/ClosedFileInputSource.hh>
+#include <qpdf/QPDFExc.hh>
+
+namespace fs = std::filesystem;
+
+namespace {
+// Poppler reports every repair and bad password on standard error; the messages of the actions
+// say what matters, and --run keeps its output to the result lines.
+void quietPoppler() {
+    static std::once_flag once;
+    std::call_once(once,
+                   [] { poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr); });
+}
+
+ActionError locked(const fs::path& file) {
+    return ActionError(files::name(file) + " is password-protected");
+}
+ActionError unreadable(const fs::path& file) {
+    return ActionError("Couldn't open " + files::name(file));
+}
+
+// qpdf tells a missing password apart from damage reliably; poppler gives no document for either
+// when it cannot decrypt at all.
+bool qpdfWantsPassword(const fs::path& file) {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    try {
+        pdf.processFile(file.c_str());
+    } catch (const QPDFExc& e) {
+        return e.getErrorCode() == qpdf_e_password;
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+} // namespace
+
+std::unique_ptr<poppler::document> openPDF(const fs::path& file) {
+    quietPoppler();
+    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(file.string()));
+    if (!doc) {
+        if (qpdfWantsPassword(file)) throw locked(file);
+        throw unreadable(file);
+    }
+    // Nothing else may be asked of a locked document: poppler answers its page count by crashing.
+    if (doc->is_locked()) throw locked(file);
+    return doc;
+}
+
+std::unique_ptr<QPDF> openQPDF(const fs::path& file, bool keepFileOpen) {
+    auto pdf = std::make_unique<QPDF>();
+    pdf->setSuppressWarnings(true);
+    try {
+        if (keepFileOpen)
+            pdf->processFile(file.c_str());
+        else
+            pdf->processInputSource(std::make_shared<ClosedFileInputSource>(file.c_str()));
+    } catch (const QPDFExc& e) {
+        if (e.getErrorCode() == qpdf_e_password) throw locked(file);
+        throw unreadable(file);
+    } catch (const std::exception&) {
+        throw unreadable(file);
+    }
+    return pdf;
+}

@@ -1,0 +1,59 @@
+#include "DrawnImageSizes.h"
+#include "ImageRecompression.h"
+#include "PdfDocument.h"
+#include "PdfTools.h"
+
+#include "actions/ActionError.h"
+#include "actions/OutputUrl.h"
+#include "core/Files.h"
+
+#include <qpdf/QPDFWriter.hh>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+void recompressImages(QPDF& pdf) {
+    const auto images = drawnImageSizes(pdf);
+    // An image that also serves as another's soft mask must keep its exact samples and size.
+    std::set<QPDFObjGen> masks;
+    for (auto& [id, drawn] : images) {
+        auto mask = pdf.getObjectByObjGen(id).getDict().getKey("/SMask");
+        if (mask.isStream()) masks.insert(mask.getObjGen());
+    }
+    for (auto& [id, drawn] : images)
+        if (!masks.count(id)) recompressImage(pdf.getObjectByObjGen(id), drawn);
+}
+
+std::uintmax_t sizeOrZero(const fs::path& file) {
+    std::error_code error;
+    auto size = fs::file_size(file, error);
+    return error ? 0 : size;
+}
+} // namespace
+
+fs::path shrinkPDF(const fs::path& file) {
+    openPDF(file);
+    auto pdf = openQPDF(file);
+    const fs::path destination = outputURL(file, "small", "pdf");
+    try {
+        recompressImages(*pdf);
+        files::writeNew(destination, [&](const fs::path& temporary) {
+            QPDFWriter writer(*pdf, temporary.c_str());
+            writer.setObjectStreamMode(qpdf_o_generate);
+            writer.setCompressStreams(true);
+            writer.write();
+        });
+    } catch (const std::exception&) {
+        throw ActionError("Couldn't save the PDF");
+    }
+
+    const std::uintmax_t before = sizeOrZero(file);
+    std::error_code error;
+    const std::uintmax_t after = fs::file_size(destination, error);
+    if (!error && before >= 1 && after >= before) {
+        fs::remove(destination, error);
+        throw ActionError("This PDF is already as small as it gets");
+    }
+    return destination;
+}

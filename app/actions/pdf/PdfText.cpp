@@ -1,0 +1,60 @@
+#include "PdfText.h"
+
+#include "PdfDocument.h"
+#include "PdfTools.h"
+
+#include "actions/OutputUrl.h"
+#include "core/Files.h"
+
+#include <QString>
+#include <cerrno>
+#include <fstream>
+#include <poppler-page.h>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+bool isBlank(const std::string& utf8) {
+    // Qt's trimming knows every Unicode space, such as the no-break spaces PDFs are fond of.
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).trimmed().isEmpty();
+}
+
+namespace {
+// The page's text in reading order (as pdftotext gives it), without the form feed poppler ends
+// every page with.
+std::string pageText(const poppler::page& page) {
+    auto bytes = page.text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
+    std::string text(bytes.begin(), bytes.end());
+    if (!text.empty() && text.back() == '\f') text.pop_back();
+    return text;
+}
+} // namespace
+
+std::string pdfText(const fs::path& file) {
+    auto doc = openPDF(file);
+    std::string text;
+    const int count = doc->pages();
+    for (int k = 0; k < count; ++k) {
+        std::unique_ptr<poppler::page> page(doc->create_page(k));
+        if (!page) continue;
+        // One form feed between pages once there is text; blank pages before it add nothing.
+        if (!text.empty()) text += '\f';
+        text += pageText(*page);
+    }
+    if (isBlank(text)) throw noTextFound();
+    return text;
+}
+
+fs::path pdfToText(const fs::path& file) {
+    const std::string text = pdfText(file);
+    const fs::path destination = outputURL(file, "", "txt");
+    files::writeNew(destination, [&](const fs::path& temporary) {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), std::streamsize(text.size()));
+        out.close();
+        if (!out)
+            throw std::system_error(errno ? errno : EIO, std::generic_category(),
+                                    "Couldn't write " + files::name(destination));
+    });
+    return destination;
+}

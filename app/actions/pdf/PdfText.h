@@ -1,0 +1,12 @@
+#pragma once
+#include "actions/ActionError.h"
+
+#include <string>
+
+// Whether UTF-8 text is empty once white space and line breaks are trimmed from both ends.
+bool isBlank(const std::string& utf8);
+
+// The failure of the text and Word conversions for a PDF without text (a scan, as a rule).
+inline ActionError noTextFound() {
+    return ActionError("No text found. This PDF looks like a scan");
+}
