@@ -1,0 +1,100 @@
+#include "PdfFixtures.h"
+#include "actions/ActionError.h"
+#include "actions/ImageConversion.h"
+#include "actions/pdf/PdfRichText.h"
+#include "actions/pdf/PdfTools.h"
+#include "support/TestSupport.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace testing_support;
+using namespace pdf_fixtures;
+
+namespace {
+struct Action {
+    const char* name;
+    std::function<void(const fs::path& file, const fs::path& good)> run;
+};
+
+// Every PDF action; merge takes the file after a good one, so a failure cannot hide behind it.
+const std::vector<Action>& everyAction() {
+    static const std::vector<Action> all = {
+        {"merge",
+         [](const fs::path& f, const fs::path& good) {
+             mergePDFs({good, f}, nullptr);
+         }},
+        {"shrink", [](const fs::path& f, const fs::path&) { shrinkPDF(f); }},
+        {"images", [](const fs::path& f, const fs::path&) { pdfToImages(f, nullptr); }},
+        {"text", [](const fs::path& f, const fs::path&) { pdfToText(f); }},
+        {"word", [](const fs::path& f, const fs::path&) { pdfRichText(f); }},
+    };
+    return all;
+}
+
+class BadInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        textPdf(dir / "Good.pdf", {"Good one", "Good two"});
+        const std::string good = readText(dir / "Good.pdf");
+        // Cut before the cross-reference table and trailer, as an interrupted download is.
+        writeText(dir / "Cut.pdf", good.substr(0, good.rfind("\nxref\n") - 200));
+        // A damaged table: every offset in it is wrong, so readers must find the objects themselves.
+        std::string broken = good;
+        for (size_t at = broken.rfind("\nxref\n"); (at = broken.find(" 00000 n", at)) != std::string::npos;
+             at += 8)
+            broken.replace(at - 10, 10, "0000000099");
+        writeText(dir / "Broken.pdf", broken);
+        ASSERT_EQ(runProcess({"qpdf", "--check", (dir / "Broken.pdf").string()}).status, 3) << "not damaged";
+        encryptedPdf(dir / "Good.pdf", dir / "Locked.pdf", "letmein");
+        encryptedPdf(dir / "Good.pdf", dir / "Open.pdf", "");
+        ensureVips();
+        vips::VImage::black(20, 20).jpegsave((dir / "Photo.pdf").c_str());
+        inputs = dir.list();
+    }
+
+    // What the folder holds beyond the inputs.
+    std::set<std::string> results() const {
+        std::set<std::string> extra;
+        for (auto& name : dir.list())
+            if (std::find(inputs.begin(), inputs.end(), name) == inputs.end()) extra.insert(name);
+        return extra;
+    }
+
+    TempDir dir;
+    std::vector<std::string> inputs;
+};
+} // namespace
+
+TEST_F(BadInput, FailsWithItsMessageAndWritesNothing) {
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"Locked.pdf", "Locked.pdf is password-protected"},
+        {"Cut.pdf", "Couldn't open Cut.pdf"},
+        {"Photo.pdf", "Couldn't open Photo.pdf"},
+    };
+    for (auto& c : cases)
+        for (auto& action : everyAction()) {
+            try {
+                action.run(dir / c.file, dir / "Good.pdf");
+                ADD_FAILURE() << action.name << " on " << c.file << " succeeded";
+            } catch (const ActionError& e) {
+                EXPECT_EQ(e.message(), c.message) << action.name;
+            }
+            EXPECT_TRUE(results().empty())
+                << action.name << " on " << c.file << " left " << *results().begin();
+        }
+}
+
+TEST_F(BadInput, RepairedTablesAndAnEmptyUserPasswordOpenNormally) {
+    for (auto file : {"Broken.pdf", "Open.pdf"})
+        for (auto& action : everyAction()) {
+            EXPECT_NO_THROW(action.run(dir / file, dir / "Good.pdf")) << action.name << " on " << file;
+        }
+    EXPECT_NE(readText(dir / "Broken.txt").find("Good two"), std::string::npos);
+    EXPECT_NE(readText(dir / "Open.txt").find("Good two"), std::string::npos);
+    EXPECT_EQ(pageCount(dir / "Good merged.pdf"), 4);
+}

@@ -1,0 +1,54 @@
+#include "PdfFixtures.h"
+#include "actions/Catalogue.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace pdf_fixtures;
+
+namespace {
+std::vector<std::string> ids(const Offer& offer) {
+    std::vector<std::string> v;
+    for (auto& a : offer.actions)
+        v.push_back(a.id);
+    return v;
+}
+} // namespace
+
+TEST(PdfCatalogue, MergeOnlyWithTwoOrMoreFiles) {
+    EXPECT_EQ(ids(actions({"/x/a.pdf"})), (std::vector<std::string>{"shrink", "images", "text"}));
+    auto two = actions({"/x/a.pdf", "/x/photo.png", "/x/B.PDF"});
+    EXPECT_EQ(two.kind, FileKind::pdf);
+    EXPECT_EQ(two.files, (Urls{"/x/a.pdf", "/x/B.PDF"}));
+    EXPECT_EQ(ids(two), (std::vector<std::string>{"merge", "shrink", "images", "text"}));
+}
+
+TEST(PdfRunMode, PrintsEachResultOrTheFailure) {
+    TempDir dir;
+    textPdf(dir / "A.pdf", {"Alpha one", "Alpha two"});
+    textPdf(dir / "B.pdf", {"Beta"});
+    encryptedPdf(dir / "A.pdf", dir / "Locked.pdf", "letmein");
+    const std::string q = quillabyExecutable().string();
+    const std::string a = (dir / "A.pdf").string(), b = (dir / "B.pdf").string();
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    } cases[] = {
+        {{"--run", "merge", a, b}, 0, (dir / "A merged.pdf").string() + "\n"},
+        {{"--run", "images", a, b}, 0, (dir / "A pages").string() + "\n" + (dir / "B.jpg").string() + "\n"},
+        {{"--run", "text", b}, 0, (dir / "B.txt").string() + "\n"},
+        {{"--run", "shrink", (dir / "Locked.pdf").string()}, 1, "FAILED: Locked.pdf is password-protected\n"},
+        {{"--run", "merge", a}, 2, "no action 'merge'. available: shrink, images, text\n"},
+    };
+    for (auto& c : cases) {
+        std::vector<std::string> argv = {q};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        auto result = runProcess(argv);
+        EXPECT_EQ(result.status, c.status) << c.args[1] << ": " << result.err;
+        EXPECT_EQ(result.out, c.out) << c.args[1];
+    }
+    EXPECT_EQ(pageCount(dir / "A merged.pdf"), 3);
+    EXPECT_EQ(readText(dir / "B.txt").rfind("Beta", 0), 0u);
+}

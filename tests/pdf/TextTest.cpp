@@ -1,0 +1,60 @@
+#include "PdfFixtures.h"
+#include "actions/ActionError.h"
+#include "actions/pdf/PdfTools.h"
+#include "support/TestSupport.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace pdf_fixtures;
+
+TEST(PdfText, ReadsColumnsInReadingOrder) {
+    TempDir dir;
+    // Two columns side by side: the left one is read to its end before the right one.
+    std::string program = "/Helvetica findfont 11 scalefont setfont\n";
+    for (int line = 0; line < 6; ++line) {
+        const std::string y = std::to_string(700 - 14 * line);
+        program += "72 " + y + " moveto (Left column line " + std::to_string(line) + ") show\n";
+        program += "330 " + y + " moveto (Right column line " + std::to_string(line) + ") show\n";
+    }
+    postscriptPdf(dir / "Columns.pdf", program + "showpage\n");
+    const std::string text = pdfText(dir / "Columns.pdf");
+    EXPECT_LT(text.find("Left column line 5"), text.find("Right column line 0")) << text;
+}
+
+TEST(PdfText, OneFormFeedBetweenPagesOnceThereIsText) {
+    TempDir dir;
+    // Blank pages before the first text add nothing; a blank page after it still adds its form feed.
+    textPdf(dir / "Pages.pdf", {"", "", "First", "", "Second"});
+    const std::string text = pdfText(dir / "Pages.pdf");
+    EXPECT_EQ(text.rfind("First", 0), 0u) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 2) << text;
+    const auto second = text.find("Second");
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(text.substr(text.find('\f'), second - text.find('\f')), "\f\f");
+}
+
+TEST(PdfText, TextFileIsUTF8BesideTheInput) {
+    TempDir dir;
+    unicodeTextPdf(dir / "Notes.pdf", "Grüße, café Ωμέγα");
+    const auto result = pdfToText(dir / "Notes.pdf");
+    EXPECT_EQ(result, dir / "Notes.txt");
+    EXPECT_NE(readText(result).find("Grüße, café Ωμέγα"), std::string::npos) << readText(result);
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"Notes.pdf", "Notes.txt"}));
+}
+
+TEST(PdfText, PDFsWithoutTextLookLikeScans) {
+    TempDir dir;
+    picturePdf(dir / "Scan.pdf", {{.pixels = 200, .drawn = 400}});
+    textPdf(dir / "Spaces.pdf", {"    \n   ", "  "});
+    for (auto name : {"Scan.pdf", "Spaces.pdf"}) {
+        try {
+            pdfToText(dir / name);
+            ADD_FAILURE() << name << " gave text";
+        } catch (const ActionError& e) {
+            EXPECT_EQ(e.message(), "No text found. This PDF looks like a scan") << name;
+        }
+    }
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"Scan.pdf", "Spaces.pdf"}));
+}
