@@ -1,5 +1,6 @@
 #include "PdfFixtures.h"
 #include "actions/ActionError.h"
+#include "actions/pdf/PdfText.h"
 #include "actions/pdf/PdfTools.h"
 #include "support/TestSupport.h"
 
@@ -57,4 +58,16 @@ TEST(PdfText, PDFsWithoutTextLookLikeScans) {
         }
     }
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"Scan.pdf", "Spaces.pdf"}));
+}
+
+TEST(PdfText, BlankMeansOnlySpacesAndLineBreaksOfAnyKind) {
+    const struct {
+        const char* text;
+        bool blank;
+    } cases[] = {
+        {"", true},       {" \n\t\r\f ", true}, {"\u00a0\u2003\u3000\n", true},
+        {"  x  ", false}, {"\u00a0é", false},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(isBlank(c.text), c.blank) << c.text;
 }

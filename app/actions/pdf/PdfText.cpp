@@ -7,6 +7,8 @@
 #include "core/Files.h"
 
 #include <QString>
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <fstream>
 #include <poppler-page.h>
@@ -15,8 +17,19 @@
 namespace fs = std::filesystem;
 
 bool isBlank(const std::string& utf8) {
-    // Qt's trimming knows every Unicode space, such as the no-break spaces PDFs are fond of.
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).trimmed().isEmpty();
+    for (size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            if (!std::isspace(c)) return false;
+            ++i;
+            continue;
+        }
+        // Qt knows every Unicode space, such as the no-break spaces PDFs are fond of.
+        const size_t length = std::min(utf8.size() - i, size_t(c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : 2));
+        if (!QString::fromUtf8(utf8.data() + i, qsizetype(length)).trimmed().isEmpty()) return false;
+        i += length;
+    }
+    return true;
 }
 
 namespace {

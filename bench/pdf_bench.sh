@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Side-by-side timings of the PDF actions of `quillaby --run` and the tools a user would reach for,
+# on PDFs generated here: merging 20 files of 50 pages (qpdf), page images of 50 Letter pages
+# (pdftoppm at the same 144 pixels per inch) and the text of 200 pages (pdftotext).
+# Each figure is the best of RUNS runs (default 5) of wall-clock time.
+# Usage: bench/pdf_bench.sh [build-folder]
+set -euo pipefail
+BUILD=$(cd "${1:-build}" && pwd)
+RUNS=${RUNS:-5}
+Q=$BUILD/stage/bin/quillaby
+W=$(mktemp -d /tmp/quillaby-pdf-bench.XXXXXX)
+trap 'rm -rf "$W"' EXIT
+# No user settings: results go beside the inputs.
+export HOME=$W/home XDG_CONFIG_HOME=$W/home/.config XDG_DATA_HOME=$W/home/.local/share
+mkdir -p "$HOME"
+
+for tool in gs qpdf pdftoppm pdftotext; do
+  command -v $tool >/dev/null || { echo "needs $tool" >&2; exit 1; }
+done
+
+# Letter pages of body text under a bold heading and a grey rule, like a report.
+cat >"$W/pages.ps" <<'PS'
+/F1 /Times-Roman findfont 10 scalefont def
+/F2 /Helvetica-Bold findfont 16 scalefont def
+1 1 pages {
+  /p exch def
+  F2 setfont 72 740 moveto (Chapter ) show p 10 string cvs show
+  0.8 setgray 72 720 468 4 rectfill 0 setgray
+  F1 setfont
+  0 1 54 {
+    /l exch def
+    72 700 l 12 mul sub moveto
+    (The quick brown fox jumps over the lazy dog while numbers ) show
+    p l mul 12 string cvs show
+    ( run beside words of the line.) show
+  } for
+  showpage
+} for
+PS
+make_pdf() {  # pages file
+  gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -dFIXEDMEDIA -dDEVICEWIDTHPOINTS=612 \
+    -dDEVICEHEIGHTPOINTS=792 -sOutputFile="$2" -c "/pages $1 def" -f "$W/pages.ps"
+}
+mkdir -p "$W/in" "$W/out"
+make_pdf 50 "$W/in/part.pdf"
+MERGE=()
+for i in $(seq -w 1 20); do cp "$W/in/part.pdf" "$W/in/Part $i.pdf"; MERGE+=("$W/in/Part $i.pdf"); done
+make_pdf 50 "$W/in/Letter50.pdf"
+make_pdf 200 "$W/in/Text200.pdf"
+printf '\xff\xd8\xff\xe0 not a pdf' >"$W/in/NotAPdf.pdf"
+
+# best <cleanup command> -- <command…>: the shortest wall time of RUNS runs, in seconds.
+best() {
+  local clean=$1; shift 2
+  local b="" t0 t1 t
+  for _ in $(seq "$RUNS"); do
+    eval "$clean"
+    t0=$(date +%s.%N)
+    "$@" >/dev/null 2>&1 || true
+    t1=$(date +%s.%N)
+    t=$(echo "$t1 - $t0" | bc -l)
+    if [ -z "$b" ] || [ "$(echo "$t < $b" | bc -l)" = 1 ]; then b=$t; fi
+  done
+  printf '%.3f' "$b"
+}
+clean_results() { find "$W/in" -mindepth 1 \( -name '* merged*' -o -name '* pages*' -o -name '*.txt' -o -name '*.jpg' \) -prune -exec rm -rf {} +; rm -rf "$W/out"/*; }
+
+startup=$(best clean_results -- "$Q" --run text "$W/in/NotAPdf.pdf")
+
+row() {  # task peer-label peer-seconds quillaby-seconds
+  awk -v task="$1" -v peer="$2" -v p="$3" -v q="$4" -v s="$startup" 'BEGIN {
+    printf "| %s | %s | %.2f | %.2f | %.2f | %.2f |\n", task, peer, p, q, q / p, (q - s) / p }'
+}
+
+echo "quillaby start-up (a --run that fails at once): ${startup} s; best of $RUNS runs"
+echo
+echo "| task | peer | peer s | quillaby --run s | ratio | ratio less start-up |"
+echo "|---|---|---|---|---|---|"
+p=$(best clean_results -- qpdf --empty --pages "${MERGE[@]}" -- "$W/out/merged.pdf")
+q=$(best clean_results -- "$Q" --run merge "${MERGE[@]}")
+row "merge 20 × 50 pages" "qpdf --empty --pages" "$p" "$q"
+p=$(best clean_results -- pdftoppm -r 144 -jpeg "$W/in/Letter50.pdf" "$W/out/page")
+q=$(best clean_results -- "$Q" --run images "$W/in/Letter50.pdf")
+row "images of 50 Letter pages" "pdftoppm -r 144 -jpeg" "$p" "$q"
+p=$(best clean_results -- pdftoppm -r 144 -jpeg -jpegopt quality=90 "$W/in/Letter50.pdf" "$W/out/page")
+row "images of 50 Letter pages" "same, JPEG quality 90 as ours" "$p" "$q"
+p=$(best clean_results -- pdftotext "$W/in/Text200.pdf" "$W/out/text.txt")
+q=$(best clean_results -- "$Q" --run text "$W/in/Text200.pdf")
+row "text of 200 pages" "pdftotext" "$p" "$q"
