@@ -66,6 +66,26 @@ TEST(PdfToImages, LetterPageAtTwiceItsSizeOnWhite) {
     EXPECT_TRUE(near(image.getpoint(410, 300), 255)) << "square drawn too wide";
 }
 
+TEST(PdfToImages, ColoursAndOddWidthsComeOutRight) {
+    TempDir dir;
+    // 100.5 points: 201 pixels, rows whose bytes are not a multiple of four. Red left, blue right.
+    postscriptPdf(dir / "Flag.pdf",
+                  "1 0 0 setrgbcolor 0 0 50 50 rectfill 0 0 1 setrgbcolor 50 0 51 50 rectfill showpage\n",
+                  100.5, 50);
+    VImage image = openJpeg(pdfToImages(dir / "Flag.pdf", nullptr).at(0));
+    ASSERT_EQ(image.width(), 201);
+    ASSERT_EQ(image.height(), 100);
+    const struct {
+        int x, y;
+        std::vector<double> rgb;
+    } probes[] = {{20, 5, {255, 0, 0}}, {20, 95, {255, 0, 0}}, {180, 5, {0, 0, 255}}, {180, 95, {0, 0, 255}}};
+    for (auto& probe : probes) {
+        auto pixel = image.getpoint(probe.x, probe.y);
+        for (size_t band = 0; band < 3; ++band)
+            EXPECT_NEAR(pixel[band], probe.rgb[band], 24) << probe.x << "," << probe.y << " band " << band;
+    }
+}
+
 TEST(PdfToImages, TurnedPageComesOutUpright) {
     TempDir dir;
     handWrittenPdf(dir / "Turned.pdf",

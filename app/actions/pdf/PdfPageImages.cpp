@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <poppler-image.h>
 #include <poppler-page-renderer.h>
@@ -42,32 +43,36 @@ std::optional<PixelSize> pixelSize(const poppler::page& page) {
     return size;
 }
 
-// Renders one page into `rgb` (reused from page to page, so memory stays at one bitmap) and wraps
-// it as an image; nothing when the page cannot be rendered.
-std::optional<VImage> renderPage(const poppler::page_renderer& renderer, const poppler::page& page,
-                                 std::vector<unsigned char>& rgb) {
+// A rendered page: poppler's bitmap, turned into packed R, G, B in place, and the image over it.
+struct RenderedPage {
+    poppler::image bitmap;
+    VImage image;
+};
+
+// Renders one page; nothing when it cannot be rendered. The pixels stay in poppler's own bitmap,
+// so one page's worth of them exists at a time.
+std::optional<RenderedPage> renderPage(const poppler::page_renderer& renderer, const poppler::page& page) {
     auto size = pixelSize(page);
     if (!size) return std::nullopt;
-    poppler::image bitmap =
-        renderer.render_page(&page, dotsPerInch, dotsPerInch, 0, 0, size->width, size->height);
+    RenderedPage rendered{
+        renderer.render_page(&page, dotsPerInch, dotsPerInch, 0, 0, size->width, size->height), VImage()};
+    poppler::image& bitmap = rendered.bitmap;
     if (!bitmap.is_valid() || bitmap.format() != poppler::image::format_bgr24 || bitmap.width() < 1 ||
         bitmap.height() < 1)
         return std::nullopt;
     const int w = bitmap.width(), h = bitmap.height();
-    const size_t row = size_t(w) * 3;
-    rgb.resize(row * size_t(h));
-    // Poppler gives B, G, R with padded rows; the encoder takes packed R, G, B.
-    const auto* in = reinterpret_cast<const unsigned char*>(bitmap.const_data());
+    const size_t row = size_t(w) * 3, stride = size_t(bitmap.bytes_per_row());
+    // Poppler gives B, G, R in rows padded to 4 bytes; the encoder takes packed R, G, B. Each row
+    // moves down to its packed place only after it has been read, so the rows never overlap.
+    auto* data = reinterpret_cast<unsigned char*>(bitmap.data()); // not shared: no copy is made
     for (int y = 0; y < h; ++y) {
-        const unsigned char* s = in + size_t(y) * size_t(bitmap.bytes_per_row());
-        unsigned char* d = rgb.data() + size_t(y) * row;
-        for (int x = 0; x < w; ++x, s += 3, d += 3) {
-            d[0] = s[2];
-            d[1] = s[1];
-            d[2] = s[0];
-        }
+        unsigned char* p = data + size_t(y) * stride;
+        for (int x = 0; x < w; ++x)
+            std::swap(p[3 * x], p[3 * x + 2]);
+        if (stride != row) std::memmove(data + size_t(y) * row, p, row);
     }
-    return VImage::new_from_memory(rgb.data(), rgb.size(), w, h, 3, VIPS_FORMAT_UCHAR);
+    rendered.image = VImage::new_from_memory(data, row * size_t(h), w, h, 3, VIPS_FORMAT_UCHAR);
+    return rendered;
 }
 
 std::string pageFileName(int number) {
@@ -93,15 +98,14 @@ Urls pdfToImages(const fs::path& file, const Progress& progress) {
     renderer.set_image_format(poppler::image::format_bgr24);
     renderer.set_render_hints(poppler::page_renderer::antialiasing |
                               poppler::page_renderer::text_antialiasing);
-    std::vector<unsigned char> rgb;
 
     for (int k = 0; k < count; ++k) {
         std::unique_ptr<poppler::page> page(doc->create_page(k));
         if (!page) continue;
-        auto image = renderPage(renderer, *page, rgb);
-        if (!image) continue;
+        auto rendered = renderPage(renderer, *page);
+        if (!rendered) continue;
         const fs::path destination = folder ? *folder / pageFileName(k + 1) : outputURL(file, "", "jpg");
-        writeImage(*image, destination, ImageType::jpeg, 0.9);
+        writeImage(rendered->image, destination, ImageType::jpeg, 0.9);
         if (!folder) return {destination};
         if (progress) progress(double(k + 1) / double(count));
     }
