@@ -2,7 +2,7 @@
 # Side-by-side timings of the PDF actions of `quillaby --run` and the tools a user would reach for,
 # on PDFs generated here: merging 20 files of 50 pages (qpdf), page images of 50 Letter pages
 # (pdftoppm at the same 144 pixels per inch) and the text of 200 pages (pdftotext).
-# Each figure is the best of RUNS runs (default 5) of wall-clock time.
+# Each figure is the best of RUNS runs (default 5).
 # Usage: bench/pdf_bench.sh [build-folder]
 set -euo pipefail
 BUILD=$(cd "${1:-build}" && pwd)
@@ -49,33 +49,37 @@ make_pdf 50 "$W/in/Letter50.pdf"
 make_pdf 200 "$W/in/Text200.pdf"
 printf '\xff\xd8\xff\xe0 not a pdf' >"$W/in/NotAPdf.pdf"
 
-# best <cleanup command> -- <command…>: the shortest wall time of RUNS runs, in seconds.
+# best <cleanup command> -- <command…>: "wall cpu", the shortest wall-clock time and the shortest
+# processor time (user + system) of RUNS runs, in seconds. Processor time is the steadier figure
+# on a busy machine.
 best() {
   local clean=$1; shift 2
-  local b="" t0 t1 t
+  local wall="" cpu="" w c
   for _ in $(seq "$RUNS"); do
     eval "$clean"
-    t0=$(date +%s.%N)
-    "$@" >/dev/null 2>&1 || true
-    t1=$(date +%s.%N)
-    t=$(echo "$t1 - $t0" | bc -l)
-    if [ -z "$b" ] || [ "$(echo "$t < $b" | bc -l)" = 1 ]; then b=$t; fi
+    /usr/bin/time -o "$W/time" -f '%e %U %S' "$@" >/dev/null 2>&1 || true
+    read -r w c < <(tail -1 "$W/time" | awk '{ print $1, $2 + $3 }')
+    if [ -z "$wall" ] || [ "$(echo "$w < $wall" | bc -l)" = 1 ]; then wall=$w; fi
+    if [ -z "$cpu" ] || [ "$(echo "$c < $cpu" | bc -l)" = 1 ]; then cpu=$c; fi
   done
-  printf '%.3f' "$b"
+  echo "$wall $cpu"
 }
 clean_results() { find "$W/in" -mindepth 1 \( -name '* merged*' -o -name '* pages*' -o -name '*.txt' -o -name '*.jpg' \) -prune -exec rm -rf {} +; rm -rf "$W/out"/*; }
 
-startup=$(best clean_results -- "$Q" --run text "$W/in/NotAPdf.pdf")
+read -r startup startup_cpu < <(best clean_results -- "$Q" --run text "$W/in/NotAPdf.pdf")
 
-row() {  # task peer-label peer-seconds quillaby-seconds
+row() {  # task peer-label "peer-wall peer-cpu" "quillaby-wall quillaby-cpu"
   awk -v task="$1" -v peer="$2" -v p="$3" -v q="$4" -v s="$startup" 'BEGIN {
-    printf "| %s | %s | %.2f | %.2f | %.2f | %.2f |\n", task, peer, p, q, q / p, (q - s) / p }'
+    split(p, pp, " "); split(q, qq, " ")
+    printf "| %s | %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", task, peer, pp[1], qq[1],
+      qq[1] / pp[1], (qq[1] - s) / pp[1], pp[2], qq[2], qq[2] / pp[2] }'
 }
 
-echo "quillaby start-up (a --run that fails at once): ${startup} s; best of $RUNS runs"
+echo "quillaby start-up (a --run that fails at once): ${startup} s wall, ${startup_cpu} s processor;"
+echo "best of $RUNS runs; load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
-echo "| task | peer | peer s | quillaby --run s | ratio | ratio less start-up |"
-echo "|---|---|---|---|---|---|"
+echo "| task | peer | peer wall s | quillaby wall s | ratio | ratio less start-up | peer cpu s | quillaby cpu s | cpu ratio |"
+echo "|---|---|---|---|---|---|---|---|---|"
 p=$(best clean_results -- qpdf --empty --pages "${MERGE[@]}" -- "$W/out/merged.pdf")
 q=$(best clean_results -- "$Q" --run merge "${MERGE[@]}")
 row "merge 20 × 50 pages" "qpdf --empty --pages" "$p" "$q"
@@ -83,7 +87,7 @@ p=$(best clean_results -- pdftoppm -r 144 -jpeg "$W/in/Letter50.pdf" "$W/out/pag
 q=$(best clean_results -- "$Q" --run images "$W/in/Letter50.pdf")
 row "images of 50 Letter pages" "pdftoppm -r 144 -jpeg" "$p" "$q"
 p=$(best clean_results -- pdftoppm -r 144 -jpeg -jpegopt quality=90 "$W/in/Letter50.pdf" "$W/out/page")
-row "images of 50 Letter pages" "same, JPEG quality 90 as ours" "$p" "$q"
+row "images of 50 Letter pages" "same at our JPEG quality 90" "$p" "$q"
 p=$(best clean_results -- pdftotext "$W/in/Text200.pdf" "$W/out/text.txt")
 q=$(best clean_results -- "$Q" --run text "$W/in/Text200.pdf")
 row "text of 200 pages" "pdftotext" "$p" "$q"

@@ -75,6 +75,21 @@ std::optional<RenderedPage> renderPage(const poppler::page_renderer& renderer, c
     return rendered;
 }
 
+// Each page is encoded straight from memory by a single JPEG encoder; vips's other workers would
+// only be woken and sent back to sleep for every strip, which costs more than it shares out. One
+// worker while the pages are written, and the setting is put back afterwards (conversions run one
+// at a time).
+class OneVipsWorker {
+public:
+    OneVipsWorker() : previous_(vips_concurrency_get()) { vips_concurrency_set(1); }
+    ~OneVipsWorker() { vips_concurrency_set(previous_); }
+    OneVipsWorker(const OneVipsWorker&) = delete;
+    OneVipsWorker& operator=(const OneVipsWorker&) = delete;
+
+private:
+    int previous_;
+};
+
 std::string pageFileName(int number) {
     char name[32];
     std::snprintf(name, sizeof name, "Page %03d.jpg", number);
@@ -88,6 +103,7 @@ Urls pdfToImages(const fs::path& file, const Progress& progress) {
     if (count < 1) throw ActionError("That PDF has no pages");
     ensureVips();
 
+    OneVipsWorker oneWorker;
     std::optional<fs::path> folder;
     if (count > 1) {
         folder = outputURL(file, "pages", "", true);
