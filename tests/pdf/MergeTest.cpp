@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <sys/resource.h>
 
 using namespace testing_support;
 using namespace pdf_fixtures;
@@ -68,4 +69,29 @@ TEST(MergePDFs, InputsWithoutAnyPageGiveNoResult) {
         EXPECT_EQ(e.message(), "Couldn't save the merged PDF");
     }
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"E.pdf", "F.pdf"}));
+}
+
+TEST(MergePDFs, ManyInputsAreReadWithoutKeepingEachOpen) {
+    TempDir dir;
+    textPdf(dir / "One.pdf", {"Same page"});
+    Urls inputs;
+    for (int i = 0; i < 150; ++i) {
+        inputs.push_back(dir / ("Part " + std::to_string(i) + ".pdf"));
+        fs::copy_file(dir / "One.pdf", inputs.back());
+    }
+    // Fewer descriptors than inputs: holding every source open would fail.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit few = saved;
+    few.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    fs::path merged;
+    EXPECT_NO_THROW(merged = mergePDFs(inputs, nullptr));
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(pageCount(merged), 150);
+    const std::string text = textOf(merged);
+    size_t pages = 0;
+    for (size_t at = 0; (at = text.find("Same page", at)) != std::string::npos; at += 9)
+        ++pages;
+    EXPECT_EQ(pages, 150u);
 }
