@@ -96,6 +96,8 @@ void pdfRows(const Urls& files, std::vector<FileAction>& out) {
                    [](const Urls& f, const Progress&) { return eachQuietly(f, shrinkPDF); }});
     out.push_back({"images", "Images", "photo.on.rectangle",
                    [](const Urls& f, const Progress& p) { return each(f, p, pdfToImages); }});
+    out.push_back({"word", "Word", "doc.text",
+                   [](const Urls& f, const Progress&) { return eachQuietly(f, pdfToWord); }});
     out.push_back({"text", "Text", "text.alignleft",
                    [](const Urls& f, const Progress&) { return eachQuietly(f, pdfToText); }});
 }

@@ -1,7 +1,6 @@
 #include "PdfFixtures.h"
 #include "actions/ActionError.h"
 #include "actions/ImageConversion.h"
-#include "actions/pdf/PdfRichText.h"
 #include "actions/pdf/PdfTools.h"
 #include "support/TestSupport.h"
 
@@ -28,7 +27,7 @@ const std::vector<Action>& everyAction() {
         {"shrink", [](const fs::path& f, const fs::path&) { shrinkPDF(f); }},
         {"images", [](const fs::path& f, const fs::path&) { pdfToImages(f, nullptr); }},
         {"text", [](const fs::path& f, const fs::path&) { pdfToText(f); }},
-        {"word", [](const fs::path& f, const fs::path&) { pdfRichText(f); }},
+        {"word", [](const fs::path& f, const fs::path&) { pdfToWord(f); }},
     };
     return all;
 }

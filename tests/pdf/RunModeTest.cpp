@@ -17,11 +17,11 @@ std::vector<std::string> ids(const Offer& offer) {
 } // namespace
 
 TEST(PdfCatalogue, MergeOnlyWithTwoOrMoreFiles) {
-    EXPECT_EQ(ids(actions({"/x/a.pdf"})), (std::vector<std::string>{"shrink", "images", "text"}));
+    EXPECT_EQ(ids(actions({"/x/a.pdf"})), (std::vector<std::string>{"shrink", "images", "word", "text"}));
     auto two = actions({"/x/a.pdf", "/x/photo.png", "/x/B.PDF"});
     EXPECT_EQ(two.kind, FileKind::pdf);
     EXPECT_EQ(two.files, (Urls{"/x/a.pdf", "/x/B.PDF"}));
-    EXPECT_EQ(ids(two), (std::vector<std::string>{"merge", "shrink", "images", "text"}));
+    EXPECT_EQ(ids(two), (std::vector<std::string>{"merge", "shrink", "images", "word", "text"}));
 }
 
 TEST(PdfRunMode, PrintsEachResultOrTheFailure) {
@@ -40,7 +40,7 @@ TEST(PdfRunMode, PrintsEachResultOrTheFailure) {
         {{"--run", "images", a, b}, 0, (dir / "A pages").string() + "\n" + (dir / "B.jpg").string() + "\n"},
         {{"--run", "text", b}, 0, (dir / "B.txt").string() + "\n"},
         {{"--run", "shrink", (dir / "Locked.pdf").string()}, 1, "FAILED: Locked.pdf is password-protected\n"},
-        {{"--run", "merge", a}, 2, "no action 'merge'. available: shrink, images, text\n"},
+        {{"--run", "merge", a}, 2, "no action 'merge'. available: shrink, images, word, text\n"},
     };
     for (auto& c : cases) {
         std::vector<std::string> argv = {q};

@@ -2,13 +2,13 @@
 #include "PdfTools.h"
 
 #include "actions/OutputUrl.h"
-#include "core/Files.h"
 
 namespace fs = std::filesystem;
 
 fs::path pdfToWord(const fs::path& file) {
     const RichText text = pdfRichText(file);
     const fs::path destination = outputURL(file, "", "docx");
-    files::writeNew(destination, [&](const fs::path& temporary) { writeDocx(text, temporary); });
+    // The writer never replaces a file and leaves nothing behind when it fails.
+    writeDocx(text, destination);
     return destination;
 }
