@@ -1,20 +1,12 @@
 #include "PdfFixtures.h"
 #include "actions/Catalogue.h"
+#include "support/OfferIds.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace testing_support;
 using namespace pdf_fixtures;
-
-namespace {
-std::vector<std::string> ids(const Offer& offer) {
-    std::vector<std::string> v;
-    for (auto& a : offer.actions)
-        v.push_back(a.id);
-    return v;
-}
-} // namespace
 
 TEST(PdfCatalogue, MergeOnlyWithTwoOrMoreFiles) {
     EXPECT_EQ(ids(actions({"/x/a.pdf"})), (std::vector<std::string>{"shrink", "images", "word", "text"}));
