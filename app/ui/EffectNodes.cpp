@@ -1,0 +1,100 @@
+#include "EffectNodes.h"
+
+#include "Layer.h"
+
+namespace qui {
+
+void OpacityNode::draw(DrawContext& ctx) {
+    drawWithOpacity(*this, shownValue, ctx, [this](DrawContext& c) { drawChildren(c); });
+}
+
+QTransform TransformNode::effectTransform(bool presented) const {
+    const double* v = presented ? shown_ : nullptr;
+    double s[5] = {sx, sy, degrees, dx, dy};
+    if (!v) v = s;
+    if (v[0] == 1 && v[1] == 1 && v[2] == 0 && v[3] == 0 && v[4] == 0) return {};
+    QPointF a = anchor.in(presented ? shown : frame);
+    QTransform t;
+    t.translate(v[3], v[4]);
+    t.translate(a.x(), a.y());
+    t.rotate(v[2]);
+    t.scale(v[0], v[1]);
+    t.translate(-a.x(), -a.y());
+    return t;
+}
+
+void TransformNode::draw(DrawContext& ctx) {
+    QTransform t = effectTransform(true);
+    if (t.isIdentity()) {
+        drawChildren(ctx);
+        return;
+    }
+    if (std::abs(t.determinant()) < 1e-12) return;
+    ctx.painter->save();
+    ctx.painter->setTransform(t, true);
+    drawChildren(ctx);
+    ctx.painter->restore();
+}
+
+QRectF ShadowNode::visualBounds() const {
+    QRectF b = PassNode::visualBounds();
+    if (shownColor.alpha() == 0) return b;
+    double m = radius * 1.5 + 2;
+    return b | b.translated(x, y).adjusted(-m, -m, m, m);
+}
+
+void ShadowNode::draw(DrawContext& ctx) {
+    if (shownColor.alpha() == 0 || radius < 0) {
+        drawChildren(ctx);
+        return;
+    }
+    Layer layer(ctx, PassNode::visualBounds());
+    if (layer.isEmpty()) return;
+    drawChildren(layer.context());
+    layer.drawShadow(shownColor, radius, QPointF(x, y));
+    layer.composite();
+}
+
+void ClipNode::mountChildren(MountContext& mc) {
+    targetData = shape->animatableData();
+    PassNode::mountChildren(mc);
+}
+
+void ClipNode::collectTargets(std::vector<double>& out) const {
+    out.insert(out.end(), targetData.begin(), targetData.end());
+}
+
+void ClipNode::applyPresented(const double* v) {
+    if (targetData.empty()) return;
+    shape->setAnimatableData(std::vector<double>(v, v + targetData.size()));
+}
+
+bool ClipNode::clipAllows(const QPointF& p) const {
+    auto target = shape->clone();
+    if (!targetData.empty()) target->setAnimatableData(targetData);
+    return target->path(frame).contains(p);
+}
+
+void ClipNode::draw(DrawContext& ctx) {
+    QRectF content = PassNode::visualBounds();
+    if (shape->isRectangle()) {
+        ctx.painter->save();
+        ctx.painter->setClipRect(shown, Qt::IntersectClip);
+        drawChildren(ctx);
+        ctx.painter->restore();
+        return;
+    }
+    QPainterPath path = shape->path(shown);
+    // Content wholly inside the outline needs no clip at all.
+    if (content.isEmpty() || path.contains(content)) {
+        drawChildren(ctx);
+        return;
+    }
+    Layer layer(ctx, content & shown);
+    if (layer.isEmpty()) return;
+    drawChildren(layer.context());
+    layer.clipTo(path);
+    layer.composite();
+}
+
+}  // namespace qui
