@@ -16,9 +16,10 @@ View badgeView(int badge) {
         .background(Capsule().fill(white()))
         .offset(4, -4);
 }
-}  // namespace
+} // namespace
 
-View TabButton(const std::string& symbol, const QString& help, bool selected, int badge, std::function<void()> tap) {
+View TabButton(const std::string& symbol, const QString& help, bool selected, int badge,
+               std::function<void()> tap) {
     return Hover([=](bool hover) {
         double opacity = selected ? 1.0 : hover ? 0.8 : 0.45;
         return Symbol(symbol)

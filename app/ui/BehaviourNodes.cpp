@@ -11,7 +11,8 @@ void EnvNode::mountChildren(MountContext& mc) {
     Env e = *env;
     patch.applyTo(e);
     const Env* inner = mc.env(e);
-    for (std::size_t i = 0; i < children.size(); ++i) mountChild(mc, i, i, inner);
+    for (std::size_t i = 0; i < children.size(); ++i)
+        mountChild(mc, i, i, inner);
 }
 
 bool InteractNode::contains(const QPointF& p) const {
@@ -33,4 +34,4 @@ void PeriodicNode::mountChildren(MountContext& mc) {
     PassNode::mountChildren(mc);
 }
 
-}  // namespace qui
+} // namespace qui

@@ -37,8 +37,8 @@ public:
     AnyShape contentShape;
     bool hitTesting = true;
     std::function<void(bool)> onHover;
-    std::function<void()> onTap;        // single click
-    std::function<void()> onDoubleTap;  // second click of a double click
+    std::function<void()> onTap;       // single click
+    std::function<void()> onDoubleTap; // second click of a double click
     QString help;
     std::function<void()> onAppear, onDisappear;
     std::shared_ptr<PointerCapture> capture;
@@ -83,11 +83,12 @@ private:
 // in seconds since 1970.
 class PeriodicNode : public NodeImpl<PeriodicNode, PassNode> {
 public:
-    PeriodicNode(double period, std::function<NodePtr(double)> body) : period(period), body(std::move(body)) {}
+    PeriodicNode(double period, std::function<NodePtr(double)> body)
+        : period(period), body(std::move(body)) {}
     const char* kindName() const override { return "Periodic"; }
     double period;
     std::function<NodePtr(double)> body;
     void mountChildren(MountContext& mc) override;
 };
 
-}  // namespace qui
+} // namespace qui

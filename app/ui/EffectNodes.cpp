@@ -97,4 +97,4 @@ void ClipNode::draw(DrawContext& ctx) {
     layer.composite();
 }
 
-}  // namespace qui
+} // namespace qui

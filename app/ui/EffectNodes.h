@@ -24,7 +24,9 @@ public:
     double sx = 1, sy = 1, degrees = 0, dx = 0, dy = 0;
     UnitPoint anchor = UnitPoint::center;
     double shown_[5] = {1, 1, 0, 0, 0};
-    void collectTargets(std::vector<double>& out) const override { out.insert(out.end(), {sx, sy, degrees, dx, dy}); }
+    void collectTargets(std::vector<double>& out) const override {
+        out.insert(out.end(), {sx, sy, degrees, dx, dy});
+    }
     void applyPresented(const double* v) override { std::copy(v, v + 5, shown_); }
     QTransform effectTransform(bool presented) const override;
     void draw(DrawContext& ctx) override;
@@ -47,8 +49,8 @@ public:
     explicit ClipNode(std::shared_ptr<CustomShape> s) : shape(std::move(s)) {}
     ClipNode(const ClipNode& o) : NodeImpl(o), shape(o.shape->clone()) {}
     const char* kindName() const override { return "Clip"; }
-    std::shared_ptr<CustomShape> shape;     // presented parameters
-    std::vector<double> targetData;         // laid-out parameters
+    std::shared_ptr<CustomShape> shape; // presented parameters
+    std::vector<double> targetData;     // laid-out parameters
     void mountChildren(MountContext& mc) override;
     void collectTargets(std::vector<double>& out) const override;
     void applyPresented(const double* v) override;
@@ -57,4 +59,4 @@ public:
     void draw(DrawContext& ctx) override;
 };
 
-}  // namespace qui
+} // namespace qui

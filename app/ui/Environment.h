@@ -16,7 +16,7 @@ struct Font {
     double size = 13;
     Weight weight = Weight::Regular;
     Design design = Design::Default;
-    bool monospacedDigit = false;  // every digit in a cell as wide as the widest digit
+    bool monospacedDigit = false; // every digit in a cell as wide as the widest digit
     bool operator==(const Font&) const = default;
 };
 
@@ -70,8 +70,12 @@ struct EnvPatch {
 };
 
 // The named colours of the always-dark body.
-inline QColor white(double opacity = 1) { return QColor::fromRgbF(1, 1, 1, float(opacity)); }
-inline QColor black(double opacity = 1) { return QColor::fromRgbF(0, 0, 0, float(opacity)); }
+inline QColor white(double opacity = 1) {
+    return QColor::fromRgbF(1, 1, 1, float(opacity));
+}
+inline QColor black(double opacity = 1) {
+    return QColor::fromRgbF(0, 0, 0, float(opacity));
+}
 inline const QColor clear = QColor(0, 0, 0, 0);
 inline const QColor green = QColor(0x30, 0xD1, 0x58);
 inline const QColor red = QColor(0xFF, 0x45, 0x3A);
@@ -81,4 +85,4 @@ inline const QColor blue = QColor(0x0A, 0x84, 0xFF);
 inline const QColor purple = QColor(0xBF, 0x5A, 0xF2);
 inline const QColor teal = QColor(0x40, 0xC8, 0xE0);
 
-}  // namespace qui
+} // namespace qui

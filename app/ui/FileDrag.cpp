@@ -19,7 +19,7 @@ void useInstalledTheme() {
         QIcon::setThemeName(QStringLiteral("Adwaita"));
     if (QIcon::fallbackThemeName().isEmpty()) QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 }
-}  // namespace
+} // namespace
 
 QIcon fileIcon(const QString& path) {
     useInstalledTheme();
@@ -30,7 +30,8 @@ QIcon fileIcon(const QString& path) {
     } else {
         QMimeType mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
         names = {mime.iconName(), mime.genericIconName()};
-        for (const QString& parent : mime.allAncestors()) names << QMimeDatabase().mimeTypeForName(parent).iconName();
+        for (const QString& parent : mime.allAncestors())
+            names << QMimeDatabase().mimeTypeForName(parent).iconName();
         names << QStringLiteral("text-x-generic") << QStringLiteral("application-x-generic");
     }
     for (const QString& n : names) {
@@ -70,8 +71,8 @@ Qt::DropAction execFileDrag(QObject* source, const FileDrag& drag, double scale)
     double side = std::max(16.0, std::min(drag.frame.width(), drag.frame.height()));
     int shown = int(std::min<std::size_t>(drag.urls.size(), 4));
     double step = side * 0.12;
-    QImage picture(int(std::ceil((side + step * (shown - 1)) * scale)), int(std::ceil((side + step * (shown - 1)) * scale)),
-                   QImage::Format_ARGB32_Premultiplied);
+    QImage picture(int(std::ceil((side + step * (shown - 1)) * scale)),
+                   int(std::ceil((side + step * (shown - 1)) * scale)), QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(scale);
     picture.fill(Qt::transparent);
     {
@@ -88,4 +89,4 @@ Qt::DropAction execFileDrag(QObject* source, const FileDrag& drag, double scale)
     return d->exec(drag.actions, Qt::CopyAction);
 }
 
-}  // namespace qui
+} // namespace qui

@@ -13,7 +13,7 @@ namespace qui {
 // it) and the operations the destination may choose from.
 struct FileDrag {
     std::vector<QUrl> urls;
-    QRectF frame;  // in host coordinates (points)
+    QRectF frame; // in host coordinates (points)
     Qt::DropActions actions = Qt::CopyAction | Qt::LinkAction | Qt::MoveAction;
 };
 
@@ -26,4 +26,4 @@ QImage fileIconImage(const QString& path, double size, double scale = 2);
 // event loop until it ends; answers the action the destination took.
 Qt::DropAction execFileDrag(QObject* source, const FileDrag& drag, double scale);
 
-}  // namespace qui
+} // namespace qui

@@ -12,7 +12,7 @@ QString pick(const QStringList& wanted) {
         if (families.contains(w, Qt::CaseInsensitive)) return w;
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
-}  // namespace
+} // namespace
 
 QString systemFamily() {
     static const QString family = pick({"Inter", "Inter Variable"});
@@ -33,4 +33,4 @@ QFont qtFont(const Font& f) {
     return q;
 }
 
-}  // namespace qui
+} // namespace qui

@@ -14,4 +14,4 @@ QString monospacedFamily();
 // pixels, so layout does not depend on the device's dots per inch.
 QFont qtFont(const Font& f);
 
-}  // namespace qui
+} // namespace qui

@@ -26,8 +26,12 @@ struct Proposal {
     bool operator==(const Proposal&) const = default;
 };
 
-inline double along(QSizeF s, Axis a) { return a == Axis::Horizontal ? s.width() : s.height(); }
-inline double across(QSizeF s, Axis a) { return a == Axis::Horizontal ? s.height() : s.width(); }
+inline double along(QSizeF s, Axis a) {
+    return a == Axis::Horizontal ? s.width() : s.height();
+}
+inline double across(QSizeF s, Axis a) {
+    return a == Axis::Horizontal ? s.height() : s.width();
+}
 inline QSizeF sizeOf(Axis a, double along, double across) {
     return a == Axis::Horizontal ? QSizeF(along, across) : QSizeF(across, along);
 }
@@ -100,7 +104,9 @@ enum class Edges : std::uint8_t {
     Vertical = 1 | 4,
     All = 15
 };
-inline bool has(Edges set, Edges e) { return (unsigned(set) & unsigned(e)) != 0; }
+inline bool has(Edges set, Edges e) {
+    return (unsigned(set) & unsigned(e)) != 0;
+}
 
 struct Insets {
     double top = 0, leading = 0, bottom = 0, trailing = 0;
@@ -115,4 +121,4 @@ struct Insets {
     bool operator==(const Insets&) const = default;
 };
 
-}  // namespace qui
+} // namespace qui

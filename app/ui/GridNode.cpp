@@ -52,4 +52,4 @@ void GridNode::placeChildren() {
     coverGroups(children);
 }
 
-}  // namespace qui
+} // namespace qui

@@ -23,4 +23,4 @@ private:
     double columnWidth(const Proposal& p) const;
 };
 
-}  // namespace qui
+} // namespace qui

@@ -4,9 +4,9 @@
 #include "Layer.h"
 #include "Layout.h"
 #include "NativeNode.h"
-#include "core/Published.h"
 #include "ScrollNode.h"
 #include "StackNodes.h"
+#include "core/Published.h"
 
 #include <QPainter>
 #include <chrono>
@@ -34,7 +34,8 @@ Transition transitionOf(Node* n) {
 void detach(Node* n) {
     n->record = nullptr;
     n->hasGhosts = false;
-    for (auto& c : n->children) detach(c.get());
+    for (auto& c : n->children)
+        detach(c.get());
 }
 
 std::uint64_t bitsOf(double v) {
@@ -43,7 +44,7 @@ std::uint64_t bitsOf(double v) {
     return b;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Host> Host::create(Options options) {
     std::shared_ptr<Host> h(new Host(options));
@@ -112,7 +113,7 @@ Record& Host::claim(std::uint64_t identity, Node* node) {
     for (;;) {
         Record& r = records_[identity];
         if (r.generation == generation_ && r.node && r.node != node) {
-            identity = mixHash(identity, 0xd0b1e);  // the same identity twice in one tree
+            identity = mixHash(identity, 0xd0b1e); // the same identity twice in one tree
             continue;
         }
         r.generation = generation_;
@@ -141,7 +142,7 @@ void Host::rebuild() {
     std::optional<Animation> anim = std::exchange(pendingAnimation_, std::nullopt);
     ++stats.rebuilds;
     const double t = now();
-    advance(t);  // presented values as of now, so new animations start where things are
+    advance(t); // presented values as of now, so new animations start where things are
 
     auto tree = std::make_shared<TreeData>();
     tree->generation = ++generation_;
@@ -173,15 +174,18 @@ void Host::rebuild() {
     for (auto& [id, r] : records_)
         if (r.node->generation == generation_ && r.appearedIn == 0) {
             r.appearedIn = generation_;
-            if (auto* i = dynamic_cast<InteractNode*>(r.node); i && i->onAppear) appeared.push_back(i->onAppear);
+            if (auto* i = dynamic_cast<InteractNode*>(r.node); i && i->onAppear)
+                appeared.push_back(i->onAppear);
         }
     tree_ = tree;
     for (auto& g : ghosts_)
         if (Node* p = nodeFor(g.parent)) p->hasGhosts = true;
 
     syncNatives();
-    for (auto& f : disappeared) f();
-    for (auto& f : appeared) f();
+    for (auto& f : disappeared)
+        f();
+    for (auto& f : appeared)
+        f();
     updateHover();
     requestRepaintIfChanged();
     scheduleFrame();
@@ -235,7 +239,8 @@ void Host::animate(Node* n, std::optional<Animation> anim, bool parentInserted, 
     }
     if (running) active_.insert(n->identity);
     present(n, r);
-    for (auto& c : n->children) animate(c.get(), anim, inserted || parentInserted, first, t);
+    for (auto& c : n->children)
+        animate(c.get(), anim, inserted || parentInserted, first, t);
 }
 
 void Host::present(Node* n, Record& r) {
@@ -243,25 +248,29 @@ void Host::present(Node* n, Record& r) {
     n->applyPresented(r.shown.data() + 4);
 }
 
-void Host::makeGhosts(const std::vector<std::uint64_t>& removed, const std::shared_ptr<TreeData>& old, double t) {
+void Host::makeGhosts(const std::vector<std::uint64_t>& removed, const std::shared_ptr<TreeData>& old,
+                      double t) {
     // Ghosts whose parent went or whose identity came back are done.
-    std::erase_if(ghosts_, [&](const Ghost& g) {
-        return !nodeFor(g.parent) || nodeFor(g.node->identity);
-    });
+    std::erase_if(ghosts_, [&](const Ghost& g) { return !nodeFor(g.parent) || nodeFor(g.node->identity); });
     if (!old) return;
     for (auto id : removed) {
         Record& r = records_[id];
         Node* n = r.node;
         if (!n || !n->parent) continue;
         Node* newParent = nodeFor(n->parent->identity);
-        if (!newParent) continue;  // not the topmost removed node
+        if (!newParent) continue; // not the topmost removed node
         auto& parentRecord = *newParent->record;
         if (!parentRecord.passAnimation) continue;
         NodePtr shared;
         for (auto& c : n->parent->children)
             if (c.get() == n) shared = c;
         if (!shared) continue;
-        Ghost g{shared, old, newParent->identity, transitionOf(n), Motion(*parentRecord.passAnimation, 1, 0, 0, t), 1};
+        Ghost g{shared,
+                old,
+                newParent->identity,
+                transitionOf(n),
+                Motion(*parentRecord.passAnimation, 1, 0, 0, t),
+                1};
         if (r.entering) {
             // Leaving while still entering: go back from where it is.
             g.progress = r.enterProgress;
@@ -345,13 +354,16 @@ std::uint64_t Host::signature() const {
         h = mixHash(h, n->identity);
         h = mixHash(h, n->contentHash());
         if (n->record) {
-            for (double v : n->record->shown) h = mixHash(h, bitsOf(v));
+            for (double v : n->record->shown)
+                h = mixHash(h, bitsOf(v));
             h = mixHash(h, bitsOf(n->record->enterProgress));
         }
-        for (auto& c : n->children) walk(c.get());
+        for (auto& c : n->children)
+            walk(c.get());
     };
     if (root()) walk(root());
-    for (auto& g : ghosts_) h = mixHash(mixHash(h, g.node->identity), bitsOf(g.progress));
+    for (auto& g : ghosts_)
+        h = mixHash(mixHash(h, g.node->identity), bitsOf(g.progress));
     return h;
 }
 
@@ -366,7 +378,8 @@ void Host::requestRepaintIfChanged() {
 void Host::paint(QPainter& painter) {
     ++stats.paints;
     if (!root()) return;
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                           QPainter::TextAntialiasing);
     DrawContext ctx{&painter, 1, painter.device()->devicePixelRatioF(), this};
     root()->render(ctx);
 }
@@ -380,7 +393,8 @@ QImage Host::render() {
     QPainter p(&img);
     paint(p);
     p.end();
-    for (NativeNode* n : natives_) n->renderInto(img);
+    for (NativeNode* n : natives_)
+        n->renderInto(img);
     return img;
 }
 
@@ -397,7 +411,8 @@ void Host::updateHover() {
     for (auto id : inside)
         if (!hovered_.count(id)) calls.emplace_back(static_cast<InteractNode*>(nodeFor(id))->onHover, true);
     hovered_ = std::move(inside);
-    for (auto& [f, on] : calls) f(on);
+    for (auto& [f, on] : calls)
+        f(on);
 }
 
 void Host::pointerMoved(QPointF p) {
@@ -412,7 +427,7 @@ void Host::pointerMoved(QPointF p) {
             QPointF d = p - press_.start;
             if (!press_.scrolling && std::abs(d.x()) + std::abs(d.y()) > 4) {
                 press_.scrolling = true;
-                press_.tapper = 0;  // a drag that scrolls is no tap
+                press_.tapper = 0; // a drag that scrolls is no tap
             }
             if (press_.scrolling) {
                 if (auto* s = dynamic_cast<ScrollNode*>(nodeFor(press_.scroller))) {
@@ -440,7 +455,7 @@ void Host::pressed(QPointF p, int clickCount) {
     Node* scroller = nullptr;
     for (Node* k = root()->hitTest(p); k; k = k->parent) {
         if (auto* i = dynamic_cast<InteractNode*>(k)) {
-            if (i->capture) capture = k;  // the outermost drag source takes everything inside it
+            if (i->capture) capture = k; // the outermost drag source takes everything inside it
             if (!tapper && i->handlesTaps()) tapper = k;
         }
         if (!scroller && dynamic_cast<ScrollNode*>(k)) scroller = k;
@@ -510,7 +525,7 @@ QString Host::tooltipAt(QPointF p) const {
 
 void Host::startFileDrag(const FileDrag& drag) {
     if (drag.urls.empty()) return;
-    press_ = Press{};  // the drag takes the rest of this press
+    press_ = Press{}; // the drag takes the rest of this press
     if (dragStarter) dragStarter(drag);
 }
 
@@ -520,7 +535,8 @@ void Host::setNativeParent(QWidget* parent) {
 }
 
 void Host::syncNatives() {
-    for (NativeNode* n : natives_) n->sync(*this);
+    for (NativeNode* n : natives_)
+        n->sync(*this);
 }
 
 Layout Host::layout() {
@@ -528,4 +544,4 @@ Layout Host::layout() {
     return Layout(shared_from_this());
 }
 
-}  // namespace qui
+} // namespace qui

@@ -28,8 +28,8 @@ class NativeNode;
 class Host : public std::enable_shared_from_this<Host> {
 public:
     struct Options {
-        bool observeChanges = true;  // rebuild after any published change
-        MainQueue* queue = nullptr;  // the installed main queue when null
+        bool observeChanges = true; // rebuild after any published change
+        MainQueue* queue = nullptr; // the installed main queue when null
     };
     static std::shared_ptr<Host> create() { return create(Options{}); }
     static std::shared_ptr<Host> create(Options options);
@@ -79,8 +79,8 @@ public:
 
     struct Stats {
         int rebuilds = 0;
-        int frames = 0;           // animation frames
-        int repaintRequests = 0;  // onRepaint calls
+        int frames = 0;          // animation frames
+        int repaintRequests = 0; // onRepaint calls
         int paints = 0;
     };
     Stats stats;
@@ -121,7 +121,8 @@ private:
     void requestRepaintIfChanged();
     std::uint64_t signature() const;
     bool scrollBy(Node* scroller, double delta);
-    void makeGhosts(const std::vector<std::uint64_t>& removed, const std::shared_ptr<TreeData>& old, double t);
+    void makeGhosts(const std::vector<std::uint64_t>& removed, const std::shared_ptr<TreeData>& old,
+                    double t);
 
     Options options_;
     std::function<View()> builder_;
@@ -145,4 +146,4 @@ private:
     std::vector<double> scratch_;
 };
 
-}  // namespace qui
+} // namespace qui

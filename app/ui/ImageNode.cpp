@@ -31,7 +31,7 @@ QImage scaledFor(const QImage& image, QSize px) {
     return scaled;
 }
 
-}  // namespace
+} // namespace
 
 QSizeF ImageNode::natural() const {
     if (image.isNull()) return {0, 0};
@@ -69,4 +69,4 @@ void ImageNode::draw(DrawContext& ctx) {
     p.drawImage(shown, scaledFor(image, px));
 }
 
-}  // namespace qui
+} // namespace qui

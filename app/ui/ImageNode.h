@@ -27,4 +27,4 @@ private:
     QSizeF natural() const;
 };
 
-}  // namespace qui
+} // namespace qui

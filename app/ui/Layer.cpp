@@ -33,7 +33,9 @@ Layer::Layer(DrawContext& outer, const QRectF& bounds) : outer_(outer) {
     inner_.opacity = 1;
 }
 
-Layer::~Layer() { finish(); }
+Layer::~Layer() {
+    finish();
+}
 
 void Layer::finish() {
     if (!finished_ && painter_.isActive()) painter_.end();
@@ -134,7 +136,8 @@ void boxPass(std::vector<float>& line, std::vector<float>& tmp, int r) {
     int n = int(line.size());
     double sum = 0;
     double w = 2 * r + 1;
-    for (int i = -r; i <= r; ++i) sum += line[std::clamp(i, 0, n - 1)] * (i >= 0 && i < n ? 1 : 0);
+    for (int i = -r; i <= r; ++i)
+        sum += line[std::clamp(i, 0, n - 1)] * (i >= 0 && i < n ? 1 : 0);
     for (int i = 0; i < n; ++i) {
         tmp[i] = float(sum / w);
         int add = i + r + 1, sub = i - r;
@@ -143,7 +146,7 @@ void boxPass(std::vector<float>& line, std::vector<float>& tmp, int r) {
     }
     line.swap(tmp);
 }
-}  // namespace
+} // namespace
 
 void blurAlpha(QImage& alpha, double sigma) {
     if (sigma <= 0.3) return;
@@ -155,17 +158,23 @@ void blurAlpha(QImage& alpha, double sigma) {
     tmp.resize(w);
     for (int y = 0; y < h; ++y) {
         uchar* row = alpha.scanLine(y);
-        for (int x = 0; x < w; ++x) line[x] = row[x];
-        for (int k = 0; k < 3; ++k) boxPass(line, tmp, r);
-        for (int x = 0; x < w; ++x) row[x] = uchar(std::clamp(int(std::lround(line[x])), 0, 255));
+        for (int x = 0; x < w; ++x)
+            line[x] = row[x];
+        for (int k = 0; k < 3; ++k)
+            boxPass(line, tmp, r);
+        for (int x = 0; x < w; ++x)
+            row[x] = uchar(std::clamp(int(std::lround(line[x])), 0, 255));
     }
     line.resize(h);
     tmp.resize(h);
     for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y) line[y] = alpha.scanLine(y)[x];
-        for (int k = 0; k < 3; ++k) boxPass(line, tmp, r);
-        for (int y = 0; y < h; ++y) alpha.scanLine(y)[x] = uchar(std::clamp(int(std::lround(line[y])), 0, 255));
+        for (int y = 0; y < h; ++y)
+            line[y] = alpha.scanLine(y)[x];
+        for (int k = 0; k < 3; ++k)
+            boxPass(line, tmp, r);
+        for (int y = 0; y < h; ++y)
+            alpha.scanLine(y)[x] = uchar(std::clamp(int(std::lround(line[y])), 0, 255));
     }
 }
 
-}  // namespace qui
+} // namespace qui

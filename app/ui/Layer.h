@@ -30,7 +30,7 @@ private:
     DrawContext inner_;
     QImage image_;
     QPainter painter_;
-    QRectF deviceRect_;  // in the outer device's logical pixels
+    QRectF deviceRect_; // in the outer device's logical pixels
     QTransform world_;
     bool finished_ = false;
     void finish();
@@ -45,4 +45,4 @@ void drawTransitioned(Node& node, const Transition& t, double progress, DrawCont
 // Blurs an 8-bit alpha image in place (three box passes approximating a Gaussian of `sigma` pixels).
 void blurAlpha(QImage& alpha, double sigma);
 
-}  // namespace qui
+} // namespace qui

@@ -19,7 +19,8 @@ bool matches(const Node* n, const QString& key) {
 void collect(Node* n, const QString& key, std::vector<Node*>& out, bool firstOnly) {
     if (firstOnly && !out.empty()) return;
     if (matches(n, key)) out.push_back(n);
-    for (auto& c : n->children) collect(c.get(), key, out, firstOnly);
+    for (auto& c : n->children)
+        collect(c.get(), key, out, firstOnly);
 }
 
 // The first node below (or at) n that draws a colour.
@@ -32,12 +33,16 @@ std::optional<QColor> colorBelow(Node* n) {
     return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 Layout::Layout(std::shared_ptr<Host> host) : host_(std::move(host)) {}
 
-Node* Layout::root() const { return host_->root(); }
-QSizeF Layout::size() const { return root() ? root()->frame.size() : QSizeF(); }
+Node* Layout::root() const {
+    return host_->root();
+}
+QSizeF Layout::size() const {
+    return root() ? root()->frame.size() : QSizeF();
+}
 
 Layout::Found Layout::describe(Node* n) const {
     Found f;
@@ -58,7 +63,8 @@ Layout::Found Layout::describe(Node* n) const {
     if (auto* t = dynamic_cast<TextNode*>(n)) {
         f.text = t->text;
         if (t->laidOut)
-            for (auto& l : t->laidOut->lines) f.lines.push_back(l.text);
+            for (auto& l : t->laidOut->lines)
+                f.lines.push_back(l.text);
     }
     if (auto* s = dynamic_cast<SymbolNode*>(n)) f.symbol = s->name;
     return f;
@@ -74,11 +80,14 @@ std::vector<Layout::Found> Layout::findAll(const QString& key) const {
     std::vector<Node*> nodes;
     if (root()) collect(root(), key, nodes, false);
     std::vector<Found> out;
-    for (Node* n : nodes) out.push_back(describe(n));
+    for (Node* n : nodes)
+        out.push_back(describe(n));
     return out;
 }
 
-Layout::Found Layout::at(QPointF p) const { return describe(root() ? root()->hitTest(p) : nullptr); }
+Layout::Found Layout::at(QPointF p) const {
+    return describe(root() ? root()->hitTest(p) : nullptr);
+}
 
 Layout layout(const View& view, QSizeF size) {
     auto host = Host::create({.observeChanges = false});
@@ -95,4 +104,4 @@ QImage render(const View& view, QSizeF size, double scale) {
     return host->render();
 }
 
-}  // namespace qui
+} // namespace qui

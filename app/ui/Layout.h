@@ -21,13 +21,13 @@ class Layout {
 public:
     struct Found {
         Node* node = nullptr;
-        QRectF frame;         // presented, on screen (ancestors' offsets and scales applied)
-        QRectF layoutFrame;   // as laid out
-        double opacity = 1;   // every opacity above it multiplied
-        QColor color;         // text or symbol colour, a shape's fill (the first drawn below it)
-        QString text;         // a text's content
-        std::vector<QString> lines;  // a text's lines as drawn
-        std::string symbol;   // a symbol's name
+        QRectF frame;               // presented, on screen (ancestors' offsets and scales applied)
+        QRectF layoutFrame;         // as laid out
+        double opacity = 1;         // every opacity above it multiplied
+        QColor color;               // text or symbol colour, a shape's fill (the first drawn below it)
+        QString text;               // a text's content
+        std::vector<QString> lines; // a text's lines as drawn
+        std::string symbol;         // a symbol's name
         explicit operator bool() const { return node != nullptr; }
     };
 
@@ -51,4 +51,4 @@ Layout layout(const View& view, QSizeF size);
 // Draws `view` in a panel of `size` points at `scale` device pixels per point.
 QImage render(const View& view, QSizeF size, double scale = 2);
 
-}  // namespace qui
+} // namespace qui

@@ -9,10 +9,11 @@ std::optional<double> shrink(std::optional<double> v, double by) {
     if (!v) return v;
     return std::max(0.0, *v - by);
 }
-}  // namespace
+} // namespace
 
 QSizeF FrameNode::measure(const Proposal& p) {
-    QSizeF c = child() ? child()->sizeThatFits({width ? width : p.width, height ? height : p.height}) : QSizeF();
+    QSizeF c =
+        child() ? child()->sizeThatFits({width ? width : p.width, height ? height : p.height}) : QSizeF();
     return {width.value_or(c.width()), height.value_or(c.height())};
 }
 
@@ -27,7 +28,9 @@ namespace {
 struct AxisSpec {
     std::optional<double> min, ideal, max;
 };
-std::optional<double> offered(std::optional<double> p, const AxisSpec& a) { return p ? p : a.ideal; }
+std::optional<double> offered(std::optional<double> p, const AxisSpec& a) {
+    return p ? p : a.ideal;
+}
 std::optional<double> clampedProposal(std::optional<double> p, const AxisSpec& a) {
     auto q = offered(p, a);
     if (!q) return q;
@@ -43,7 +46,7 @@ double resolve(std::optional<double> p, const AxisSpec& a, double child) {
     if (a.max) len = std::min(*a.max, std::max(len, q.value_or(len)));
     return len;
 }
-}  // namespace
+} // namespace
 
 Proposal FlexFrameNode::childProposal(const Proposal& p) const {
     return {clampedProposal(p.width, {spec.minWidth, spec.idealWidth, spec.maxWidth}),
@@ -63,7 +66,8 @@ void FlexFrameNode::placeChildren() {
 }
 
 QSizeF PaddingNode::measure(const Proposal& p) {
-    QSizeF c = child() ? child()->sizeThatFits({shrink(p.width, insets.horizontal()), shrink(p.height, insets.vertical())})
+    QSizeF c = child() ? child()->sizeThatFits(
+                             {shrink(p.width, insets.horizontal()), shrink(p.height, insets.vertical())})
                        : QSizeF();
     return {c.width() + insets.horizontal(), c.height() + insets.vertical()};
 }
@@ -86,4 +90,4 @@ QSizeF FixedSizeNode::measure(const Proposal& p) {
     return child()->sizeThatFits({horizontal ? std::nullopt : p.width, vertical ? std::nullopt : p.height});
 }
 
-}  // namespace qui
+} // namespace qui

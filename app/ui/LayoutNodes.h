@@ -6,7 +6,8 @@ namespace qui {
 // A fixed width and/or height; the child is proposed the fixed lengths and aligned inside.
 class FrameNode : public NodeImpl<FrameNode, PassNode> {
 public:
-    FrameNode(std::optional<double> w, std::optional<double> h, Alignment a) : width(w), height(h), alignment(a) {}
+    FrameNode(std::optional<double> w, std::optional<double> h, Alignment a)
+        : width(w), height(h), alignment(a) {}
     const char* kindName() const override { return "Frame"; }
     bool isEmpty() const override { return false; }
     bool isTransparent() const override { return false; }
@@ -81,4 +82,4 @@ public:
     double layoutPriority() const override { return value; }
 };
 
-}  // namespace qui
+} // namespace qui

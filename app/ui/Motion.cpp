@@ -42,14 +42,18 @@ struct BezierPoints {
 };
 BezierPoints pointsOf(Animation::Curve c) {
     switch (c) {
-    case Animation::Curve::EaseIn: return {0.42, 0, 1, 1};
-    case Animation::Curve::EaseOut: return {0, 0, 0.58, 1};
-    case Animation::Curve::EaseInOut: return {0.42, 0, 0.58, 1};
-    default: return {0, 0, 1, 1};
+    case Animation::Curve::EaseIn:
+        return {0.42, 0, 1, 1};
+    case Animation::Curve::EaseOut:
+        return {0, 0, 0.58, 1};
+    case Animation::Curve::EaseInOut:
+        return {0.42, 0, 0.58, 1};
+    default:
+        return {0, 0, 1, 1};
     }
 }
 
-}  // namespace
+} // namespace
 
 double cubicBezier(double x1, double y1, double x2, double y2, double x) {
     if (x <= 0) return 0;
@@ -135,4 +139,4 @@ bool Motion::finishedAt(double now) const {
     return std::abs(p.x) <= tolerance && std::abs(p.v) <= tolerance * w0;
 }
 
-}  // namespace qui
+} // namespace qui

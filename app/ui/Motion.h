@@ -34,4 +34,4 @@ private:
     double from_ = 0, to_ = 0, v0_ = 0, start_ = 0;
 };
 
-}  // namespace qui
+} // namespace qui

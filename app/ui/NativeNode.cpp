@@ -1,9 +1,9 @@
 #include "NativeNode.h"
 
+#include "EffectNodes.h"
 #include "Host.h"
 #include "Record.h"
 #include "ScrollNode.h"
-#include "EffectNodes.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -29,7 +29,9 @@ QSizeF NativeNode::measure(const Proposal& p) {
     return {p.width.value_or(100), p.height.value_or(100)};
 }
 
-QWidget* NativeNode::widget() const { return record && record->native ? record->native->widget.data() : nullptr; }
+QWidget* NativeNode::widget() const {
+    return record && record->native ? record->native->widget.data() : nullptr;
+}
 
 QRectF NativeNode::screenRect(QRectF* visible) const {
     QRectF r = shown;
@@ -83,4 +85,4 @@ void NativeNode::renderInto(QImage& image) {
     w->render(&p, screenRect(nullptr).topLeft().toPoint(), QRegion(), QWidget::DrawChildren);
 }
 
-}  // namespace qui
+} // namespace qui

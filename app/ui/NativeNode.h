@@ -12,8 +12,8 @@ class Host;
 // How a native node makes, updates and sizes its Qt widget.
 struct NativeSpec {
     std::function<QWidget*()> make;
-    std::function<void(QWidget*, const Env&)> update;  // after every rebuild
-    std::function<void(QWidget*)> dismantle;           // before the widget is deleted
+    std::function<void(QWidget*, const Env&)> update; // after every rebuild
+    std::function<void(QWidget*)> dismantle;          // before the widget is deleted
     // The node's size for a proposal; by default it takes the proposal (100 × 100 when absent).
     std::function<QSizeF(const Proposal&, const Env&)> size;
 };
@@ -46,4 +46,4 @@ private:
     QRectF screenRect(QRectF* visible) const;
 };
 
-}  // namespace qui
+} // namespace qui

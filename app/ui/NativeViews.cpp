@@ -31,7 +31,7 @@ void noteFocus(const TextInputOptions& o, bool focused) {
     if (o.focused && o.focused->get() != focused) o.focused->set(focused);
 }
 
-}  // namespace
+} // namespace
 
 FieldWidget::FieldWidget() {
     setFrame(false);
@@ -112,7 +112,7 @@ View TextEditor(Binding<QString> text, TextInputOptions options) {
         auto* e = static_cast<EditorWidget*>(w);
         style(e, env, false);
         e->options = options;
-        e->edited = nullptr;  // setting the text below is not an edit
+        e->edited = nullptr; // setting the text below is not an edit
         if (e->toPlainText() != text()) e->setPlainText(text());
         e->edited = [text](QString t) { text.set(std::move(t)); };
         if (options.focused && options.focused->get() && !e->hasFocus()) e->setFocus(Qt::OtherFocusReason);
@@ -120,7 +120,9 @@ View TextEditor(Binding<QString> text, TextInputOptions options) {
     return View(std::make_shared<NativeNode>(spec));
 }
 
-CameraSurface::CameraSurface(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+CameraSurface::CameraSurface(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void CameraSurface::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -136,6 +138,8 @@ View CameraView(std::function<CameraSurface*()> make) {
     return View(std::make_shared<NativeNode>(spec));
 }
 
-View Native(NativeSpec spec) { return View(std::make_shared<NativeNode>(std::move(spec))); }
+View Native(NativeSpec spec) {
+    return View(std::make_shared<NativeNode>(std::move(spec)));
+}
 
-}  // namespace qui
+} // namespace qui

@@ -38,7 +38,8 @@ void Node::mount(MountContext& mc, Node* parentNode, std::uint64_t parentIdentit
 }
 
 void Node::mountChildren(MountContext& mc) {
-    for (std::size_t i = 0; i < children.size(); ++i) mountChild(mc, i, i, env);
+    for (std::size_t i = 0; i < children.size(); ++i)
+        mountChild(mc, i, i, env);
 }
 
 void Node::mountChild(MountContext& mc, std::size_t i, std::uint64_t slot, const Env* e) {
@@ -46,7 +47,9 @@ void Node::mountChild(MountContext& mc, std::size_t i, std::uint64_t slot, const
     children[i]->mount(mc, this, identity, slot, e);
 }
 
-double Node::layoutPriority() const { return 0; }
+double Node::layoutPriority() const {
+    return 0;
+}
 
 QSizeF Node::sizeThatFits(const Proposal& p) {
     for (int i = 0; i < cacheCount_; ++i)
@@ -81,13 +84,15 @@ void Node::render(DrawContext& ctx) {
 }
 
 void Node::drawChildren(DrawContext& ctx) {
-    for (auto& c : children) c->render(ctx);
+    for (auto& c : children)
+        c->render(ctx);
     if (hasGhosts && ctx.host) ctx.host->drawGhosts(*this, ctx);
 }
 
 QRectF Node::visualBounds() const {
     QRectF b = drawsItself() ? shown : QRectF();
-    for (auto& c : children) b |= c->visualBounds();
+    for (auto& c : children)
+        b |= c->visualBounds();
     QTransform t = effectTransform(true);
     return t.isIdentity() ? b : t.mapRect(b);
 }
@@ -111,15 +116,21 @@ Node* Node::hitTest(const QPointF& p) {
     return contains(q) ? this : nullptr;
 }
 
-double PassNode::layoutPriority() const { return child() ? child()->layoutPriority() : 0; }
+double PassNode::layoutPriority() const {
+    return child() ? child()->layoutPriority() : 0;
+}
 
-QSizeF PassNode::measure(const Proposal& p) { return child() ? child()->sizeThatFits(p) : QSizeF(0, 0); }
+QSizeF PassNode::measure(const Proposal& p) {
+    return child() ? child()->sizeThatFits(p) : QSizeF(0, 0);
+}
 
 void PassNode::placeChildren() {
     if (child()) child()->place(frame);
 }
 
-void applyOpacity(DrawContext& ctx) { ctx.painter->setOpacity(ctx.opacity); }
+void applyOpacity(DrawContext& ctx) {
+    ctx.painter->setOpacity(ctx.opacity);
+}
 
 void pushColor(std::vector<double>& out, const QColor& c) {
     float r, g, b, a;
@@ -132,4 +143,4 @@ QColor readColor(const double* v) {
     return QColor::fromRgbF(f(v[0]), f(v[1]), f(v[2]), f(v[3]));
 }
 
-}  // namespace qui
+} // namespace qui

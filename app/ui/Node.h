@@ -34,7 +34,7 @@ struct MountContext {
 
 struct DrawContext {
     QPainter* painter = nullptr;
-    double opacity = 1;  // multiplied down the tree; leaves apply it
+    double opacity = 1; // multiplied down the tree; leaves apply it
     double dpr = 1;
     Host* host = nullptr;
 };
@@ -48,7 +48,7 @@ public:
     Node& operator=(const Node&) = delete;
     virtual ~Node() = default;
 
-    virtual NodePtr copy() const = 0;  // shallow: children shared
+    virtual NodePtr copy() const = 0; // shallow: children shared
     NodePtr deepCopy() const;
     virtual const char* kindName() const = 0;
 
@@ -61,8 +61,8 @@ public:
     const Env* env = nullptr;
     Node* parent = nullptr;
     Record* record = nullptr;
-    int generation = 0;  // the tree it is mounted in; 0 = never mounted
-    std::optional<Axis> stackAxis;  // set by an enclosing stack on its direct children
+    int generation = 0;            // the tree it is mounted in; 0 = never mounted
+    std::optional<Axis> stackAxis; // set by an enclosing stack on its direct children
     bool hasGhosts = false;
 
     void mount(MountContext& mc, Node* parent, std::uint64_t parentIdentity, std::uint64_t slot,
@@ -86,8 +86,8 @@ public:
     // follows the same decisions as sizing did.
     Proposal placementProposal() const;
 
-    QRectF frame;  // laid out, in root coordinates (before the effects of ancestors)
-    QRectF shown;  // presented (animated)
+    QRectF frame; // laid out, in root coordinates (before the effects of ancestors)
+    QRectF shown; // presented (animated)
 
     // Animation: the node's own animatable values after its frame.
     virtual void collectTargets(std::vector<double>&) const {}
@@ -160,4 +160,4 @@ inline std::uint64_t mixHash(std::uint64_t h, std::uint64_t v) {
     return h ^ v;
 }
 
-}  // namespace qui
+} // namespace qui

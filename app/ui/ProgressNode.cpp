@@ -7,7 +7,9 @@
 
 namespace qui {
 
-double ProgressNode::fraction() const { return total > 0 ? std::clamp(value / total, 0.0, 1.0) : 0; }
+double ProgressNode::fraction() const {
+    return total > 0 ? std::clamp(value / total, 0.0, 1.0) : 0;
+}
 
 QSizeF ProgressNode::measure(const Proposal& p) {
     double w = p.width && std::isfinite(*p.width) ? *p.width : 160;
@@ -37,4 +39,4 @@ void ProgressNode::draw(DrawContext& ctx) {
     if (bar.width() > 0) p.fillPath(capsule.path(bar), shownTint);
 }
 
-}  // namespace qui
+} // namespace qui

@@ -20,4 +20,4 @@ public:
     void draw(DrawContext& ctx) override;
 };
 
-}  // namespace qui
+} // namespace qui

@@ -19,11 +19,11 @@ class NativeSlot;
 struct Record {
     ~Record() { periodic.cancel(); }
 
-    int generation = 0;     // the last tree generation that held the identity
-    Node* node = nullptr;   // its node in the current tree
-    bool fresh = true;      // not yet through an animation pass
-    int appearedIn = 0;     // the generation whose rebuild announced its appearance
-    std::optional<Animation> passAnimation;  // the animation its changes took in the last rebuild
+    int generation = 0;                     // the last tree generation that held the identity
+    Node* node = nullptr;                   // its node in the current tree
+    bool fresh = true;                      // not yet through an animation pass
+    int appearedIn = 0;                     // the generation whose rebuild announced its appearance
+    std::optional<Animation> passAnimation; // the animation its changes took in the last rebuild
 
     // Presented values: the frame (x, y, width, height), then the node's own animatable values.
     std::vector<double> target;
@@ -36,14 +36,14 @@ struct Record {
     double enterProgress = 1;
 
     // View-local state.
-    std::any local;                 // a WithState value
+    std::any local; // a WithState value
     bool hovered = false;
-    double scroll = 0;              // a scroll view's offset along its axis
-    std::optional<std::size_t> implicitKey;  // the value an implicit animation watches
-    std::shared_ptr<NativeSlot> native;      // a hosted widget
-    std::any made;                  // content made once (drag sources)
-    Cancellable periodic;           // a periodic view's timer
+    double scroll = 0;                      // a scroll view's offset along its axis
+    std::optional<std::size_t> implicitKey; // the value an implicit animation watches
+    std::shared_ptr<NativeSlot> native;     // a hosted widget
+    std::any made;                          // content made once (drag sources)
+    Cancellable periodic;                   // a periodic view's timer
     bool periodicRunning = false;
 };
 
-}  // namespace qui
+} // namespace qui

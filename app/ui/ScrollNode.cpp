@@ -7,7 +7,9 @@
 
 namespace qui {
 
-double ScrollNode::maxOffset() const { return std::max(0.0, contentLength - along(frame.size(), axis)); }
+double ScrollNode::maxOffset() const {
+    return std::max(0.0, contentLength - along(frame.size(), axis));
+}
 
 QSizeF ScrollNode::measure(const Proposal& p) {
     QSizeF c = content() ? content()->sizeThatFits(Proposal::make(axis, {}, p.across(axis))) : QSizeF();
@@ -24,11 +26,11 @@ void ScrollNode::placeChildren() {
     double offset = record ? std::clamp(record->scroll, 0.0, maxOffset()) : 0;
     if (record) record->scroll = offset;
     if (axis == Axis::Vertical)
-        content()->place(QRectF(frame.x() + (frame.width() - c.width()) / 2, frame.y() - offset, c.width(),
-                                c.height()));
+        content()->place(
+            QRectF(frame.x() + (frame.width() - c.width()) / 2, frame.y() - offset, c.width(), c.height()));
     else
-        content()->place(QRectF(frame.x() - offset, frame.y() + (frame.height() - c.height()) / 2, c.width(),
-                                c.height()));
+        content()->place(
+            QRectF(frame.x() - offset, frame.y() + (frame.height() - c.height()) / 2, c.width(), c.height()));
 }
 
 void ScrollNode::draw(DrawContext& ctx) {
@@ -39,4 +41,4 @@ void ScrollNode::draw(DrawContext& ctx) {
     p.restore();
 }
 
-}  // namespace qui
+} // namespace qui

@@ -11,7 +11,7 @@ public:
     const char* kindName() const override { return "ScrollView"; }
 
     Axis axis;
-    double contentLength = 0;  // along the axis, after layout
+    double contentLength = 0; // along the axis, after layout
 
     Node* content() const { return children.empty() ? nullptr : children[0].get(); }
     double maxOffset() const;
@@ -22,4 +22,4 @@ public:
     void draw(DrawContext& ctx) override;
 };
 
-}  // namespace qui
+} // namespace qui

@@ -2,14 +2,17 @@
 
 namespace qui {
 
-QColor ShapeNode::fillColor() const { return fill ? *fill : env->foreground; }
+QColor ShapeNode::fillColor() const {
+    return fill ? *fill : env->foreground;
+}
 
 void ShapeNode::collectTargets(std::vector<double>& out) const {
     if (fills()) pushColor(out, fillColor());
     if (stroke) pushColor(out, strokeColor);
     out.push_back(trimFrom);
     out.push_back(trimTo);
-    for (double d : shape->animatableData()) out.push_back(d);
+    for (double d : shape->animatableData())
+        out.push_back(d);
 }
 
 void ShapeNode::applyPresented(const double* v) {
@@ -25,7 +28,8 @@ void ShapeNode::applyPresented(const double* v) {
     shownTo = v[1];
     v += 2;
     auto data = shape->animatableData();
-    for (double& d : data) d = *v++;
+    for (double& d : data)
+        d = *v++;
     if (!data.empty()) shape->setAnimatableData(data);
 }
 
@@ -51,7 +55,8 @@ void ShapeNode::draw(DrawContext& ctx) {
         if (!stroke->dash.empty()) {
             // Qt measures dashes in pen widths.
             QList<qreal> pattern;
-            for (double d : stroke->dash) pattern.push_back(d / stroke->width);
+            for (double d : stroke->dash)
+                pattern.push_back(d / stroke->width);
             if (pattern.size() % 2) pattern.push_back(pattern.back());
             pen.setDashPattern(pattern);
         }
@@ -59,4 +64,4 @@ void ShapeNode::draw(DrawContext& ctx) {
     }
 }
 
-}  // namespace qui
+} // namespace qui

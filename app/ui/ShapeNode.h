@@ -6,7 +6,7 @@ namespace qui {
 
 struct StrokeStyle {
     double width = 1;
-    std::vector<double> dash{};  // on, off, … in points
+    std::vector<double> dash{}; // on, off, … in points
     Qt::PenCapStyle cap = Qt::FlatCap;
     Qt::PenJoinStyle join = Qt::MiterJoin;
     double miterLimit = 10;
@@ -16,15 +16,16 @@ struct StrokeStyle {
 class ShapeNode : public NodeImpl<ShapeNode> {
 public:
     explicit ShapeNode(std::shared_ptr<CustomShape> shape) : shape(std::move(shape)) {}
-    ShapeNode(const ShapeNode& o) : NodeImpl(o), shape(o.shape->clone()), fill(o.fill), stroke(o.stroke),
-        strokeColor(o.strokeColor), strokeInside(o.strokeInside), trimFrom(o.trimFrom), trimTo(o.trimTo) {}
+    ShapeNode(const ShapeNode& o)
+        : NodeImpl(o), shape(o.shape->clone()), fill(o.fill), stroke(o.stroke), strokeColor(o.strokeColor),
+          strokeInside(o.strokeInside), trimFrom(o.trimFrom), trimTo(o.trimTo) {}
     const char* kindName() const override { return "Shape"; }
 
     std::shared_ptr<CustomShape> shape;
-    std::optional<QColor> fill;          // absent with no stroke: the foreground colour
+    std::optional<QColor> fill; // absent with no stroke: the foreground colour
     std::optional<StrokeStyle> stroke;
     QColor strokeColor;
-    bool strokeInside = false;           // a border drawn inside the edge
+    bool strokeInside = false; // a border drawn inside the edge
     double trimFrom = 0, trimTo = 1;
 
     QColor fillColor() const;
@@ -42,4 +43,4 @@ public:
     double shownFrom = 0, shownTo = 1;
 };
 
-}  // namespace qui
+} // namespace qui

@@ -8,15 +8,15 @@
 namespace qui {
 namespace {
 
-constexpr double smoothing = 0.528665;  // the curve starts (1 + smoothing) × radius from the corner
+constexpr double smoothing = 0.528665; // the curve starts (1 + smoothing) × radius from the corner
 constexpr double deg = std::numbers::pi / 180;
 
 struct Corner {
-    QPointF origin, in, out;  // the corner point, the direction travelled into it and out of it
+    QPointF origin, in, out; // the corner point, the direction travelled into it and out of it
     QPointF at(double u, double v) const { return origin - u * in + v * out; }
 };
 
-}  // namespace
+} // namespace
 
 QPainterPath RectShape::path(const QRectF& r) const {
     QPainterPath p;
@@ -115,7 +115,8 @@ QPainterPath trimmedPath(const QPainterPath& path, double from, double to) {
     const auto polys = path.toSubpathPolygons(QTransform::fromScale(fine, fine));
     double total = 0;
     for (const auto& poly : polys)
-        for (int i = 1; i < poly.size(); ++i) total += QLineF(poly[i - 1], poly[i]).length();
+        for (int i = 1; i < poly.size(); ++i)
+            total += QLineF(poly[i - 1], poly[i]).length();
     if (total <= 0) return out;
     double start = from * total, end = to * total, run = 0;
     for (const auto& poly : polys) {
@@ -139,4 +140,4 @@ QPainterPath trimmedPath(const QPainterPath& path, double from, double to) {
     return out;
 }
 
-}  // namespace qui
+} // namespace qui

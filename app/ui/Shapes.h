@@ -83,4 +83,4 @@ QPainterPath continuousRoundedRect(const QRectF& r, double radius);
 // The part of `path` between the fractions `from` and `to` of its length.
 QPainterPath trimmedPath(const QPainterPath& path, double from, double to);
 
-}  // namespace qui
+} // namespace qui

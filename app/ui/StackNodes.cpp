@@ -20,7 +20,8 @@ void coverGroups(const std::vector<NodePtr>& children) {
         if (auto* g = dynamic_cast<GroupNode*>(c.get())) {
             coverGroups(g->children);
             QRectF r;
-            for (auto& i : g->children) r |= i->frame;
+            for (auto& i : g->children)
+                r |= i->frame;
             g->frame = r;
         }
 }
@@ -29,7 +30,8 @@ void StackNode::mountChildren(MountContext& mc) {
     Node::mountChildren(mc);
     items.clear();
     flattenInto(children, items);
-    for (Node* i : items) i->stackAxis = axis;
+    for (Node* i : items)
+        i->stackAxis = axis;
 }
 
 QSizeF StackNode::arrange(const Proposal& p, std::vector<QSizeF>& sizes) {
@@ -40,7 +42,8 @@ QSizeF StackNode::arrange(const Proposal& p, std::vector<QSizeF>& sizes) {
     const auto across = p.across(axis);
     const auto along = p.along(axis);
     if (!along) {
-        for (std::size_t i = 0; i < n; ++i) sizes[i] = items[i]->sizeThatFits(Proposal::make(axis, {}, across));
+        for (std::size_t i = 0; i < n; ++i)
+            sizes[i] = items[i]->sizeThatFits(Proposal::make(axis, {}, across));
     } else {
         std::vector<double> flex(n);
         for (std::size_t i = 0; i < n; ++i) {
@@ -134,4 +137,4 @@ QSizeF SpacerNode::measure(const Proposal& p) {
     return sizeOf(*stackAxis, along, 0);
 }
 
-}  // namespace qui
+} // namespace qui

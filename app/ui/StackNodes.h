@@ -8,11 +8,12 @@ class GroupNode;
 // A horizontal or vertical stack: gives its length to its least flexible children first.
 class StackNode : public NodeImpl<StackNode> {
 public:
-    StackNode(Axis axis, double crossAlign, double spacing) : axis(axis), crossAlign(crossAlign), spacing(spacing) {}
+    StackNode(Axis axis, double crossAlign, double spacing)
+        : axis(axis), crossAlign(crossAlign), spacing(spacing) {}
     const char* kindName() const override { return axis == Axis::Horizontal ? "HStack" : "VStack"; }
 
     Axis axis;
-    double crossAlign;  // 0 leading/top, 0.5 centre, 1 trailing/bottom
+    double crossAlign; // 0 leading/top, 0.5 centre, 1 trailing/bottom
     double spacing;
 
     void mountChildren(MountContext& mc) override;
@@ -77,4 +78,4 @@ public:
     }
 };
 
-}  // namespace qui
+} // namespace qui

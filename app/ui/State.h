@@ -15,7 +15,8 @@ namespace qui {
 // owner's setter (which may have side effects).
 template <class T> class Binding {
 public:
-    Binding(std::function<T()> get, std::function<void(T)> set) : get_(std::move(get)), set_(std::move(set)) {}
+    Binding(std::function<T()> get, std::function<void(T)> set)
+        : get_(std::move(get)), set_(std::move(set)) {}
     T operator()() const { return get_(); }
     T get() const { return get_(); }
     void set(T value) const { set_(std::move(value)); }
@@ -33,7 +34,8 @@ private:
 // current transaction (so a set inside withAnimation animates).
 template <class T> class State {
 public:
-    State(std::shared_ptr<T> value, std::weak_ptr<Host> host) : value_(std::move(value)), host_(std::move(host)) {}
+    State(std::shared_ptr<T> value, std::weak_ptr<Host> host)
+        : value_(std::move(value)), host_(std::move(host)) {}
     const T& operator()() const { return *value_; }
     const T& get() const { return *value_; }
     void set(T v) const {
@@ -69,8 +71,9 @@ template <class T> View WithState(T initial, std::function<View(State<T>)> body)
 // without animation.
 inline View Hover(std::function<View(bool hovering)> body) {
     return WithState<bool>(false, [body](State<bool> hover) {
-        return body(hover()).onHover([hover](bool inside) { withAnimation(std::nullopt, [&] { hover.set(inside); }); });
+        return body(hover()).onHover(
+            [hover](bool inside) { withAnimation(std::nullopt, [&] { hover.set(inside); }); });
     });
 }
 
-}  // namespace qui
+} // namespace qui

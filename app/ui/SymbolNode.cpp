@@ -5,7 +5,8 @@
 namespace qui {
 
 std::size_t SymbolNode::contentHash() const {
-    return mixHash(std::hash<std::string>{}(name), std::size_t(env->font.size * 64) + std::size_t(env->font.weight));
+    return mixHash(std::hash<std::string>{}(name),
+                   std::size_t(env->font.size * 64) + std::size_t(env->font.weight));
 }
 
 void SymbolNode::draw(DrawContext& ctx) {
@@ -15,4 +16,4 @@ void SymbolNode::draw(DrawContext& ctx) {
                env->font.weight, color);
 }
 
-}  // namespace qui
+} // namespace qui

@@ -12,7 +12,7 @@ public:
     const char* kindName() const override { return "Symbol"; }
 
     std::string name;
-    QColor color;  // presented
+    QColor color; // presented
 
     QSizeF measure(const Proposal&) override { return {env->font.size, env->font.size}; }
     void collectTargets(std::vector<double>& out) const override { pushColor(out, env->foreground); }
@@ -22,4 +22,4 @@ public:
     void draw(DrawContext& ctx) override;
 };
 
-}  // namespace qui
+} // namespace qui

@@ -75,16 +75,18 @@ constexpr std::array table = std::to_array<SymbolGlyph>({
     {"xmark.circle.fill", "cancel", 0xe5c9},
 });
 
-constexpr double unitSize = 64;  // glyph outlines are cached at this size and scaled
+constexpr double unitSize = 64; // glyph outlines are cached at this size and scaled
 
 const QRawFont& iconFont() {
     static const QRawFont font(materialIconsFile(), unitSize);
     return font;
 }
 
-}  // namespace
+} // namespace
 
-std::span<const SymbolGlyph> symbolTable() { return table; }
+std::span<const SymbolGlyph> symbolTable() {
+    return table;
+}
 
 const SymbolGlyph* findSymbol(std::string_view name) {
     auto it = std::lower_bound(table.begin(), table.end(), name,
@@ -93,7 +95,8 @@ const SymbolGlyph* findSymbol(std::string_view name) {
 }
 
 QString materialIconsFile() {
-    return QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+    return QStringLiteral(
+        "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
 }
 
 QPainterPath symbolPath(std::string_view name, double size) {
@@ -129,8 +132,10 @@ void drawSymbol(QPainter& p, std::string_view name, const QRectF& box, double si
     p.setPen(Qt::NoPen);
     p.setBrush(color);
     p.drawPath(path);
-    double thicken = weight == Weight::Bold ? 0.045 : weight == Weight::Semibold ? 0.03
-                     : weight == Weight::Medium ? 0.015 : 0;
+    double thicken = weight == Weight::Bold       ? 0.045
+                     : weight == Weight::Semibold ? 0.03
+                     : weight == Weight::Medium   ? 0.015
+                                                  : 0;
     if (thicken > 0) {
         QPen pen(color, size * thicken);
         pen.setJoinStyle(Qt::RoundJoin);
@@ -151,4 +156,4 @@ QImage symbolImage(std::string_view name, double size, const QColor& color, doub
     return img;
 }
 
-}  // namespace qui
+} // namespace qui

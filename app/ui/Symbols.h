@@ -12,9 +12,9 @@ namespace qui {
 
 // One symbol name the pages use, and the Material Icons glyph that draws it.
 struct SymbolGlyph {
-    std::string_view name;      // the SF Symbols name written in the pages
-    std::string_view material;  // the Material Icons name
-    char32_t codepoint;         // that icon's code point in MaterialIcons-Regular.ttf
+    std::string_view name;     // the SF Symbols name written in the pages
+    std::string_view material; // the Material Icons name
+    char32_t codepoint;        // that icon's code point in MaterialIcons-Regular.ttf
 };
 
 std::span<const SymbolGlyph> symbolTable();
@@ -32,4 +32,4 @@ void drawSymbol(QPainter& p, std::string_view name, const QRectF& box, double si
 // A picture of the symbol (for menus and the status item).
 QImage symbolImage(std::string_view name, double size, const QColor& color, double scale = 2);
 
-}  // namespace qui
+} // namespace qui

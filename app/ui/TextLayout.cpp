@@ -12,7 +12,7 @@
 namespace qui {
 namespace {
 
-constexpr double slack = 0.01;  // rounding room when comparing widths
+constexpr double slack = 0.01; // rounding room when comparing widths
 
 struct WrappedLine {
     QString text;
@@ -29,7 +29,8 @@ DigitCells digitCells(const QRawFont& raw) {
     DigitCells d;
     d.digitGlyphs = raw.glyphIndexesForString(QStringLiteral("0123456789"));
     d.digitAdvances = raw.advancesForGlyphIndexes(d.digitGlyphs);
-    for (const QPointF& a : d.digitAdvances) d.cell = std::max(d.cell, a.x());
+    for (const QPointF& a : d.digitAdvances)
+        d.cell = std::max(d.cell, a.x());
     return d;
 }
 
@@ -65,11 +66,13 @@ double naturalWidth(const QString& s, const QFont& f, bool monoDigits) {
 
 QString trimEnd(const QString& s) {
     qsizetype n = s.size();
-    while (n > 0 && s[n - 1].isSpace()) --n;
+    while (n > 0 && s[n - 1].isSpace())
+        --n;
     return s.left(n);
 }
 
-std::vector<WrappedLine> wrap(const QString& text, const QFont& f, std::optional<double> width, bool monoDigits) {
+std::vector<WrappedLine> wrap(const QString& text, const QFont& f, std::optional<double> width,
+                              bool monoDigits) {
     std::vector<WrappedLine> out;
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     for (const QString& para : paragraphs) {
@@ -105,19 +108,21 @@ bool fits(const std::vector<WrappedLine>& lines, int maxLines, std::optional<dou
 QString elideCandidate(const QString& text, qsizetype keep, Truncation mode) {
     static const QString dots = QStringLiteral("…");
     switch (mode) {
-    case Truncation::Head: return dots + text.right(keep).trimmed();
+    case Truncation::Head:
+        return dots + text.right(keep).trimmed();
     case Truncation::Middle: {
         qsizetype front = (keep + 1) / 2;
         return trimEnd(text.left(front)) + dots + text.right(keep - front).trimmed();
     }
-    case Truncation::Tail: break;
+    case Truncation::Tail:
+        break;
     }
     return trimEnd(text.left(keep)) + dots;
 }
 
 // The longest truncation of `text` that fits in `maxLines` lines of `width`.
-std::vector<WrappedLine> truncate(const QString& text, const QFont& f, std::optional<double> width, int maxLines,
-                                  Truncation mode, bool monoDigits) {
+std::vector<WrappedLine> truncate(const QString& text, const QFont& f, std::optional<double> width,
+                                  int maxLines, Truncation mode, bool monoDigits) {
     if (maxLines <= 1 && width) {
         QString flat = text;
         flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -198,7 +203,8 @@ struct RequestHash {
         std::size_t h = qHash(r.text);
         auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
         mix(std::hash<double>{}(r.font.size));
-        mix(std::size_t(r.font.weight) * 7 + std::size_t(r.font.design) * 3 + (r.font.monospacedDigit ? 1 : 0));
+        mix(std::size_t(r.font.weight) * 7 + std::size_t(r.font.design) * 3 +
+            (r.font.monospacedDigit ? 1 : 0));
         mix(r.width ? std::hash<double>{}(*r.width) : 1);
         mix(r.height ? std::hash<double>{}(*r.height) : 2);
         mix(r.lineLimit ? std::size_t(*r.lineLimit) : 99991);
@@ -208,7 +214,7 @@ struct RequestHash {
     }
 };
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<const TextResult> layoutText(const TextRequest& r) {
     static std::unordered_map<TextRequest, std::shared_ptr<TextResult>, RequestHash> cache;
@@ -237,7 +243,8 @@ void TextResult::draw(QPainter& p, const QRectF& frame, TextAlign align, const Q
                 double shift = 0;
                 for (QGlyphRun& run : runs) {
                     QList<QPointF> pos = run.positions();
-                    for (QPointF& q : pos) q.rx() += shift;
+                    for (QPointF& q : pos)
+                        q.rx() += shift;
                     run.setPositions(pos);
                     shift += spreadDigits(run, *cells);
                 }
@@ -249,9 +256,12 @@ void TextResult::draw(QPainter& p, const QRectF& frame, TextAlign align, const Q
     QFontMetricsF fm(qf);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         double free = frame.width() - lines[i].width;
-        double x = frame.x() + (align == TextAlign::Leading ? 0 : align == TextAlign::Center ? free / 2 : free);
+        double x = frame.x() + (align == TextAlign::Leading  ? 0
+                                : align == TextAlign::Center ? free / 2
+                                                             : free);
         double y = frame.y() + lineHeight * double(i);
-        for (const QGlyphRun& run : runs_[i]) p.drawGlyphRun(QPointF(x, y), run);
+        for (const QGlyphRun& run : runs_[i])
+            p.drawGlyphRun(QPointF(x, y), run);
         if (strikethrough) {
             double sy = y + fm.ascent() - fm.strikeOutPos();
             p.save();
@@ -262,4 +272,4 @@ void TextResult::draw(QPainter& p, const QRectF& frame, TextAlign align, const Q
     }
 }
 
-}  // namespace qui
+} // namespace qui

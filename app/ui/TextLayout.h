@@ -14,8 +14,8 @@ namespace qui {
 struct TextRequest {
     QString text;
     Font font;
-    std::optional<double> width;   // absent: ideal size, no wrapping except at line breaks
-    std::optional<double> height;  // absent: as many lines as the text needs
+    std::optional<double> width;  // absent: ideal size, no wrapping except at line breaks
+    std::optional<double> height; // absent: as many lines as the text needs
     std::optional<int> lineLimit;
     Truncation truncation = Truncation::Tail;
     double minimumScaleFactor = 1;
@@ -31,11 +31,12 @@ public:
     };
     QSizeF size;
     std::vector<Line> lines;
-    Font font;  // the font drawn with, after shrinking
+    Font font; // the font drawn with, after shrinking
     double lineHeight = 0;
 
     // Draws the lines in `frame`, each aligned by `align`.
-    void draw(QPainter& p, const QRectF& frame, TextAlign align, const QColor& color, bool strikethrough) const;
+    void draw(QPainter& p, const QRectF& frame, TextAlign align, const QColor& color,
+              bool strikethrough) const;
 
 private:
     mutable std::vector<QList<QGlyphRun>> runs_;
@@ -44,4 +45,4 @@ private:
 // Lays a text out for a request; results are cached, so asking again is cheap.
 std::shared_ptr<const TextResult> layoutText(const TextRequest& r);
 
-}  // namespace qui
+} // namespace qui

@@ -14,14 +14,19 @@ TextRequest TextNode::request(const Proposal& p) const {
     return r;
 }
 
-QSizeF TextNode::measure(const Proposal& p) { return layoutText(request(p))->size; }
+QSizeF TextNode::measure(const Proposal& p) {
+    return layoutText(request(p))->size;
+}
 
-void TextNode::placeChildren() { laidOut = layoutText(request(placementProposal())); }
+void TextNode::placeChildren() {
+    laidOut = layoutText(request(placementProposal()));
+}
 
 std::size_t TextNode::contentHash() const {
     std::size_t h = qHash(text);
     if (laidOut)
-        for (auto& l : laidOut->lines) h = mixHash(h, qHash(l.text));
+        for (auto& l : laidOut->lines)
+            h = mixHash(h, qHash(l.text));
     return mixHash(h, std::size_t(env->font.size * 64) ^ std::size_t(env->font.weight) << 3 ^
                           std::size_t(env->multilineAlignment) << 1 ^ std::size_t(env->strikethrough));
 }
@@ -32,4 +37,4 @@ void TextNode::draw(DrawContext& ctx) {
     laidOut->draw(*ctx.painter, shown, env->multilineAlignment, color, env->strikethrough);
 }
 
-}  // namespace qui
+} // namespace qui

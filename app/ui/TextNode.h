@@ -11,7 +11,7 @@ public:
 
     QString text;
     std::shared_ptr<const TextResult> laidOut;
-    QColor color;  // presented
+    QColor color; // presented
 
     QSizeF measure(const Proposal& p) override;
     void placeChildren() override;
@@ -25,4 +25,4 @@ private:
     TextRequest request(const Proposal& p) const;
 };
 
-}  // namespace qui
+} // namespace qui

@@ -10,10 +10,10 @@ namespace qui {
 // removed ("active"), interpolated to its normal state by the animation of the change.
 struct Transition {
     bool fade = false;             // opacity 0 when active
-    std::optional<double> scale{};   // scale factor when active, about `anchor`
+    std::optional<double> scale{}; // scale factor when active, about `anchor`
     UnitPoint anchor = UnitPoint::center;
-    std::optional<Edge> edge{};      // moved out of the given edge by its own size when active
-    QPointF offset{};                // offset when active
+    std::optional<Edge> edge{}; // moved out of the given edge by its own size when active
+    QPointF offset{};           // offset when active
 
     static Transition opacity() { return {.fade = true}; }
     static Transition scaled(double factor, UnitPoint anchor = UnitPoint::center) {
@@ -44,10 +44,18 @@ struct Transition {
         if (edge) {
             double q = 1 - p;
             switch (*edge) {
-            case Edge::Top: shift.ry() -= frame.height() * q; break;
-            case Edge::Bottom: shift.ry() += frame.height() * q; break;
-            case Edge::Leading: shift.rx() -= frame.width() * q; break;
-            case Edge::Trailing: shift.rx() += frame.width() * q; break;
+            case Edge::Top:
+                shift.ry() -= frame.height() * q;
+                break;
+            case Edge::Bottom:
+                shift.ry() += frame.height() * q;
+                break;
+            case Edge::Leading:
+                shift.rx() -= frame.width() * q;
+                break;
+            case Edge::Trailing:
+                shift.rx() += frame.width() * q;
+                break;
             }
         }
         t.translate(shift.x(), shift.y());
@@ -62,4 +70,4 @@ struct Transition {
     }
 };
 
-}  // namespace qui
+} // namespace qui

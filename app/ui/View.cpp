@@ -21,9 +21,13 @@ View View::frame(std::optional<double> width, std::optional<double> height, Alig
     return wrap(std::make_shared<FrameNode>(width, height, alignment));
 }
 
-View View::frame(const FlexFrame& f) const { return wrap(std::make_shared<FlexFrameNode>(f)); }
+View View::frame(const FlexFrame& f) const {
+    return wrap(std::make_shared<FlexFrameNode>(f));
+}
 
-View View::padding(const Insets& insets) const { return wrap(std::make_shared<PaddingNode>(insets)); }
+View View::padding(const Insets& insets) const {
+    return wrap(std::make_shared<PaddingNode>(insets));
+}
 
 View View::background(const View& v, Alignment alignment) const {
     auto n = std::make_shared<DecorationNode>(false, alignment);
@@ -31,7 +35,9 @@ View View::background(const View& v, Alignment alignment) const {
     return View(n);
 }
 
-View View::background(const QColor& c) const { return background(Color(c)); }
+View View::background(const QColor& c) const {
+    return background(Color(c));
+}
 
 View View::overlay(const View& v, Alignment alignment) const {
     auto n = std::make_shared<DecorationNode>(true, alignment);
@@ -43,9 +49,13 @@ View View::fixedSize(bool horizontal, bool vertical) const {
     return wrap(std::make_shared<FixedSizeNode>(horizontal, vertical));
 }
 
-View View::layoutPriority(double priority) const { return wrap(std::make_shared<PriorityNode>(priority)); }
+View View::layoutPriority(double priority) const {
+    return wrap(std::make_shared<PriorityNode>(priority));
+}
 
-View View::opacity(double value) const { return wrap(std::make_shared<OpacityNode>(value)); }
+View View::opacity(double value) const {
+    return wrap(std::make_shared<OpacityNode>(value));
+}
 
 View View::scaleEffect(double sx, double sy, UnitPoint anchor) const {
     auto n = std::make_shared<TransformNode>();
@@ -73,7 +83,9 @@ View View::shadow(const QColor& color, double radius, double x, double y) const 
     return wrap(std::make_shared<ShadowNode>(color, radius, x, y));
 }
 
-View View::clipShape(const CustomShape& shape) const { return wrap(std::make_shared<ClipNode>(shape.clone())); }
+View View::clipShape(const CustomShape& shape) const {
+    return wrap(std::make_shared<ClipNode>(shape.clone()));
+}
 
 View View::withEnv(const EnvPatch& p) const {
     if (auto* e = dynamic_cast<EnvNode*>(node_.get()); e && e->generation == 0) {
@@ -84,15 +96,33 @@ View View::withEnv(const EnvPatch& p) const {
     return wrap(std::make_shared<EnvNode>(p));
 }
 
-View View::font(const Font& f) const { return withEnv({.font = f}); }
-View View::monospacedDigit() const { return withEnv({.monospacedDigit = true}); }
-View View::foregroundColor(const QColor& c) const { return withEnv({.foreground = c}); }
-View View::lineLimit(std::optional<int> lines) const { return withEnv({.lineLimit = lines}); }
-View View::truncationMode(Truncation t) const { return withEnv({.truncation = t}); }
-View View::multilineTextAlignment(TextAlign a) const { return withEnv({.multilineAlignment = a}); }
-View View::minimumScaleFactor(double f) const { return withEnv({.minimumScaleFactor = f}); }
-View View::strikethrough(bool on) const { return withEnv({.strikethrough = on}); }
-View View::tint(const QColor& c) const { return withEnv({.tint = c}); }
+View View::font(const Font& f) const {
+    return withEnv({.font = f});
+}
+View View::monospacedDigit() const {
+    return withEnv({.monospacedDigit = true});
+}
+View View::foregroundColor(const QColor& c) const {
+    return withEnv({.foreground = c});
+}
+View View::lineLimit(std::optional<int> lines) const {
+    return withEnv({.lineLimit = lines});
+}
+View View::truncationMode(Truncation t) const {
+    return withEnv({.truncation = t});
+}
+View View::multilineTextAlignment(TextAlign a) const {
+    return withEnv({.multilineAlignment = a});
+}
+View View::minimumScaleFactor(double f) const {
+    return withEnv({.minimumScaleFactor = f});
+}
+View View::strikethrough(bool on) const {
+    return withEnv({.strikethrough = on});
+}
+View View::tint(const QColor& c) const {
+    return withEnv({.tint = c});
+}
 
 View View::withInteraction(const std::function<void(InteractNode&)>& change) const {
     if (auto* i = dynamic_cast<InteractNode*>(node_.get()); i && i->generation == 0) {
@@ -148,7 +178,9 @@ View View::id(const std::string& key) const {
     return View(n);
 }
 
-View View::transition(const Transition& t) const { return wrap(std::make_shared<TransitionNode>(t)); }
+View View::transition(const Transition& t) const {
+    return wrap(std::make_shared<TransitionNode>(t));
+}
 
 View View::animationKeyed(std::optional<Animation> a, std::size_t key) const {
     return wrap(std::make_shared<ImplicitAnimationNode>(a, key));
@@ -209,53 +241,106 @@ ImageView ImageView::scaledToFill() const {
     });
 }
 
-View Text(const QString& text) { return View(std::make_shared<TextNode>(text)); }
-View Text(const char* text) { return Text(QString::fromUtf8(text)); }
-View Text(const std::string& text) { return Text(QString::fromStdString(text)); }
-View Symbol(std::string_view name) { return View(std::make_shared<SymbolNode>(std::string(name))); }
-ImageView Image(const QImage& image) { return ImageView(std::make_shared<ImageNode>(image)); }
-Shape ShapeView(const CustomShape& shape) { return Shape(std::make_shared<ShapeNode>(shape.clone())); }
-Shape Rectangle() { return ShapeView(RectShape()); }
-Shape RoundedRectangle(double radius, CornerStyle style) { return ShapeView(RoundedRectShape(radius, style)); }
-Shape Capsule(CornerStyle style) { return ShapeView(CapsuleShape(style)); }
-Shape Circle() { return ShapeView(CircleShape()); }
-View Color(const QColor& c) { return Rectangle().fill(c); }
-View EmptyView() { return View(); }
-View Spacer(double minLength) { return View(std::make_shared<SpacerNode>(minLength)); }
-View ProgressBar(double value, double total) { return View(std::make_shared<ProgressNode>(value, total)); }
-View Label(const QString& title, std::string_view symbol) { return HStack(VAlign::Center, 4, {Symbol(symbol), Text(title)}); }
+View Text(const QString& text) {
+    return View(std::make_shared<TextNode>(text));
+}
+View Text(const char* text) {
+    return Text(QString::fromUtf8(text));
+}
+View Text(const std::string& text) {
+    return Text(QString::fromStdString(text));
+}
+View Symbol(std::string_view name) {
+    return View(std::make_shared<SymbolNode>(std::string(name)));
+}
+ImageView Image(const QImage& image) {
+    return ImageView(std::make_shared<ImageNode>(image));
+}
+Shape ShapeView(const CustomShape& shape) {
+    return Shape(std::make_shared<ShapeNode>(shape.clone()));
+}
+Shape Rectangle() {
+    return ShapeView(RectShape());
+}
+Shape RoundedRectangle(double radius, CornerStyle style) {
+    return ShapeView(RoundedRectShape(radius, style));
+}
+Shape Capsule(CornerStyle style) {
+    return ShapeView(CapsuleShape(style));
+}
+Shape Circle() {
+    return ShapeView(CircleShape());
+}
+View Color(const QColor& c) {
+    return Rectangle().fill(c);
+}
+View EmptyView() {
+    return View();
+}
+View Spacer(double minLength) {
+    return View(std::make_shared<SpacerNode>(minLength));
+}
+View ProgressBar(double value, double total) {
+    return View(std::make_shared<ProgressNode>(value, total));
+}
+View Label(const QString& title, std::string_view symbol) {
+    return HStack(VAlign::Center, 4, {Symbol(symbol), Text(title)});
+}
 
 namespace {
 std::vector<NodePtr> nodes(std::vector<View>& views) {
     std::vector<NodePtr> out;
     out.reserve(views.size());
-    for (auto& v : views) out.push_back(v.node());
+    for (auto& v : views)
+        out.push_back(v.node());
     return out;
 }
-double fraction(VAlign a) { return a == VAlign::Top ? 0 : a == VAlign::Center ? 0.5 : 1; }
-double fraction(Align a) { return a == Align::Leading ? 0 : a == Align::Center ? 0.5 : 1; }
+double fraction(VAlign a) {
+    return a == VAlign::Top ? 0 : a == VAlign::Center ? 0.5 : 1;
+}
+double fraction(Align a) {
+    return a == Align::Leading ? 0 : a == Align::Center ? 0.5 : 1;
+}
 View stack(Axis axis, double align, double spacing, std::vector<View>& children) {
     auto n = std::make_shared<StackNode>(axis, align, spacing);
     n->children = nodes(children);
     return View(n);
 }
-}  // namespace
+} // namespace
 
-View HStack(VAlign a, double spacing, std::vector<View> c) { return stack(Axis::Horizontal, fraction(a), spacing, c); }
-View HStack(VAlign a, std::vector<View> c) { return HStack(a, defaultSpacing, std::move(c)); }
-View HStack(double spacing, std::vector<View> c) { return HStack(VAlign::Center, spacing, std::move(c)); }
-View HStack(std::vector<View> c) { return HStack(VAlign::Center, defaultSpacing, std::move(c)); }
-View VStack(Align a, double spacing, std::vector<View> c) { return stack(Axis::Vertical, fraction(a), spacing, c); }
-View VStack(Align a, std::vector<View> c) { return VStack(a, defaultSpacing, std::move(c)); }
-View VStack(double spacing, std::vector<View> c) { return VStack(Align::Center, spacing, std::move(c)); }
-View VStack(std::vector<View> c) { return VStack(Align::Center, defaultSpacing, std::move(c)); }
+View HStack(VAlign a, double spacing, std::vector<View> c) {
+    return stack(Axis::Horizontal, fraction(a), spacing, c);
+}
+View HStack(VAlign a, std::vector<View> c) {
+    return HStack(a, defaultSpacing, std::move(c));
+}
+View HStack(double spacing, std::vector<View> c) {
+    return HStack(VAlign::Center, spacing, std::move(c));
+}
+View HStack(std::vector<View> c) {
+    return HStack(VAlign::Center, defaultSpacing, std::move(c));
+}
+View VStack(Align a, double spacing, std::vector<View> c) {
+    return stack(Axis::Vertical, fraction(a), spacing, c);
+}
+View VStack(Align a, std::vector<View> c) {
+    return VStack(a, defaultSpacing, std::move(c));
+}
+View VStack(double spacing, std::vector<View> c) {
+    return VStack(Align::Center, spacing, std::move(c));
+}
+View VStack(std::vector<View> c) {
+    return VStack(Align::Center, defaultSpacing, std::move(c));
+}
 
 View ZStack(Alignment a, std::vector<View> c) {
     auto n = std::make_shared<ZStackNode>(a);
     n->children = nodes(c);
     return View(n);
 }
-View ZStack(std::vector<View> c) { return ZStack(Alignment::Center, std::move(c)); }
+View ZStack(std::vector<View> c) {
+    return ZStack(Alignment::Center, std::move(c));
+}
 
 View Grid(int columns, double minColumnWidth, double spacing, double rowSpacing, std::vector<View> c) {
     auto n = std::make_shared<GridNode>(columns, minColumnWidth, spacing, rowSpacing);
@@ -268,7 +353,9 @@ View ScrollView(Axis axis, const View& content) {
     n->children = {content.node()};
     return View(n);
 }
-View ScrollView(const View& content) { return ScrollView(Axis::Vertical, content); }
+View ScrollView(const View& content) {
+    return ScrollView(Axis::Vertical, content);
+}
 
 View Group(std::vector<View> items) {
     auto n = std::make_shared<GroupNode>();
@@ -293,4 +380,4 @@ View Periodic(double period, std::function<View(double)> body) {
     return View(std::make_shared<PeriodicNode>(period, [body](double now) { return body(now).node(); }));
 }
 
-}  // namespace qui
+} // namespace qui

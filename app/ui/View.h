@@ -26,7 +26,7 @@ namespace qui {
 // never change the one they are called on, so a view can be kept and used again.
 class View {
 public:
-    View();  // the empty view
+    View(); // the empty view
     explicit View(NodePtr node) : node_(std::move(node)) {}
     const NodePtr& node() const { return node_; }
 
@@ -45,7 +45,9 @@ public:
 
     // Effects.
     View opacity(double value) const;
-    View scaleEffect(double s, UnitPoint anchor = UnitPoint::center) const { return scaleEffect(s, s, anchor); }
+    View scaleEffect(double s, UnitPoint anchor = UnitPoint::center) const {
+        return scaleEffect(s, s, anchor);
+    }
     View scaleEffect(double sx, double sy, UnitPoint anchor = UnitPoint::center) const;
     View rotationEffect(double degrees, UnitPoint anchor = UnitPoint::center) const;
     View offset(double x, double y) const;
@@ -175,11 +177,12 @@ View If(bool condition, const std::function<View()>& then, const std::function<V
 // One view per item, identified by `key(item)` (a string or an integer).
 template <class Range, class KeyFn, class Body> View ForEach(const Range& items, KeyFn key, Body body) {
     std::vector<View> views;
-    for (const auto& item : items) views.push_back(View(body(item)).id(key(item)));
+    for (const auto& item : items)
+        views.push_back(View(body(item)).id(key(item)));
     return Group(std::move(views));
 }
 
 // Content rebuilt every `period` seconds while shown; `body` gets the wall-clock time in seconds.
 View Periodic(double period, std::function<View(double now)> body);
 
-}  // namespace qui
+} // namespace qui

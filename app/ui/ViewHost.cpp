@@ -26,9 +26,13 @@ ViewHost::~ViewHost() {
     host_->dragStarter = nullptr;
 }
 
-void ViewHost::setRoot(std::function<View()> builder) { host_->setRoot(std::move(builder)); }
+void ViewHost::setRoot(std::function<View()> builder) {
+    host_->setRoot(std::move(builder));
+}
 
-void ViewHost::updateScale() { host_->setScale(devicePixelRatioF()); }
+void ViewHost::updateScale() {
+    host_->setScale(devicePixelRatioF());
+}
 
 void ViewHost::paintEvent(QPaintEvent*) {
     painting_ = true;
@@ -41,16 +45,22 @@ void ViewHost::paintEvent(QPaintEvent*) {
     painting_ = false;
 }
 
-void ViewHost::resizeEvent(QResizeEvent*) { host_->setSize(size()); }
+void ViewHost::resizeEvent(QResizeEvent*) {
+    host_->setSize(size());
+}
 
-void ViewHost::showEvent(QShowEvent*) { updateScale(); }
+void ViewHost::showEvent(QShowEvent*) {
+    updateScale();
+}
 
 void ViewHost::changeEvent(QEvent* e) {
     if (e->type() == QEvent::ScreenChangeInternal) updateScale();
     QWidget::changeEvent(e);
 }
 
-void ViewHost::mouseMoveEvent(QMouseEvent* e) { host_->pointerMoved(e->position()); }
+void ViewHost::mouseMoveEvent(QMouseEvent* e) {
+    host_->pointerMoved(e->position());
+}
 
 void ViewHost::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) host_->pressed(e->position(), 1);
@@ -70,7 +80,9 @@ void ViewHost::wheelEvent(QWheelEvent* e) {
     host_->wheel(e->position(), d);
 }
 
-void ViewHost::leaveEvent(QEvent*) { host_->pointerLeft(); }
+void ViewHost::leaveEvent(QEvent*) {
+    host_->pointerLeft();
+}
 
 void ViewHost::keyPressEvent(QKeyEvent* e) {
     if (keyHandler && keyHandler(e)) return;
@@ -90,4 +102,4 @@ bool ViewHost::event(QEvent* e) {
     return QWidget::event(e);
 }
 
-}  // namespace qui
+} // namespace qui

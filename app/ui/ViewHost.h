@@ -41,4 +41,4 @@ private:
     bool painting_ = false;
 };
 
-}  // namespace qui
+} // namespace qui
