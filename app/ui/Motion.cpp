@@ -21,7 +21,7 @@ double solveParameter(double x1, double x2, double x) {
     double t = x;
     for (int i = 0; i < 8; ++i) {
         double err = bezier(x1, x2, t) - x;
-        if (std::abs(err) < 1e-7) return t;
+        if (std::abs(err) < 1e-12) return t;
         double d = bezierDerivative(x1, x2, t);
         if (std::abs(d) < 1e-6) break;
         t -= err / d;
