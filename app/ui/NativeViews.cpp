@@ -37,7 +37,7 @@ FieldWidget::FieldWidget() {
     setFrame(false);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+    setTextMargins(0, 0, 0, 0);
     connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (edited) edited(t);
     });
@@ -65,7 +65,6 @@ EditorWidget::EditorWidget() {
     viewport()->setAutoFillBackground(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
     document()->setDocumentMargin(0);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (edited) edited(toPlainText());

@@ -13,9 +13,9 @@
 namespace qui {
 
 struct TextInputOptions {
-    std::function<void()> onSubmit;       // Return in a single-line field
-    std::function<void()> onPress;        // any press on the widget (the panel may want the keyboard)
-    std::optional<Binding<bool>> focused; // two-way: the widget has the keyboard focus
+    std::function<void()> onSubmit{};       // Return in a single-line field
+    std::function<void()> onPress{};        // any press on the widget (the panel may want the keyboard)
+    std::optional<Binding<bool>> focused{}; // two-way: the widget has the keyboard focus
 };
 
 // A single-line text field, white on transparent, in the inherited font; as wide as proposed and one
