@@ -85,8 +85,8 @@ void ClipNode::draw(DrawContext& ctx) {
         return;
     }
     QPainterPath path = shape->path(shown);
-    // Content wholly inside the outline needs no clip at all.
-    if (content.isEmpty() || path.contains(content)) {
+    // Content wholly inside the outline needs no clip at all (touching its straight edges is inside).
+    if (content.isEmpty() || path.contains(content.adjusted(0.5, 0.5, -0.5, -0.5))) {
         drawChildren(ctx);
         return;
     }

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <chrono>
 #include <cstring>
+#include <stdexcept>
 
 namespace qui {
 namespace {
@@ -57,7 +58,15 @@ std::shared_ptr<Host> Host::create(Options options) {
     return h;
 }
 
-Host::Host(Options options) : options_(options) {}
+Host::Host(Options options) : options_(options) {
+    if (!options_.queue) {
+        try {
+            options_.queue = &MainQueue::shared();
+        } catch (const std::logic_error&) {
+            // No main queue (a plain layout or snapshot): rebuilds run only when asked for.
+        }
+    }
+}
 
 Host::~Host() {
     changes_.cancel();
@@ -66,12 +75,7 @@ Host::~Host() {
 }
 
 MainQueue* Host::queue() const {
-    if (options_.queue) return options_.queue;
-    try {
-        return &MainQueue::shared();
-    } catch (...) {
-        return nullptr;
-    }
+    return options_.queue;
 }
 
 double Host::now() const {

@@ -29,7 +29,7 @@ class Host : public std::enable_shared_from_this<Host> {
 public:
     struct Options {
         bool observeChanges = true; // rebuild after any published change
-        MainQueue* queue = nullptr; // the installed main queue when null
+        MainQueue* queue = nullptr; // the main queue installed when the host is made, when null
     };
     static std::shared_ptr<Host> create() { return create(Options{}); }
     static std::shared_ptr<Host> create(Options options);

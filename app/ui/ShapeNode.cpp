@@ -1,5 +1,10 @@
 #include "ShapeNode.h"
 
+#include "RasterCache.h"
+
+#include <cstring>
+#include <typeinfo>
+
 namespace qui {
 
 QColor ShapeNode::fillColor() const {
@@ -34,14 +39,44 @@ void ShapeNode::applyPresented(const double* v) {
 }
 
 QRectF ShapeNode::visualBounds() const {
+    bool visible = (fills() && shownFill.alpha() > 0) || (stroke && shownStroke.alpha() > 0);
+    if (!visible) return {};
     double out = stroke && !strokeInside ? stroke->width : 0;
     return shown.adjusted(-out, -out, out, out);
+}
+
+std::uint64_t ShapeNode::pictureKey() const {
+    auto bits = [](double v) {
+        std::uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    std::uint64_t k = typeid(*shape).hash_code();
+    for (double d : shape->animatableData())
+        k = mixHash(k, bits(d));
+    k = mixHash(mixHash(k, bits(shown.width())), bits(shown.height()));
+    k = mixHash(k, fills() ? shownFill.rgba64() : 1);
+    if (stroke) {
+        k = mixHash(mixHash(k, shownStroke.rgba64()), bits(stroke->width));
+        for (double d : stroke->dash)
+            k = mixHash(k, bits(d));
+        k = mixHash(k, std::uint64_t(stroke->cap) * 31 + std::uint64_t(stroke->join) * 7 +
+                           (strokeInside ? 1 : 0));
+    }
+    return mixHash(mixHash(k, bits(shownFrom)), bits(shownTo));
 }
 
 void ShapeNode::draw(DrawContext& ctx) {
     if (ctx.opacity <= 0 || shown.isEmpty()) return;
     applyOpacity(ctx);
-    QPainter& p = *ctx.painter;
+    // Still shapes are drawn from cached pictures; moving or resizing ones directly.
+    if (shape->cacheable() && shown == frame &&
+        drawCached(*ctx.painter, pictureKey(), visualBounds(), [this](QPainter& p) { paint(p); }))
+        return;
+    paint(*ctx.painter);
+}
+
+void ShapeNode::paint(QPainter& p) {
     if (fills() && shownFill.alpha() > 0) {
         QPainterPath path = shape->path(shown);
         if (shownFrom > 0 || shownTo < 1) path = trimmedPath(path, shownFrom, shownTo);

@@ -37,6 +37,8 @@ public:
     bool drawsItself() const override { return true; }
     QRectF visualBounds() const override;
     void draw(DrawContext& ctx) override;
+    void paint(QPainter& p);
+    std::uint64_t pictureKey() const;
 
     // Presented values.
     QColor shownFill, shownStroke;

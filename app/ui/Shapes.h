@@ -7,7 +7,8 @@
 
 namespace qui {
 
-// A shape's outline for a rectangle, with the parameters that animate (a corner radius, say).
+// A shape's outline for a rectangle, with the parameters that animate (a corner radius, say). The
+// outline depends on nothing else, so drawings of it can be cached by type, rectangle and data.
 class CustomShape {
 public:
     virtual ~CustomShape() = default;
@@ -21,6 +22,8 @@ public:
     virtual std::shared_ptr<CustomShape> clone() const = 0;
     // True when the outline is its rectangle (clipping then needs no mask).
     virtual bool isRectangle() const { return false; }
+    // False when the outline depends on more than the animatable data (a path function).
+    virtual bool cacheable() const { return true; }
 };
 using AnyShape = std::shared_ptr<const CustomShape>;
 
@@ -72,6 +75,7 @@ class PathShape : public ShapeBase<PathShape> {
 public:
     explicit PathShape(std::function<QPainterPath(const QRectF&)> f) : make(std::move(f)) {}
     QPainterPath path(const QRectF& r) const override { return make ? make(r) : QPainterPath(); }
+    bool cacheable() const override { return false; }
     std::function<QPainterPath(const QRectF&)> make;
 };
 

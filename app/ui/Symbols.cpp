@@ -5,7 +5,9 @@
 #include <QRawFont>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
+#include <tuple>
 
 namespace qui {
 namespace {
@@ -124,11 +126,9 @@ QPainterPath symbolPath(std::string_view name, double size) {
     return QTransform::fromScale(size / unitSize, size / unitSize).map(it->second);
 }
 
-void drawSymbol(QPainter& p, std::string_view name, const QRectF& box, double size, Weight weight,
-                const QColor& color) {
-    QPainterPath path = symbolPath(name, size);
-    if (path.isEmpty()) return;
-    path.translate(box.center() - QPointF(size / 2, size / 2));
+namespace {
+
+void paintGlyph(QPainter& p, const QPainterPath& path, double size, Weight weight, const QColor& color) {
     p.setPen(Qt::NoPen);
     p.setBrush(color);
     p.drawPath(path);
@@ -143,6 +143,61 @@ void drawSymbol(QPainter& p, std::string_view name, const QRectF& box, double si
         p.setBrush(Qt::NoBrush);
         p.drawPath(path);
     }
+}
+
+// Symbols drawn at the same size, weight, colour and scale are rasterised once: filling their
+// curves is most of the cost of drawing a page.
+const QImage& rasterised(const SymbolGlyph& g, double size, Weight weight, const QColor& color, double dpr) {
+    struct Key {
+        char32_t cp;
+        double size;
+        int weight;
+        QRgb rgba;
+        double dpr;
+        bool operator<(const Key& o) const {
+            return std::tie(cp, size, weight, rgba, dpr) < std::tie(o.cp, o.size, o.weight, o.rgba, o.dpr);
+        }
+    };
+    static std::map<Key, QImage> cache;
+    Key k{g.codepoint, size, int(weight), color.rgba(), dpr};
+    if (auto it = cache.find(k); it != cache.end()) return it->second;
+    if (cache.size() > 512) cache.clear();
+    int px = int(std::ceil(size * dpr)) + 2; // a pixel of room on each side for the thickened outline
+    QImage img(px, px, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    img.setDevicePixelRatio(dpr);
+    {
+        QPainter ip(&img);
+        ip.setRenderHint(QPainter::Antialiasing);
+        ip.translate(1 / dpr, 1 / dpr);
+        paintGlyph(ip, symbolPath(g.name, size), size, weight, color);
+    }
+    return cache.emplace(k, std::move(img)).first->second;
+}
+
+} // namespace
+
+void drawSymbol(QPainter& p, std::string_view name, const QRectF& box, double size, Weight weight,
+                const QColor& color) {
+    const SymbolGlyph* g = findSymbol(name);
+    if (!g || size <= 0) return;
+    QPointF origin = box.center() - QPointF(size / 2, size / 2);
+    const QTransform& t = p.worldTransform();
+    const double dpr = p.device()->devicePixelRatioF();
+    if (t.type() <= QTransform::TxTranslate) {
+        // Snapped to the device pixel grid, so the cached picture is copied, not resampled.
+        QPointF device = t.map(origin) * dpr;
+        QPointF snapped(std::round(device.x()) / dpr, std::round(device.y()) / dpr);
+        const QImage& img = rasterised(*g, size, weight, color, dpr);
+        p.save();
+        p.setTransform(QTransform());
+        p.drawImage(snapped - QPointF(1 / dpr, 1 / dpr), img);
+        p.restore();
+        return;
+    }
+    QPainterPath path = symbolPath(name, size);
+    path.translate(origin);
+    paintGlyph(p, path, size, weight, color);
 }
 
 QImage symbolImage(std::string_view name, double size, const QColor& color, double scale) {

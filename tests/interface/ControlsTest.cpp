@@ -1,4 +1,4 @@
-#include "HostFixture.h"
+#include "support/widgets/HostFixture.h"
 #include "interface/IconButton.h"
 #include "interface/PillButton.h"
 #include "interface/Segments.h"

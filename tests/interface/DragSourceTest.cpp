@@ -1,5 +1,5 @@
 #include "interface/DragSource.h"
-#include "HostFixture.h"
+#include "support/widgets/HostFixture.h"
 #include "core/Published.h"
 
 using namespace qui;

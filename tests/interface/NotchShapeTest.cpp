@@ -1,5 +1,5 @@
 #include "interface/NotchShape.h"
-#include "HostFixture.h"
+#include "support/widgets/HostFixture.h"
 #include "core/Published.h"
 #include "ui/ShapeNode.h"
 

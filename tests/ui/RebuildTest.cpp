@@ -1,5 +1,5 @@
-#include "HostFixture.h"
 #include "core/Published.h"
+#include "support/widgets/HostFixture.h"
 
 using namespace qui;
 

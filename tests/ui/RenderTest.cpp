@@ -74,3 +74,34 @@ TEST(Render, TextAndTransformsLandWhereTheLayoutSays) {
     EXPECT_GT(ink, 50);
     EXPECT_EQ(qAlpha(at(img, 10, 5)), 0);
 }
+
+TEST(Render, CachedShapePicturesMatchDirectDrawing) {
+    // Still shapes come from cached pictures; a transformed painter draws them directly. At fractional
+    // positions both must agree to within the cache's eighth of a pixel.
+    std::vector<View> shapes;
+    for (int i = 0; i < 6; ++i)
+        shapes.push_back(RoundedRectangle(9)
+                             .fill(white(0.1 + 0.1 * i))
+                             .overlay(RoundedRectangle(9).strokeBorder(white(0.5), 1.5, {6, 5}))
+                             .frame(40 + i * 0.3, 30)
+                             .offset(0.37 * i, 0.21 * i));
+    View row = HStack(3.3, shapes).padding(Insets(0.6, 1.3, 0, 0));
+    QImage cached = render(row.frame(300, 60, Alignment::TopLeading), {300, 60});
+    QImage direct = render(
+        row.rotationEffect(1e-7, UnitPoint::topLeading).frame(300, 60, Alignment::TopLeading), {300, 60});
+    // Compared in bulk: dash ends may fall on different pixels, but the ink and where it lies agree.
+    double inkCached = 0, inkDirect = 0, difference = 0, cx = 0, dx = 0, cy = 0, dy = 0;
+    for (int y = 0; y < cached.height(); ++y)
+        for (int x = 0; x < cached.width(); ++x) {
+            int a = qAlpha(cached.pixel(x, y)), b = qAlpha(direct.pixel(x, y));
+            inkCached += a;
+            inkDirect += b;
+            difference += std::abs(a - b);
+            cx += a * x, cy += a * y, dx += b * x, dy += b * y;
+        }
+    ASSERT_GT(inkCached, 0);
+    EXPECT_LT(difference / inkCached, 0.03);
+    EXPECT_NEAR(inkCached / inkDirect, 1, 0.01);
+    EXPECT_NEAR(cx / inkCached, dx / inkDirect, 0.1); // in device pixels
+    EXPECT_NEAR(cy / inkCached, dy / inkDirect, 0.1);
+}
