@@ -41,8 +41,9 @@ View chip(const char* symbol, const char* title) {
     });
 }
 
-// The open notch on the actions page: tab strip, header and seven chips, about a hundred nodes.
-View page(const QImage& icon) {
+// The open notch on the actions page: tab strip, header and seven chips, about a hundred nodes;
+// `island` draws the island presentation (rounded body with a hairline border and the shadow).
+View page(const QImage& icon, bool island = false) {
     std::vector<View> left, chipViews;
     for (int i = 0; i < 5; ++i)
         left.push_back(TabButton(apps[i][0], apps[i][1], i == 0, i == 1 ? 4 : i == 3 ? 2 : 0, [] {}));
@@ -78,11 +79,17 @@ View page(const QImage& icon) {
                    Spacer(0),
                })
             .padding(Insets(2, 26, 16, 26));
-    View body = VStack(0, {strip, content})
-                    .frame(560, 240)
-                    .clipShape(NotchShape(24))
-                    .background(ShapeView(NotchShape(24)).fill(black()))
-                    .shadow(black(0), 14, 0, 6);
+    View body = island ? VStack(0, {strip, content})
+                             .frame(560, 240)
+                             .clipShape(RoundedRectShape(26))
+                             .background(RoundedRectangle(26).fill(black()))
+                             .overlay(RoundedRectangle(26).stroke(white(0.1), 1))
+                             .shadow(black(0.35), 14, 0, 6)
+                       : VStack(0, {strip, content})
+                             .frame(560, 240)
+                             .clipShape(NotchShape(24))
+                             .background(ShapeView(NotchShape(24)).fill(black()))
+                             .shadow(black(0), 14, 0, 6);
     return body.frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::Top});
 }
 
@@ -103,7 +110,8 @@ void RebuildLayoutPaint(benchmark::State& state) {
     host->setSize({608, 270});
     host->setScale(2);
     QImage icon = fileIcon();
-    host->setRoot([&] { return page(icon); });
+    const bool island = state.range(0) == 1;
+    host->setRoot([&] { return page(icon, island); });
     QImage target(1216, 540, QImage::Format_ARGB32_Premultiplied);
     target.setDevicePixelRatio(2);
     for (auto _ : state) {
@@ -115,7 +123,8 @@ void RebuildLayoutPaint(benchmark::State& state) {
     }
     state.counters["nodes"] = countNodes(host->root());
 }
-BENCHMARK(RebuildLayoutPaint)->Unit(benchmark::kMillisecond)->MinTime(2);
+// Argument 0: over a notch; 1: the island with its shadow.
+BENCHMARK(RebuildLayoutPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void RebuildAndLayoutOnly(benchmark::State& state) {
     auto queue = std::make_shared<ManualQueue>();

@@ -44,15 +44,23 @@ QRectF ShadowNode::visualBounds() const {
 }
 
 void ShadowNode::draw(DrawContext& ctx) {
-    if (shownColor.alpha() == 0 || radius < 0) {
-        drawChildren(ctx);
-        return;
+    if (shownColor.alpha() > 0 && radius >= 0) {
+        // The shadow comes from a one-pixel-per-point mask of the content; the content itself is
+        // then drawn directly.
+        Layer mask(ctx, PassNode::visualBounds(), 1.0);
+        if (!mask.isEmpty()) {
+            std::vector<QRectF> covered;
+            mask.context().covered = &covered;
+            drawChildren(mask.context());
+            // The mask's covered rectangles are in its own pixels; the content drawn next covers them
+            // on the device too.
+            QPointF origin = mask.deviceOrigin();
+            for (QRectF& r : covered)
+                r.translate(origin);
+            mask.drawShadow(shownColor, radius, QPointF(x, y), covered);
+        }
     }
-    Layer layer(ctx, PassNode::visualBounds());
-    if (layer.isEmpty()) return;
-    drawChildren(layer.context());
-    layer.drawShadow(shownColor, radius, QPointF(x, y));
-    layer.composite();
+    drawChildren(ctx);
 }
 
 void ClipNode::mountChildren(MountContext& mc) {
@@ -90,11 +98,11 @@ void ClipNode::draw(DrawContext& ctx) {
         drawChildren(ctx);
         return;
     }
-    Layer layer(ctx, content & shown);
-    if (layer.isEmpty()) return;
-    drawChildren(layer.context());
-    layer.clipTo(path);
-    layer.composite();
+    // Otherwise the leaves inside draw directly and only those across the edge are masked.
+    QPainterPath device = ctx.painter->worldTransform().map(path);
+    DrawContext clipped = ctx;
+    clipped.clip = std::make_shared<const QPainterPath>(ctx.clip ? ctx.clip->intersected(device) : device);
+    drawChildren(clipped);
 }
 
 } // namespace qui

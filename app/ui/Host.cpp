@@ -384,7 +384,7 @@ void Host::paint(QPainter& painter) {
     if (!root()) return;
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
                            QPainter::TextAntialiasing);
-    DrawContext ctx{&painter, 1, painter.device()->devicePixelRatioF(), this};
+    DrawContext ctx{&painter, 1, painter.device()->devicePixelRatioF(), this, nullptr};
     root()->render(ctx);
 }
 

@@ -1,18 +1,23 @@
 #include "Layer.h"
 
+#include <QHashFunctions>
 #include <QPainterPath>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace qui {
 
-Layer::Layer(DrawContext& outer, const QRectF& bounds) : outer_(outer) {
+Layer::Layer(DrawContext& outer, const QRectF& bounds, std::optional<double> scale) : outer_(outer) {
     QPainter& p = *outer.painter;
     world_ = p.worldTransform();
     QPaintDevice* dev = p.device();
-    double dpr = dev->devicePixelRatioF();
-    QRectF deviceLogical(0, 0, dev->width() / dpr, dev->height() / dpr);
+    const double deviceDpr = dev->devicePixelRatioF();
+    const double dpr = scale.value_or(deviceDpr);
+    QRectF deviceLogical(0, 0, dev->width() / deviceDpr, dev->height() / deviceDpr);
     QRectF r = world_.mapRect(bounds.adjusted(-2, -2, 2, 2)) & deviceLogical;
     if (p.hasClipping()) r &= world_.mapRect(p.clipBoundingRect());
     if (r.isEmpty()) return;
@@ -31,6 +36,9 @@ Layer::Layer(DrawContext& outer, const QRectF& bounds) : outer_(outer) {
     inner_ = outer;
     inner_.painter = &painter_;
     inner_.opacity = 1;
+    inner_.dpr = dpr;
+    if (inner_.clip) inner_.clip = std::make_shared<const QPainterPath>(inner_.clip->translated(-x0, -y0));
+    inner_.covered = nullptr;
 }
 
 Layer::~Layer() {
@@ -58,38 +66,69 @@ void Layer::clipTo(const QPainterPath& path) {
     painter_.restore();
 }
 
-void Layer::drawShadow(const QColor& color, double radius, QPointF offset) {
+void Layer::drawShadow(const QColor& color, double radius, QPointF offset,
+                       const std::vector<QRectF>& hidden) {
     if (isEmpty() || color.alpha() == 0) return;
     finish();
     // The blur runs at one pixel per point: it is soft anyway.
-    double dpr = image_.devicePixelRatio();
-    double sigma = radius / 2;
-    int margin = int(std::ceil(sigma * 3)) + 1;
-    QSize small(int(std::ceil(image_.width() / dpr)), int(std::ceil(image_.height() / dpr)));
-    QImage alpha(small + QSize(2 * margin, 2 * margin), QImage::Format_Alpha8);
-    alpha.fill(0);
-    {
-        QImage scaled = image_.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        scaled.setDevicePixelRatio(1);
-        QPainter ap(&alpha);
-        ap.drawImage(margin, margin, scaled);
-    }
-    blurAlpha(alpha, sigma);
-    QImage tinted(alpha.size(), QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(Qt::transparent);
-    {
-        QPainter tp(&tinted);
-        tp.drawImage(0, 0, alpha);
-        tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tp.fillRect(tinted.rect(), color);
-    }
+    const double dpr = image_.devicePixelRatio();
+    QImage source = image_;
+    if (dpr != 1)
+        source =
+            image_.scaled(QSize(int(std::ceil(image_.width() / dpr)), int(std::ceil(image_.height() / dpr))),
+                          Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage alpha = source.convertToFormat(QImage::Format_Alpha8);
+    const double sigma = radius / 2;
+    const int margin = int(std::ceil(sigma * 3)) + 1;
     QPainter& p = *outer_.painter;
+    const double deviceDpr = p.device()->devicePixelRatioF();
+    std::uint64_t key = 0;
+    for (int y = 0; y < alpha.height(); ++y) // row by row: the padding at the ends of rows is undefined
+        key = mixHash(key, qHashBits(alpha.constScanLine(y), std::size_t(alpha.width())));
+    key = mixHash(key, std::hash<double>{}(deviceDpr));
+    key = mixHash(mixHash(key, std::uint64_t(alpha.width()) << 32 | std::uint64_t(alpha.height())),
+                  mixHash(std::hash<double>{}(radius), color.rgba64()));
+    static std::unordered_map<std::uint64_t, QImage> shadows;
+    auto it = shadows.find(key);
+    if (it == shadows.end()) {
+        if (shadows.size() > 16) shadows.clear();
+        QImage padded(alpha.width() + 2 * margin, alpha.height() + 2 * margin, QImage::Format_Alpha8);
+        padded.fill(0);
+        for (int y = 0; y < alpha.height(); ++y)
+            std::memcpy(padded.scanLine(y + margin) + margin, alpha.constScanLine(y),
+                        std::size_t(alpha.width()));
+        blurAlpha(padded, sigma);
+        QImage tinted(padded.size(), QImage::Format_ARGB32_Premultiplied);
+        tinted.fill(Qt::transparent);
+        {
+            QPainter tp(&tinted);
+            tp.drawImage(0, 0, padded);
+            tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tp.fillRect(tinted.rect(), color);
+        }
+        // Kept at the device's resolution, so drawing it is a copy, not a resampling.
+        if (deviceDpr != 1) {
+            tinted =
+                tinted.scaled(tinted.size() * deviceDpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            tinted.setDevicePixelRatio(deviceDpr);
+        }
+        it = shadows.emplace(key, std::move(tinted)).first;
+    }
     QPointF shift = world_.map(offset) - world_.map(QPointF(0, 0));
     p.save();
     p.setTransform(QTransform());
     p.setOpacity(outer_.opacity);
-    QRectF target(deviceRect_.topLeft() + shift - QPointF(margin, margin), QSizeF(tinted.size()));
-    p.drawImage(target, tinted);
+    QPointF at = deviceRect_.topLeft() + shift - QPointF(margin, margin);
+    at = QPointF(std::round(at.x() * deviceDpr), std::round(at.y() * deviceDpr)) / deviceDpr;
+    if (!hidden.empty()) {
+        QRegion visible(QRectF(at, it->second.deviceIndependentSize()).toAlignedRect());
+        for (const QRectF& h : hidden) {
+            QRect inner = h.adjusted(1, 1, -1, -1).toAlignedRect().intersected(h.toRect());
+            visible -= QRegion(inner);
+        }
+        p.setClipRegion(visible);
+    }
+    p.drawImage(at, it->second);
     p.restore();
 }
 
@@ -132,48 +171,43 @@ void drawTransitioned(Node& node, const Transition& t, double progress, DrawCont
 }
 
 namespace {
-void boxPass(std::vector<float>& line, std::vector<float>& tmp, int r) {
-    int n = int(line.size());
-    double sum = 0;
-    double w = 2 * r + 1;
-    for (int i = -r; i <= r; ++i)
-        sum += line[std::clamp(i, 0, n - 1)] * (i >= 0 && i < n ? 1 : 0);
+// One box-filter pass over n values, zero beyond the ends, into `out`.
+void boxPass(const uchar* in, uchar* out, int n, int r) {
+    const int width = 2 * r + 1;
+    int sum = 0;
+    for (int i = 0; i <= std::min(r, n - 1); ++i)
+        sum += in[i];
     for (int i = 0; i < n; ++i) {
-        tmp[i] = float(sum / w);
+        out[i] = uchar((sum + width / 2) / width);
         int add = i + r + 1, sub = i - r;
-        if (add < n) sum += line[add];
-        if (sub >= 0) sum -= line[sub];
+        if (add < n) sum += in[add];
+        if (sub >= 0) sum -= in[sub];
     }
-    line.swap(tmp);
 }
 } // namespace
 
 void blurAlpha(QImage& alpha, double sigma) {
-    if (sigma <= 0.3) return;
+    if (sigma <= 0.3 || alpha.isNull()) return;
     // Box width for three passes approximating the Gaussian.
-    int r = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
-    int w = alpha.width(), h = alpha.height();
-    std::vector<float> line, tmp;
-    line.resize(w);
-    tmp.resize(w);
+    const int r = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+    const int w = alpha.width(), h = alpha.height();
+    const std::ptrdiff_t bpl = alpha.bytesPerLine();
+    uchar* bits = alpha.bits();
+    std::vector<uchar> a(std::size_t(std::max(w, h))), b(a.size());
     for (int y = 0; y < h; ++y) {
-        uchar* row = alpha.scanLine(y);
-        for (int x = 0; x < w; ++x)
-            line[x] = row[x];
-        for (int k = 0; k < 3; ++k)
-            boxPass(line, tmp, r);
-        for (int x = 0; x < w; ++x)
-            row[x] = uchar(std::clamp(int(std::lround(line[x])), 0, 255));
+        uchar* row = bits + y * bpl;
+        boxPass(row, a.data(), w, r);
+        boxPass(a.data(), b.data(), w, r);
+        boxPass(b.data(), row, w, r);
     }
-    line.resize(h);
-    tmp.resize(h);
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y)
-            line[y] = alpha.scanLine(y)[x];
-        for (int k = 0; k < 3; ++k)
-            boxPass(line, tmp, r);
+            a[std::size_t(y)] = bits[y * bpl + x];
+        boxPass(a.data(), b.data(), h, r);
+        boxPass(b.data(), a.data(), h, r);
+        boxPass(a.data(), b.data(), h, r);
         for (int y = 0; y < h; ++y)
-            alpha.scanLine(y)[x] = uchar(std::clamp(int(std::lround(line[y])), 0, 255));
+            bits[y * bpl + x] = b[std::size_t(y)];
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <functional>
+#include <optional>
 
 namespace qui {
 
@@ -11,17 +12,24 @@ namespace qui {
 // scale, composited back when done: group opacity, antialiased clips and shadows go through it.
 class Layer {
 public:
-    // `bounds` is in the outer painter's current coordinates.
-    Layer(DrawContext& outer, const QRectF& bounds);
+    // `bounds` is in the outer painter's current coordinates; `scale` overrides the device's pixels per
+    // point (a shadow's mask needs no more than one).
+    Layer(DrawContext& outer, const QRectF& bounds, std::optional<double> scale = std::nullopt);
     ~Layer();
     Layer(const Layer&) = delete;
 
     bool isEmpty() const { return image_.isNull(); }
+    // Where the layer's (0, 0) lies on the outer device, in logical pixels.
+    QPointF deviceOrigin() const { return deviceRect_.topLeft(); }
     DrawContext& context() { return inner_; }
     // Clears everything outside `path` (antialiased), in the layer's drawing coordinates.
     void clipTo(const QPainterPath& path);
     // Draws a blurred copy of the layer's alpha in `color`, shifted by `offset` (drawing coordinates).
-    void drawShadow(const QColor& color, double radius, QPointF offset);
+    // Blurred copies are kept by the alpha's content, so an unchanged outline is not blurred again.
+    // `hidden` lists rectangles of the outer device (logical pixels) that opaque content will cover
+    // anyway; the shadow is not drawn there.
+    void drawShadow(const QColor& color, double radius, QPointF offset,
+                    const std::vector<QRectF>& hidden = {});
     // Draws the layer onto the outer painter at `opacity` (times the outer opacity).
     void composite(double opacity = 1);
 

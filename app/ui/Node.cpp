@@ -77,10 +77,44 @@ void Node::place(const QRectF& r) {
 }
 
 void Node::render(DrawContext& ctx) {
+    if (ctx.covered && drawsItself()) {
+        const QRectF device = ctx.painter->worldTransform().mapRect(visualBounds());
+        for (const QRectF& c : *ctx.covered)
+            if (c.contains(device)) return;
+    }
+    if (ctx.clip && drawsItself()) {
+        renderClipped(ctx);
+        return;
+    }
     if (record && record->entering)
         drawTransitioned(*this, *record->entering, record->enterProgress, ctx);
     else
         draw(ctx);
+}
+
+void Node::renderClipped(DrawContext& ctx) {
+    const QRectF bounds = visualBounds();
+    const QTransform& world = ctx.painter->worldTransform();
+    const QRectF device = world.mapRect(bounds);
+    DrawContext inner = ctx;
+    inner.clip.reset();
+    // The clip shapes are convex apart from the notch outline's flares, which widen it monotonically
+    // towards the top: a rectangle whose corners are inside lies inside.
+    const QRectF r = device.adjusted(0.5, 0.5, -0.5, -0.5);
+    const QPainterPath& clip = *ctx.clip;
+    if (clip.contains(r.topLeft()) && clip.contains(r.topRight()) && clip.contains(r.bottomLeft()) &&
+        clip.contains(r.bottomRight())) {
+        render(inner);
+        return;
+    }
+    if (!ctx.clip->intersects(device)) return;
+    Layer layer(ctx, bounds);
+    if (layer.isEmpty()) return;
+    DrawContext& masked = layer.context();
+    masked.clip.reset();
+    render(masked);
+    layer.clipTo(world.inverted().map(*ctx.clip));
+    layer.composite();
 }
 
 void Node::drawChildren(DrawContext& ctx) {

@@ -37,6 +37,12 @@ struct DrawContext {
     double opacity = 1; // multiplied down the tree; leaves apply it
     double dpr = 1;
     Host* host = nullptr;
+    // The antialiased clip of the shapes above, in the painter's device coordinates (logical pixels):
+    // leaves inside it draw directly, leaves across its edge are masked, leaves outside are skipped.
+    std::shared_ptr<const QPainterPath> clip;
+    // Set while drawing a shadow's mask: rectangles (device coordinates) already covered by opaque
+    // shapes; leaves wholly inside one add nothing to the mask and are skipped.
+    std::vector<QRectF>* covered = nullptr;
 };
 
 // One node of a view tree. A node is made by a builder function, then mounted once into a tree
@@ -97,6 +103,7 @@ public:
 
     // Drawing.
     void render(DrawContext& ctx);
+    void renderClipped(DrawContext& ctx);
     virtual void draw(DrawContext& ctx) { drawChildren(ctx); }
     void drawChildren(DrawContext& ctx);
     // The area the subtree draws in, in this node's parent coordinates (presented values).

@@ -69,6 +69,10 @@ std::uint64_t ShapeNode::pictureKey() const {
 void ShapeNode::draw(DrawContext& ctx) {
     if (ctx.opacity <= 0 || shown.isEmpty()) return;
     applyOpacity(ctx);
+    if (ctx.covered && fills() && shownFill.alpha() == 255 && ctx.opacity >= 1 &&
+        ctx.painter->worldTransform().type() <= QTransform::TxTranslate)
+        for (const QRectF& r : shape->innerRects(shown))
+            ctx.covered->push_back(ctx.painter->worldTransform().mapRect(r));
     // Still shapes are drawn from cached pictures; moving or resizing ones directly.
     if (shape->cacheable() && shown == frame &&
         drawCached(*ctx.painter, pictureKey(), visualBounds(), [this](QPainter& p) { paint(p); }))

@@ -81,6 +81,12 @@ QPainterPath RoundedRectShape::path(const QRectF& r) const {
     return p;
 }
 
+std::vector<QRectF> RoundedRectShape::innerRects(const QRectF& r) const {
+    // The corners curve no further than 1.53 radii from the corner.
+    double p = std::min({radius * 1.53, r.width() / 2, r.height() / 2});
+    return {r.adjusted(p, 0, -p, 0), r.adjusted(0, p, 0, -p)};
+}
+
 QPainterPath RoundedRectShape::insetPath(const QRectF& r, double amount) const {
     RoundedRectShape inner(std::max(0.0, radius - amount), style);
     return inner.path(r.adjusted(amount, amount, -amount, -amount));

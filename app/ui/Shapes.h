@@ -22,6 +22,8 @@ public:
     virtual std::shared_ptr<CustomShape> clone() const = 0;
     // True when the outline is its rectangle (clipping then needs no mask).
     virtual bool isRectangle() const { return false; }
+    // Rectangles wholly inside the outline (none when unknown).
+    virtual std::vector<QRectF> innerRects(const QRectF&) const { return {}; }
     // False when the outline depends on more than the animatable data (a path function).
     virtual bool cacheable() const { return true; }
 };
@@ -40,6 +42,7 @@ class RectShape : public ShapeBase<RectShape> {
 public:
     QPainterPath path(const QRectF& r) const override;
     bool isRectangle() const override { return true; }
+    std::vector<QRectF> innerRects(const QRectF& r) const override { return {r}; }
 };
 
 class RoundedRectShape : public ShapeBase<RoundedRectShape> {
@@ -48,6 +51,7 @@ public:
         : radius(radius), style(style) {}
     QPainterPath path(const QRectF& r) const override;
     QPainterPath insetPath(const QRectF& r, double amount) const override;
+    std::vector<QRectF> innerRects(const QRectF& r) const override;
     std::vector<double> animatableData() const override { return {radius}; }
     void setAnimatableData(const std::vector<double>& d) override {
         if (!d.empty()) radius = d[0];
