@@ -93,7 +93,9 @@ void Node::render(DrawContext& ctx) {
 }
 
 void Node::renderClipped(DrawContext& ctx) {
-    const QRectF bounds = visualBounds();
+    QRectF bounds = visualBounds();
+    if (record && record->entering)
+        bounds = record->entering->transformAt(record->enterProgress, shown).mapRect(bounds);
     const QTransform& world = ctx.painter->worldTransform();
     const QRectF device = world.mapRect(bounds);
     DrawContext inner = ctx;

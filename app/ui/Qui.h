@@ -5,7 +5,7 @@
 //     View page(NotchModel* m, const QString& title, std::vector<View> chips) {
 //         return VStack(Align::Leading, 10, {
 //             HStack(VAlign::Center, 10, {
-//                 Text(title).font(14, Weight::Semibold).lineLimit(1).truncationMode(Truncation::Middle),
+//                 Text(title).font(14, Weight::Semibold).lineLimit(1).truncation(Truncation::Middle),
 //                 Spacer(),
 //                 IconButton("xmark.circle.fill", 17, [m] { m->collapse(); }).opacity(0.7),
 //             }),

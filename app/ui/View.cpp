@@ -108,7 +108,7 @@ View View::foregroundColor(const QColor& c) const {
 View View::lineLimit(std::optional<int> lines) const {
     return withEnv({.lineLimit = lines});
 }
-View View::truncationMode(Truncation t) const {
+View View::truncation(Truncation t) const {
     return withEnv({.truncation = t});
 }
 View View::multilineTextAlignment(TextAlign a) const {

@@ -62,7 +62,7 @@ public:
     View monospacedDigit() const;
     View foregroundColor(const QColor& c) const;
     View lineLimit(std::optional<int> lines) const;
-    View truncationMode(Truncation t) const;
+    View truncation(Truncation t) const;
     View multilineTextAlignment(TextAlign a) const;
     View minimumScaleFactor(double f) const;
     View strikethrough(bool on = true) const;

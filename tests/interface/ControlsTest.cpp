@@ -1,8 +1,8 @@
-#include "support/widgets/HostFixture.h"
 #include "interface/IconButton.h"
 #include "interface/PillButton.h"
 #include "interface/Segments.h"
 #include "interface/TabButton.h"
+#include "support/widgets/HostFixture.h"
 
 using namespace qui;
 

@@ -1,6 +1,6 @@
 #include "interface/DragSource.h"
-#include "support/widgets/HostFixture.h"
 #include "core/Published.h"
+#include "support/widgets/HostFixture.h"
 
 using namespace qui;
 

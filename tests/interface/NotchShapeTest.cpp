@@ -1,6 +1,6 @@
 #include "interface/NotchShape.h"
-#include "support/widgets/HostFixture.h"
 #include "core/Published.h"
+#include "support/widgets/HostFixture.h"
 #include "ui/ShapeNode.h"
 
 using namespace qui;

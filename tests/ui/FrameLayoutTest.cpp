@@ -118,3 +118,23 @@ TEST(ScrollLayout, TakesTheProposalAndGivesTheContentItsIdealLength) {
     EXPECT_EQ(l.find("9").frame.top(), 9 * 31); // laid out beyond the visible part
     EXPECT_FALSE(l.at(QPointF(150, 150)).node); // nothing hit outside its clip
 }
+
+TEST(FrameLayout, ResizableImagesFitOrFillKeepingTheirAspect) {
+    QImage picture(200, 100, QImage::Format_ARGB32);
+    struct Case {
+        const char* name;
+        View image;
+        QSizeF size;
+    };
+    std::vector<Case> cases = {
+        {"own size", Image(picture).id("i"), {200, 100}},
+        {"stretched", Image(picture).resizable().id("i"), {50, 50}},
+        {"fit", Image(picture).scaledToFit().id("i"), {50, 25}},
+        {"fill", Image(picture).scaledToFill().id("i"), {100, 50}},
+    };
+    for (auto& c : cases) {
+        Layout l = layout(c.image.frame(50, 50).clipShape(RectShape()).id("f"), {300, 300});
+        EXPECT_EQ(l.find("i").frame.size(), c.size) << c.name;
+        EXPECT_EQ(l.find("i").frame.center(), l.find("f").frame.center()) << c.name;
+    }
+}

@@ -105,3 +105,23 @@ TEST_F(HostTest, AppearAndDisappearAreAnnouncedOnce) {
     queue->drain();
     EXPECT_EQ(events, (std::vector<std::string>{"appear", "disappear"}));
 }
+
+TEST_F(HostTest, PeriodicContentRebuildsOnlyWhileShown) {
+    Published<bool> present(true);
+    int ticks = 0;
+    show([&] {
+        return If(present(), Periodic(0.22, [&](double) {
+                      ++ticks;
+                      return Text("bars");
+                  }));
+    });
+    EXPECT_EQ(ticks, 1);
+    queue->advance(1.0);
+    EXPECT_EQ(ticks, 1 + 4); // at 0.22, 0.44, 0.66 and 0.88 s
+    present.set(false);
+    queue->drain();
+    int rebuilds = host->stats.rebuilds;
+    queue->advance(2);
+    EXPECT_EQ(host->stats.rebuilds, rebuilds);
+    EXPECT_EQ(queue->pendingTimers(), 0u);
+}

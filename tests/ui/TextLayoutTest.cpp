@@ -54,15 +54,14 @@ TEST(TextLayout, TruncatesAtHeadMiddleOrTailWithinTheLineLimit) {
          [](const QString& s) { return s.startsWith("The") && s.endsWith("bank") && s.contains(u'…'); }},
     };
     for (auto& c : cases) {
-        auto t = layout(Text(sentence).lineLimit(1).truncationMode(c.mode), {150, 100}).find(sentence);
+        auto t = layout(Text(sentence).lineLimit(1).truncation(c.mode), {150, 100}).find(sentence);
         ASSERT_EQ(t.lines.size(), 1u);
         EXPECT_TRUE(c.check(t.lines[0])) << t.lines[0].toStdString();
         EXPECT_LE(t.frame.width(), 150);
         EXPECT_GT(t.frame.width(), 120); // keeps as much as fits
     }
     // Two lines, truncated in the middle: the start and the end both survive.
-    auto two =
-        layout(Text(sentence).lineLimit(2).truncationMode(Truncation::Middle), {84, 100}).find(sentence);
+    auto two = layout(Text(sentence).lineLimit(2).truncation(Truncation::Middle), {84, 100}).find(sentence);
     ASSERT_EQ(two.lines.size(), 2u);
     EXPECT_TRUE(two.lines[0].startsWith("The"));
     EXPECT_TRUE(two.lines[1].endsWith("bank"));
