@@ -70,7 +70,7 @@ View page(const QImage& icon, bool island = false) {
                                      {Text("Holiday photo from the beach.heic")
                                           .font(14, Weight::Semibold)
                                           .lineLimit(1)
-                                          .truncationMode(Truncation::Middle),
+                                          .truncation(Truncation::Middle),
                                       Text("Convert or shrink").font(11).foregroundColor(white(0.55))}),
                               Spacer(),
                               IconButton("xmark.circle.fill", 17, [] {}).opacity(0.7),
