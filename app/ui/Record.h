@@ -36,8 +36,7 @@ struct Record {
     double enterProgress = 1;
 
     // View-local state.
-    std::any local; // a WithState value
-    bool hovered = false;
+    std::any local;                         // a WithState value
     double scroll = 0;                      // a scroll view's offset along its axis
     std::optional<std::size_t> implicitKey; // the value an implicit animation watches
     std::shared_ptr<NativeSlot> native;     // a hosted widget

@@ -6,10 +6,19 @@
 
 namespace qui {
 
+namespace {
+// Groups, and conditions holding groups, contribute their items to the enclosing stack or grid.
+bool isSequence(const Node* n) {
+    if (dynamic_cast<const GroupNode*>(n)) return true;
+    auto* c = dynamic_cast<const ConditionalNode*>(n);
+    return c && c->child() && isSequence(c->child());
+}
+} // namespace
+
 void flattenInto(const std::vector<NodePtr>& children, std::vector<Node*>& out) {
     for (auto& c : children) {
-        if (auto* g = dynamic_cast<GroupNode*>(c.get()))
-            flattenInto(g->children, out);
+        if (isSequence(c.get()))
+            flattenInto(c->children, out);
         else if (!c->isEmpty())
             out.push_back(c.get());
     }
@@ -17,12 +26,12 @@ void flattenInto(const std::vector<NodePtr>& children, std::vector<Node*>& out) 
 
 void coverGroups(const std::vector<NodePtr>& children) {
     for (auto& c : children)
-        if (auto* g = dynamic_cast<GroupNode*>(c.get())) {
-            coverGroups(g->children);
+        if (isSequence(c.get())) {
+            coverGroups(c->children);
             QRectF r;
-            for (auto& i : g->children)
+            for (auto& i : c->children)
                 r |= i->frame;
-            g->frame = r;
+            c->frame = r;
         }
 }
 

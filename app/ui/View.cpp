@@ -357,6 +357,20 @@ View ScrollView(const View& content) {
     return ScrollView(Axis::Vertical, content);
 }
 
+namespace {
+class ListItemNode : public NodeImpl<ListItemNode, PassNode> {
+public:
+    const char* kindName() const override { return "Item"; }
+};
+} // namespace
+
+View listItem(const View& v) {
+    if (!v.node()->explicitId) return v;
+    auto n = std::make_shared<ListItemNode>();
+    n->children = {v.node()};
+    return View(n);
+}
+
 View Group(std::vector<View> items) {
     auto n = std::make_shared<GroupNode>();
     n->children = nodes(items);

@@ -174,11 +174,14 @@ View Group(std::vector<View> items);
 View If(bool condition, const View& then, const View& otherwise = EmptyView());
 View If(bool condition, const std::function<View()>& then, const std::function<View()>& otherwise = {});
 
+// A list item keeps an id of its own: the list's key then goes on a wrapper around it.
+View listItem(const View& v);
+
 // One view per item, identified by `key(item)` (a string or an integer).
 template <class Range, class KeyFn, class Body> View ForEach(const Range& items, KeyFn key, Body body) {
     std::vector<View> views;
     for (const auto& item : items)
-        views.push_back(View(body(item)).id(key(item)));
+        views.push_back(listItem(View(body(item))).id(key(item)));
     return Group(std::move(views));
 }
 

@@ -12,7 +12,8 @@ namespace qui {
 ViewHost::ViewHost(QWidget* parent) : QWidget(parent), host_(Host::create()) {
     setMouseTracking(true);
     setAutoFillBackground(false);
-    setFocusPolicy(Qt::ClickFocus);
+    // Like plain buttons, clicks on the views take no keyboard focus (a text field keeps it).
+    setFocusPolicy(Qt::NoFocus);
     host_->setNativeParent(this);
     host_->setSize(size());
     host_->onRepaint = [this] {

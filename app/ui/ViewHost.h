@@ -18,7 +18,7 @@ public:
     Host& host() { return *host_; }
     const std::shared_ptr<Host>& sharedHost() const { return host_; }
 
-    // Keys not taken by a focused native widget; answer true when handled.
+    // Keys that reach the host widget (when it is given the focus); answer true when handled.
     std::function<bool(QKeyEvent*)> keyHandler;
 
 protected:

@@ -99,3 +99,20 @@ TEST(StackLayout, ZStackCoversItsAlignedChildren) {
     EXPECT_EQ(l.find("z").frame.size(), QSizeF(100, 40));
     EXPECT_EQ(l.find("small").frame.bottomRight(), l.find("big").frame.bottomRight());
 }
+
+TEST(StackLayout, ListsInsideConditionsJoinTheEnclosingStack) {
+    std::vector<int> tabs = {1, 2, 3};
+    View v =
+        HStack(3,
+               {Rectangle().frame(30, 22).id("first"),
+                If(true, ForEach(
+                             tabs, [](int i) { return i; },
+                             [](int i) { return Rectangle().frame(30, 22).id(QString("tab %1").arg(i)); })),
+                If(false, ForEach(
+                              tabs, [](int i) { return i; }, [](int) { return Rectangle().frame(5, 5); }))})
+            .id("strip");
+    Layout l = layout(v, {300, 100});
+    EXPECT_EQ(l.find("strip").frame.size(), QSizeF(4 * 30 + 3 * 3, 22));
+    EXPECT_EQ(l.find("tab 3").frame.left(), l.find("first").frame.left() + 3 * 33);
+    EXPECT_EQ(l.find("tab 3").frame.top(), l.find("first").frame.top());
+}
