@@ -1,5 +1,6 @@
 #include "FileDrag.h"
 
+#include <QDir>
 #include <QDrag>
 #include <QFileInfo>
 #include <QMimeData>
@@ -15,6 +16,18 @@ void useInstalledTheme() {
     static bool done = false;
     if (done) return;
     done = true;
+    // Platforms without a desktop theme (offscreen, bare X servers) search no XDG folders.
+    QStringList paths = QIcon::themeSearchPaths();
+    QStringList wanted;
+    QString dataHome =
+        qEnvironmentVariable("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"));
+    wanted << QDir::homePath() + QStringLiteral("/.icons") << dataHome + QStringLiteral("/icons");
+    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
+    for (const QString& d : dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        wanted << d + QStringLiteral("/icons");
+    for (const QString& w : wanted)
+        if (!paths.contains(w)) paths << w;
+    QIcon::setThemeSearchPaths(paths);
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
         QIcon::setThemeName(QStringLiteral("Adwaita"));
     if (QIcon::fallbackThemeName().isEmpty()) QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));

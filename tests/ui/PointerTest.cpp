@@ -132,3 +132,18 @@ TEST_F(HostTest, TooltipsComeFromTheInnermostHelp) {
     EXPECT_EQ(host->tooltipAt(centre("b")), "Strip");
     EXPECT_EQ(host->tooltipAt({1000, 1000}), "");
 }
+
+TEST_F(HostTest, HorizontalScrollViewsTakeTheWheelSideways) {
+    std::vector<View> tiles;
+    for (int i = 0; i < 10; ++i)
+        tiles.push_back(Rectangle().frame(96, 104).id(i));
+    show([&] { return ScrollView(Axis::Horizontal, HStack(8, tiles)).frame(300, 104); });
+    QPointF inside = host->root()->frame.center();
+    host->wheel(inside, {0, -50}); // a plain mouse wheel turns
+    queue->drain();
+    EXPECT_EQ(find("0").frame.left(), host->root()->frame.left() - 50);
+    host->wheel(inside, {-30, 0}); // a sideways swipe
+    queue->drain();
+    EXPECT_EQ(find("0").frame.left(), host->root()->frame.left() - 80);
+    EXPECT_EQ(find("0").frame.top(), host->root()->frame.top());
+}
