@@ -25,13 +25,13 @@ void FrameNode::placeChildren() {
 }
 
 namespace {
-struct AxisSpec {
+struct AxisLimits {
     std::optional<double> min, ideal, max;
 };
-std::optional<double> offered(std::optional<double> p, const AxisSpec& a) {
+std::optional<double> offered(std::optional<double> p, const AxisLimits& a) {
     return p ? p : a.ideal;
 }
-std::optional<double> clampedProposal(std::optional<double> p, const AxisSpec& a) {
+std::optional<double> clampedProposal(std::optional<double> p, const AxisLimits& a) {
     auto q = offered(p, a);
     if (!q) return q;
     double v = *q;
@@ -39,7 +39,7 @@ std::optional<double> clampedProposal(std::optional<double> p, const AxisSpec& a
     if (a.min) v = std::max(v, *a.min);
     return v;
 }
-double resolve(std::optional<double> p, const AxisSpec& a, double child) {
+double resolve(std::optional<double> p, const AxisLimits& a, double child) {
     auto q = offered(p, a);
     double len = child;
     if (a.min) len = std::max(*a.min, std::min(len, q.value_or(len)));
@@ -49,20 +49,20 @@ double resolve(std::optional<double> p, const AxisSpec& a, double child) {
 } // namespace
 
 Proposal FlexFrameNode::childProposal(const Proposal& p) const {
-    return {clampedProposal(p.width, {spec.minWidth, spec.idealWidth, spec.maxWidth}),
-            clampedProposal(p.height, {spec.minHeight, spec.idealHeight, spec.maxHeight})};
+    return {clampedProposal(p.width, {limits.minWidth, limits.idealWidth, limits.maxWidth}),
+            clampedProposal(p.height, {limits.minHeight, limits.idealHeight, limits.maxHeight})};
 }
 
 QSizeF FlexFrameNode::measure(const Proposal& p) {
     QSizeF c = child() ? child()->sizeThatFits(childProposal(p)) : QSizeF();
-    return {resolve(p.width, {spec.minWidth, spec.idealWidth, spec.maxWidth}, c.width()),
-            resolve(p.height, {spec.minHeight, spec.idealHeight, spec.maxHeight}, c.height())};
+    return {resolve(p.width, {limits.minWidth, limits.idealWidth, limits.maxWidth}, c.width()),
+            resolve(p.height, {limits.minHeight, limits.idealHeight, limits.maxHeight}, c.height())};
 }
 
 void FlexFrameNode::placeChildren() {
     if (!child()) return;
     QSizeF c = child()->sizeThatFits(childProposal(placementProposal()));
-    child()->place(alignedRect(c, frame, spec.alignment));
+    child()->place(alignedRect(c, frame, limits.alignment));
 }
 
 QSizeF PaddingNode::measure(const Proposal& p) {

@@ -26,11 +26,11 @@ struct FlexFrame {
 
 class FlexFrameNode : public NodeImpl<FlexFrameNode, PassNode> {
 public:
-    explicit FlexFrameNode(const FlexFrame& f) : spec(f) {}
+    explicit FlexFrameNode(const FlexFrame& f) : limits(f) {}
     const char* kindName() const override { return "FlexFrame"; }
     bool isEmpty() const override { return false; }
     bool isTransparent() const override { return false; }
-    FlexFrame spec;
+    FlexFrame limits;
     QSizeF measure(const Proposal& p) override;
     void placeChildren() override;
 

@@ -13,7 +13,7 @@ namespace qui {
 
 NativeSlot::~NativeSlot() {
     if (!widget) return;
-    if (spec.dismantle) spec.dismantle(widget);
+    if (recipe.dismantle) recipe.dismantle(widget);
     widget->hide();
     widget->deleteLater();
 }
@@ -21,11 +21,11 @@ NativeSlot::~NativeSlot() {
 void NativeNode::mountChildren(MountContext& mc) {
     mc.host.registerNative(this);
     if (!record->native) record->native = std::make_shared<NativeSlot>();
-    record->native->spec = spec;
+    record->native->recipe = recipe;
 }
 
 QSizeF NativeNode::measure(const Proposal& p) {
-    if (spec.size) return spec.size(p, *env);
+    if (recipe.size) return recipe.size(p, *env);
     return {p.width.value_or(100), p.height.value_or(100)};
 }
 
@@ -54,15 +54,15 @@ void NativeNode::sync(Host& host) {
     QWidget* parentWidget = host.nativeParent();
     if (!slot.widget) {
         // Widgets need a widget application; offscreen layout in a plain GUI application has none.
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !spec.make) return;
-        slot.widget = spec.make();
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !recipe.make) return;
+        slot.widget = recipe.make();
         if (!slot.widget) return;
         if (parentWidget) slot.widget->setParent(parentWidget);
     } else if (parentWidget && slot.widget->parentWidget() != parentWidget) {
         slot.widget->setParent(parentWidget);
     }
     QWidget* w = slot.widget;
-    if (spec.update) spec.update(w, *env);
+    if (recipe.update) recipe.update(w, *env);
     QRectF visible;
     QRectF r = screenRect(&visible);
     QRect geometry = r.toAlignedRect();

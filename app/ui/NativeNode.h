@@ -10,7 +10,7 @@ namespace qui {
 class Host;
 
 // How a native node makes, updates and sizes its Qt widget.
-struct NativeSpec {
+struct NativeRecipe {
     std::function<QWidget*()> make;
     std::function<void(QWidget*, const Env&)> update; // after every rebuild
     std::function<void(QWidget*)> dismantle;          // before the widget is deleted
@@ -23,16 +23,16 @@ class NativeSlot {
 public:
     ~NativeSlot();
     QPointer<QWidget> widget;
-    NativeSpec spec;
+    NativeRecipe recipe;
 };
 
 // Hosts a real Qt widget at the node's laid-out frame: a child of the panel widget, shown while the
 // node is in the tree, clipped by the scroll views and clips above it.
 class NativeNode : public NodeImpl<NativeNode> {
 public:
-    explicit NativeNode(NativeSpec s) : spec(std::move(s)) {}
+    explicit NativeNode(NativeRecipe s) : recipe(std::move(s)) {}
     const char* kindName() const override { return "Native"; }
-    NativeSpec spec;
+    NativeRecipe recipe;
 
     void mountChildren(MountContext& mc) override;
     QSizeF measure(const Proposal& p) override;

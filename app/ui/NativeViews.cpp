@@ -85,9 +85,9 @@ void EditorWidget::focusOutEvent(QFocusEvent* e) {
 }
 
 View TextField(Binding<QString> text, const QString& placeholder, TextInputOptions options) {
-    NativeSpec spec;
-    spec.make = [] { return new FieldWidget; };
-    spec.update = [text, placeholder, options](QWidget* w, const Env& env) {
+    NativeRecipe recipe;
+    recipe.make = [] { return new FieldWidget; };
+    recipe.update = [text, placeholder, options](QWidget* w, const Env& env) {
         auto* f = static_cast<FieldWidget*>(w);
         style(f, env, true);
         f->edited = [text](QString t) { text.set(std::move(t)); };
@@ -96,18 +96,18 @@ View TextField(Binding<QString> text, const QString& placeholder, TextInputOptio
         if (f->text() != text()) f->setText(text());
         if (options.focused && options.focused->get() && !f->hasFocus()) f->setFocus(Qt::OtherFocusReason);
     };
-    spec.size = [](const Proposal& p, const Env& env) {
+    recipe.size = [](const Proposal& p, const Env& env) {
         double h = std::ceil(QFontMetricsF(qtFont(env.font)).height());
         double w = p.width && std::isfinite(*p.width) ? *p.width : 100;
         return QSizeF(w, h);
     };
-    return View(std::make_shared<NativeNode>(spec));
+    return View(std::make_shared<NativeNode>(recipe));
 }
 
 View TextEditor(Binding<QString> text, TextInputOptions options) {
-    NativeSpec spec;
-    spec.make = [] { return new EditorWidget; };
-    spec.update = [text, options](QWidget* w, const Env& env) {
+    NativeRecipe recipe;
+    recipe.make = [] { return new EditorWidget; };
+    recipe.update = [text, options](QWidget* w, const Env& env) {
         auto* e = static_cast<EditorWidget*>(w);
         style(e, env, false);
         e->options = options;
@@ -116,7 +116,7 @@ View TextEditor(Binding<QString> text, TextInputOptions options) {
         e->edited = [text](QString t) { text.set(std::move(t)); };
         if (options.focused && options.focused->get() && !e->hasFocus()) e->setFocus(Qt::OtherFocusReason);
     };
-    return View(std::make_shared<NativeNode>(spec));
+    return View(std::make_shared<NativeNode>(recipe));
 }
 
 CameraSurface::CameraSurface(QWidget* parent) : QWidget(parent) {
@@ -129,16 +129,16 @@ void CameraSurface::paintEvent(QPaintEvent*) {
 }
 
 View CameraView(std::function<CameraSurface*()> make) {
-    NativeSpec spec;
-    spec.make = [make]() -> QWidget* { return make ? make() : new CameraSurface; };
-    spec.dismantle = [](QWidget* w) {
+    NativeRecipe recipe;
+    recipe.make = [make]() -> QWidget* { return make ? make() : new CameraSurface; };
+    recipe.dismantle = [](QWidget* w) {
         if (auto* c = dynamic_cast<CameraSurface*>(w)) c->stop();
     };
-    return View(std::make_shared<NativeNode>(spec));
+    return View(std::make_shared<NativeNode>(recipe));
 }
 
-View Native(NativeSpec spec) {
-    return View(std::make_shared<NativeNode>(std::move(spec)));
+View Native(NativeRecipe recipe) {
+    return View(std::make_shared<NativeNode>(std::move(recipe)));
 }
 
 } // namespace qui

@@ -38,7 +38,7 @@ protected:
 View CameraView(std::function<CameraSurface*()> make = {});
 
 // Any native widget.
-View Native(NativeSpec spec);
+View Native(NativeRecipe recipe);
 
 // The widgets behind the text inputs (their callbacks follow every rebuild).
 class FieldWidget : public QLineEdit {

@@ -12,7 +12,7 @@ namespace qui {
 
 // One symbol name the pages use, and the Material Icons glyph that draws it.
 struct SymbolGlyph {
-    std::string_view name;     // the SF Symbols name written in the pages
+    std::string_view name;     // the symbol name the pages write (SF Symbols names)
     std::string_view material; // the Material Icons name
     char32_t codepoint;        // that icon's code point in MaterialIcons-Regular.ttf
 };
