@@ -20,6 +20,18 @@
 // lists are ForEach(items, key, body); view-local state is WithState/Hover; inherited values (font,
 // foreground colour, line limit, …) flow down the tree.
 //
+// View-local state and hover:
+//     Hover([=](bool hover) {
+//         return Text(title).padding(8).background(Capsule().fill(white(hover ? 0.28 : 0.14)));
+//     })
+//     WithState<bool>(false, [](State<bool> open) {
+//         return Text(open() ? "Less" : "More").onTap([open] { open.set(!open()); });
+//     })
+//
+// Hosting in the panel:
+//     auto* view = new qui::ViewHost(panel);            // a QWidget; native fields become its children
+//     view->setRoot([=] { return rootView(model); });   // called again after any published change
+//
 // Hosting: a ViewHost widget (or a Host offscreen) calls the root builder again on the next turn of
 // the main loop after any published change, keeps state and animations by identity, and repaints only
 // when something visible changed. Changes made inside withAnimation(...) animate; .animation(curve,
