@@ -9,8 +9,9 @@
 namespace qui {
 namespace {
 
-constexpr int maxPixels = 300 * 300;
-constexpr std::size_t maxEntries = 384;
+// A whole open body at two pixels per point fits; the cache as a whole stays within a budget.
+constexpr int maxPixels = 1300 * 700;
+constexpr qsizetype budget = 48 << 20;
 
 struct Cache {
     struct Entry {
@@ -19,6 +20,7 @@ struct Cache {
     };
     std::unordered_map<std::uint64_t, Entry> entries;
     std::list<std::uint64_t> ages; // most recent first
+    qsizetype bytes = 0;
 
     const QImage* find(std::uint64_t k) {
         auto it = entries.find(k);
@@ -27,10 +29,12 @@ struct Cache {
         return &it->second.image;
     }
     const QImage* add(std::uint64_t k, QImage img) {
-        if (entries.size() >= maxEntries) {
+        while (!ages.empty() && bytes + img.sizeInBytes() > budget) {
+            bytes -= entries.at(ages.back()).image.sizeInBytes();
             entries.erase(ages.back());
             ages.pop_back();
         }
+        bytes += img.sizeInBytes();
         ages.push_front(k);
         return &entries.emplace(k, Entry{std::move(img), ages.begin()}).first->second.image;
     }

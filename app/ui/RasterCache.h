@@ -7,9 +7,9 @@
 
 namespace qui {
 
-// Draws small, still pictures (a chip's rounded background, a dashed border) from a cache of
-// rasterised copies: Qt fills antialiased, translucent paths span by span, which costs several
-// times more than copying the finished pixels.
+// Draws still pictures (a chip's rounded background, a dashed border, the body's hairline) from a
+// cache of rasterised copies: Qt fills and strokes antialiased, translucent paths span by span, which
+// costs several times more than copying the finished pixels.
 //
 // `key` identifies the drawing apart from its position; `bounds` is where it draws (painter
 // coordinates); `paint` draws it into a painter whose coordinates match the original ones. Answers

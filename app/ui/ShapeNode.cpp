@@ -73,9 +73,12 @@ void ShapeNode::draw(DrawContext& ctx) {
         ctx.painter->worldTransform().type() <= QTransform::TxTranslate)
         for (const QRectF& r : shape->innerRects(shown))
             ctx.covered->push_back(ctx.painter->worldTransform().mapRect(r));
-    // Still shapes are drawn from cached pictures; moving or resizing ones directly.
-    if (shape->cacheable() && shown == frame &&
-        drawCached(*ctx.painter, pictureKey(), visualBounds(), [this](QPainter& p) { paint(p); }))
+    // Still shapes are drawn from cached pictures; moving or resizing ones directly. A large plain
+    // fill costs no more to draw than to copy, so only large strokes are kept.
+    const QRectF bounds = visualBounds();
+    const bool large = bounds.width() * bounds.height() * ctx.dpr * ctx.dpr > 300 * 300;
+    if (shape->cacheable() && shown == frame && (!large || stroke) &&
+        drawCached(*ctx.painter, pictureKey(), bounds, [this](QPainter& p) { paint(p); }))
         return;
     paint(*ctx.painter);
 }
