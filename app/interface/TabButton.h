@@ -1,0 +1,15 @@
+#pragma once
+#include "ui/View.h"
+
+#include <QString>
+#include <functional>
+#include <string>
+
+// The icon button of the top strip that switches mini-apps: a tooltip, a selected look and a badge
+// (none below 1, at most 99 shown).
+qui::View TabButton(const std::string& symbol, const QString& help, bool selected, int badge,
+                    std::function<void()> tap);
+inline qui::View TabButton(const std::string& symbol, const QString& help, bool selected,
+                           std::function<void()> tap) {
+    return TabButton(symbol, help, selected, 0, std::move(tap));
+}

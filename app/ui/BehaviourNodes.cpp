@@ -1,0 +1,37 @@
+#include "BehaviourNodes.h"
+
+#include "Host.h"
+#include "Record.h"
+
+#include <chrono>
+
+namespace qui {
+
+void EnvNode::mountChildren(MountContext& mc) {
+    Env e = *env;
+    patch.applyTo(e);
+    const Env* inner = mc.env(e);
+    for (std::size_t i = 0; i < children.size(); ++i)
+        mountChild(mc, i, i, inner);
+}
+
+bool InteractNode::contains(const QPointF& p) const {
+    return contentShape ? contentShape->path(frame).contains(p) : frame.contains(p);
+}
+
+void DeferredNode::mountChildren(MountContext& mc) {
+    children = {body(mc.host, *record)};
+    PassNode::mountChildren(mc);
+}
+
+void PeriodicNode::mountChildren(MountContext& mc) {
+    if (!record->periodic.isCancelled() && !record->periodicRunning) {
+        record->periodic = mc.host.every(period);
+        record->periodicRunning = true;
+    }
+    double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    children = {body(now)};
+    PassNode::mountChildren(mc);
+}
+
+} // namespace qui

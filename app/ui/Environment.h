@@ -1,0 +1,88 @@
+#pragma once
+#include "Geometry.h"
+
+#include <QColor>
+#include <optional>
+
+namespace qui {
+
+enum class Weight { Regular = 400, Medium = 500, Semibold = 600, Bold = 700 };
+// Default and rounded draw in Inter; monospaced in DejaVu Sans Mono.
+enum class Design { Default, Rounded, Monospaced };
+enum class Truncation { Head, Middle, Tail };
+enum class TextAlign { Leading, Center, Trailing };
+
+struct Font {
+    double size = 13;
+    Weight weight = Weight::Regular;
+    Design design = Design::Default;
+    bool monospacedDigit = false; // every digit in a cell as wide as the widest digit
+    bool operator==(const Font&) const = default;
+};
+
+// The values inherited down the tree.
+struct Env {
+    Font font;
+    QColor foreground = QColor(255, 255, 255);
+    std::optional<int> lineLimit;
+    Truncation truncation = Truncation::Tail;
+    TextAlign multilineAlignment = TextAlign::Leading;
+    double minimumScaleFactor = 1;
+    bool strikethrough = false;
+    QColor tint = QColor(0x0A, 0x84, 0xFF);
+};
+
+// What one environment modifier changes; unset fields inherit.
+struct EnvPatch {
+    std::optional<Font> font{};
+    std::optional<bool> monospacedDigit{};
+    std::optional<QColor> foreground{};
+    std::optional<std::optional<int>> lineLimit{};
+    std::optional<Truncation> truncation{};
+    std::optional<TextAlign> multilineAlignment{};
+    std::optional<double> minimumScaleFactor{};
+    std::optional<bool> strikethrough{};
+    std::optional<QColor> tint{};
+
+    void applyTo(Env& e) const {
+        if (font) e.font = *font;
+        if (monospacedDigit) e.font.monospacedDigit = *monospacedDigit;
+        if (foreground) e.foreground = *foreground;
+        if (lineLimit) e.lineLimit = *lineLimit;
+        if (truncation) e.truncation = *truncation;
+        if (multilineAlignment) e.multilineAlignment = *multilineAlignment;
+        if (minimumScaleFactor) e.minimumScaleFactor = *minimumScaleFactor;
+        if (strikethrough) e.strikethrough = *strikethrough;
+        if (tint) e.tint = *tint;
+    }
+    // Adds an outer patch: the values already set here are nearer the view and win.
+    void addOuter(const EnvPatch& o) {
+        if (!font && o.font) font = o.font;
+        if (!monospacedDigit && o.monospacedDigit) monospacedDigit = o.monospacedDigit;
+        if (!foreground) foreground = o.foreground;
+        if (!lineLimit) lineLimit = o.lineLimit;
+        if (!truncation) truncation = o.truncation;
+        if (!multilineAlignment) multilineAlignment = o.multilineAlignment;
+        if (!minimumScaleFactor) minimumScaleFactor = o.minimumScaleFactor;
+        if (!strikethrough) strikethrough = o.strikethrough;
+        if (!tint) tint = o.tint;
+    }
+};
+
+// The named colours of the always-dark body.
+inline QColor white(double opacity = 1) {
+    return QColor::fromRgbF(1, 1, 1, float(opacity));
+}
+inline QColor black(double opacity = 1) {
+    return QColor::fromRgbF(0, 0, 0, float(opacity));
+}
+inline const QColor clear = QColor(0, 0, 0, 0);
+inline const QColor green = QColor(0x30, 0xD1, 0x58);
+inline const QColor red = QColor(0xFF, 0x45, 0x3A);
+inline const QColor orange = QColor(0xFF, 0x9F, 0x0A);
+inline const QColor yellow = QColor(0xFF, 0xD6, 0x0A);
+inline const QColor blue = QColor(0x0A, 0x84, 0xFF);
+inline const QColor purple = QColor(0xBF, 0x5A, 0xF2);
+inline const QColor teal = QColor(0x40, 0xC8, 0xE0);
+
+} // namespace qui

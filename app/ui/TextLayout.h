@@ -1,0 +1,48 @@
+#pragma once
+#include "Environment.h"
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QPainter>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace qui {
+
+struct TextRequest {
+    QString text;
+    Font font;
+    std::optional<double> width;  // absent: ideal size, no wrapping except at line breaks
+    std::optional<double> height; // absent: as many lines as the text needs
+    std::optional<int> lineLimit;
+    Truncation truncation = Truncation::Tail;
+    double minimumScaleFactor = 1;
+    bool operator==(const TextRequest&) const = default;
+};
+
+// A text broken into lines that fit the request.
+class TextResult {
+public:
+    struct Line {
+        QString text;
+        double width = 0;
+    };
+    QSizeF size;
+    std::vector<Line> lines;
+    Font font; // the font drawn with, after shrinking
+    double lineHeight = 0;
+
+    // Draws the lines in `frame`, each aligned by `align`.
+    void draw(QPainter& p, const QRectF& frame, TextAlign align, const QColor& color,
+              bool strikethrough) const;
+
+private:
+    mutable std::vector<QList<QGlyphRun>> runs_;
+};
+
+// Lays a text out for a request; results are cached, so asking again is cheap.
+std::shared_ptr<const TextResult> layoutText(const TextRequest& r);
+
+} // namespace qui

@@ -1,0 +1,106 @@
+#include "ViewHost.h"
+
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QWheelEvent>
+
+namespace qui {
+
+ViewHost::ViewHost(QWidget* parent) : QWidget(parent), host_(Host::create()) {
+    setMouseTracking(true);
+    setAutoFillBackground(false);
+    // Like plain buttons, clicks on the views take no keyboard focus (a text field keeps it).
+    setFocusPolicy(Qt::NoFocus);
+    host_->setNativeParent(this);
+    host_->setSize(size());
+    host_->onRepaint = [this] {
+        if (!painting_) update();
+    };
+    host_->dragStarter = [this](const FileDrag& drag) { execFileDrag(this, drag, devicePixelRatioF()); };
+}
+
+ViewHost::~ViewHost() {
+    host_->onRepaint = nullptr;
+    host_->dragStarter = nullptr;
+}
+
+void ViewHost::setRoot(std::function<View()> builder) {
+    host_->setRoot(std::move(builder));
+}
+
+void ViewHost::updateScale() {
+    host_->setScale(devicePixelRatioF());
+}
+
+void ViewHost::paintEvent(QPaintEvent*) {
+    painting_ = true;
+    if (host_->isDirty() || !host_->root()) host_->rebuild();
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(rect(), Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    host_->paint(p);
+    painting_ = false;
+}
+
+void ViewHost::resizeEvent(QResizeEvent*) {
+    host_->setSize(size());
+}
+
+void ViewHost::showEvent(QShowEvent*) {
+    updateScale();
+}
+
+void ViewHost::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ScreenChangeInternal) updateScale();
+    QWidget::changeEvent(e);
+}
+
+void ViewHost::mouseMoveEvent(QMouseEvent* e) {
+    host_->pointerMoved(e->position());
+}
+
+void ViewHost::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) host_->pressed(e->position(), 1);
+}
+
+void ViewHost::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) host_->pressed(e->position(), 2);
+}
+
+void ViewHost::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) host_->released(e->position());
+}
+
+void ViewHost::wheelEvent(QWheelEvent* e) {
+    // Pixel deltas from touchpads are points already; a mouse wheel notch (120) scrolls 20 points.
+    QPointF d = !e->pixelDelta().isNull() ? QPointF(e->pixelDelta()) : QPointF(e->angleDelta()) / 6.0;
+    host_->wheel(e->position(), d);
+}
+
+void ViewHost::leaveEvent(QEvent*) {
+    host_->pointerLeft();
+}
+
+void ViewHost::keyPressEvent(QKeyEvent* e) {
+    if (keyHandler && keyHandler(e)) return;
+    QWidget::keyPressEvent(e);
+}
+
+bool ViewHost::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        auto* h = static_cast<QHelpEvent*>(e);
+        QString text = host_->tooltipAt(h->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(h->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+} // namespace qui

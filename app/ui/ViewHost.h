@@ -1,0 +1,44 @@
+#pragma once
+#include "Host.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace qui {
+
+// The widget the panel embeds: draws the hosted views, feeds them pointer, wheel and key events,
+// hosts the native widgets, starts file drags, and repaints only when something visible changed.
+class ViewHost : public QWidget {
+public:
+    explicit ViewHost(QWidget* parent = nullptr);
+    ~ViewHost() override;
+
+    void setRoot(std::function<View()> builder);
+    Host& host() { return *host_; }
+    const std::shared_ptr<Host>& sharedHost() const { return host_; }
+
+    // Keys that reach the host widget (when it is given the focus); answer true when handled.
+    std::function<bool(QKeyEvent*)> keyHandler;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void changeEvent(QEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void wheelEvent(QWheelEvent*) override;
+    void leaveEvent(QEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    bool event(QEvent*) override;
+
+private:
+    void updateScale();
+    std::shared_ptr<Host> host_;
+    bool painting_ = false;
+};
+
+} // namespace qui

@@ -1,0 +1,36 @@
+#pragma once
+#include "core/ManualQueue.h"
+#include "ui/Qui.h"
+
+#include <gtest/gtest.h>
+
+// A host on virtual time: the main queue is a ManualQueue, so rebuilds and animation frames run only
+// when the test advances the clock.
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        queue = std::make_shared<ManualQueue>();
+        MainQueue::install(queue);
+        host = qui::Host::create();
+        host->setSize({300, 200});
+    }
+    void TearDown() override {
+        host.reset();
+        MainQueue::install(nullptr);
+    }
+    // Sets the root and runs the first build.
+    void show(std::function<qui::View()> root) {
+        host->setRoot(std::move(root));
+        queue->drain();
+    }
+    qui::Layout::Found find(const QString& key) { return host->layout().find(key); }
+    void click(QPointF p, int clicks = 1) {
+        host->pressed(p, clicks);
+        host->released(p);
+        queue->drain();
+    }
+    QPointF centre(const QString& key) { return find(key).frame.center(); }
+
+    std::shared_ptr<ManualQueue> queue;
+    std::shared_ptr<qui::Host> host;
+};

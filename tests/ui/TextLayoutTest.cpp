@@ -1,0 +1,104 @@
+#include "ui/Fonts.h"
+#include "ui/Qui.h"
+
+#include <QFontMetricsF>
+#include <gtest/gtest.h>
+
+using namespace qui;
+
+namespace {
+const QString sentence = "The quick brown fox jumps over the lazy dog near the river bank";
+double lineHeight(double size) {
+    return QFontMetricsF(qtFont(Font{size})).lineSpacing();
+}
+double idealWidth(const QString& s, double size) {
+    return QFontMetricsF(qtFont(Font{size})).horizontalAdvance(s);
+}
+} // namespace
+
+TEST(TextLayout, WithoutAWidthTextTakesItsIdealSizeBreakingOnlyAtLineBreaks) {
+    Layout l = layout(Text("First line\nSecond").fixedSize(), {50, 50});
+    auto t = l.find("First line\nSecond");
+    ASSERT_EQ(t.lines.size(), 2u);
+    EXPECT_NEAR(t.frame.width(), idealWidth("First line", 13), 0.01);
+    EXPECT_NEAR(t.frame.height(), 2 * lineHeight(13), 0.01);
+    EXPECT_EQ(t.text, "First line\nSecond");
+}
+
+TEST(TextLayout, WrapsAtTheProposedWidthAndAnswersItsWidestLine) {
+    auto t = layout(Text(sentence), {120, 400}).find(sentence);
+    ASSERT_GT(t.lines.size(), 3u);
+    double widest = 0;
+    for (auto& line : t.lines) {
+        widest = std::max(widest, idealWidth(line, 13));
+        EXPECT_FALSE(line.contains(u'…'));
+    }
+    EXPECT_LE(t.frame.width(), 120);
+    EXPECT_NEAR(t.frame.width(), widest, 0.5);
+    EXPECT_NEAR(t.frame.height(), double(t.lines.size()) * lineHeight(13), 0.01);
+    // The proposed height bounds the lines: the text truncates to what fits.
+    auto short_ = layout(Text(sentence).frame(120, lineHeight(13) * 2), {400, 400}).find(sentence);
+    EXPECT_EQ(short_.lines.size(), 2u);
+    EXPECT_TRUE(short_.lines.back().endsWith(u'…'));
+}
+
+TEST(TextLayout, TruncatesAtHeadMiddleOrTailWithinTheLineLimit) {
+    struct Case {
+        Truncation mode;
+        bool (*check)(const QString&);
+    };
+    std::vector<Case> cases = {
+        {Truncation::Tail, [](const QString& s) { return s.startsWith("The quick") && s.endsWith(u'…'); }},
+        {Truncation::Head, [](const QString& s) { return s.startsWith(u'…') && s.endsWith("river bank"); }},
+        {Truncation::Middle,
+         [](const QString& s) { return s.startsWith("The") && s.endsWith("bank") && s.contains(u'…'); }},
+    };
+    for (auto& c : cases) {
+        auto t = layout(Text(sentence).lineLimit(1).truncation(c.mode), {150, 100}).find(sentence);
+        ASSERT_EQ(t.lines.size(), 1u);
+        EXPECT_TRUE(c.check(t.lines[0])) << t.lines[0].toStdString();
+        EXPECT_LE(t.frame.width(), 150);
+        EXPECT_GT(t.frame.width(), 120); // keeps as much as fits
+    }
+    // Two lines, truncated in the middle: the start and the end both survive.
+    auto two = layout(Text(sentence).lineLimit(2).truncation(Truncation::Middle), {84, 100}).find(sentence);
+    ASSERT_EQ(two.lines.size(), 2u);
+    EXPECT_TRUE(two.lines[0].startsWith("The"));
+    EXPECT_TRUE(two.lines[1].endsWith("bank"));
+}
+
+TEST(TextLayout, ShrinksToTheMinimumScaleFactorBeforeTruncating) {
+    const QString title = "Recent files here";
+    double full = idealWidth(title, 11);
+    // Offered 90 % of its width: it fits once shrunk, so nothing is cut.
+    auto fits =
+        layout(Text(title).font(11).lineLimit(1).minimumScaleFactor(0.8), {full * 0.9, 40}).find(title);
+    ASSERT_EQ(fits.lines.size(), 1u);
+    EXPECT_EQ(fits.lines[0], title);
+    EXPECT_LT(fits.frame.height(), lineHeight(11));
+    // Offered half: shrinking to 80 % is not enough, so it is cut at the smallest size.
+    auto cut =
+        layout(Text(title).font(11).lineLimit(1).minimumScaleFactor(0.8), {full * 0.5, 40}).find(title);
+    EXPECT_TRUE(cut.lines[0].endsWith(u'…'));
+    EXPECT_NEAR(cut.frame.height(), lineHeight(9), 0.01);
+}
+
+TEST(TextLayout, FixedSizeVerticallyGrowsDownwards) {
+    // In a 20-point-tall slot the text gets one line; fixed vertically it takes every line it needs.
+    auto clipped = layout(Text(sentence).frame(100, 20, Alignment::Top), {400, 400}).find(sentence);
+    EXPECT_EQ(clipped.lines.size(), 1u);
+    auto grown = layout(Text(sentence).fixedSize(false, true).frame(100, 20, Alignment::Top), {400, 400})
+                     .find(sentence);
+    EXPECT_GT(grown.lines.size(), 3u);
+    EXPECT_FALSE(grown.lines.back().contains(u'…'));
+}
+
+TEST(TextLayout, MonospacedDigitsGiveEveryDigitTheSameWidth) {
+    auto width = [](const QString& s, bool mono) {
+        View t = Text(s).font(Font{46, Weight::Semibold, Design::Rounded, mono});
+        return layout(t.fixedSize(), {400, 100}).find(s).frame.width();
+    };
+    EXPECT_NE(width("11:11", false), width("00:00", false));
+    EXPECT_DOUBLE_EQ(width("11:11", true), width("00:00", true));
+    EXPECT_GE(width("11:11", true), width("11:11", false));
+}
