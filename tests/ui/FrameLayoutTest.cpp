@@ -35,7 +35,8 @@ TEST(FrameLayout, FlexibleFrameFollowsTheClampRules) {
     std::vector<Case> cases = {
         {"max infinity takes all", {.maxWidth = infinity}, {300, 100}, {300, 10}},
         {"min grows the child", {.minWidth = 60, .minHeight = 40}, {300, 100}, {60, 40}},
-        {"min never beyond the offer", {.minWidth = 10}, {300, 100}, {20, 10}},
+        {"min keeps a child that fits", {.minWidth = 10}, {300, 100}, {20, 10}},
+        {"min frame shrinks to the offer below its child", {.minWidth = 10}, {15, 100}, {15, 10}},
         {"max caps the offer", {.maxWidth = 150, .maxHeight = infinity}, {300, 100}, {150, 100}},
         {"min and max", {.minWidth = 30, .maxWidth = 50}, {300, 100}, {50, 10}},
         {"small offer below min", {.minWidth = 30, .maxWidth = 50}, {25, 100}, {30, 10}},

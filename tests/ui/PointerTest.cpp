@@ -28,7 +28,7 @@ TEST_F(HostTest, HoverFollowsThePointerAndTheTreeUnderIt) {
     EXPECT_TRUE(find("one (hover)"));
     host->pointerMoved(centre("two"));
     queue->drain();
-    EXPECT_TRUE(find("one"));
+    EXPECT_FALSE(find("one (hover)"));
     EXPECT_TRUE(find("two (hover)"));
     // The list changes under a still pointer: the row now under it is hovered, the one that moved away is
     // not.
@@ -38,10 +38,10 @@ TEST_F(HostTest, HoverFollowsThePointerAndTheTreeUnderIt) {
     queue->drain();
     queue->drain();
     EXPECT_TRUE(find("zero (hover)"));
-    EXPECT_TRUE(find("one"));
+    EXPECT_FALSE(find("one (hover)"));
     host->pointerLeft();
     queue->drain();
-    EXPECT_TRUE(find("zero"));
+    EXPECT_FALSE(find("zero (hover)"));
 }
 
 TEST_F(HostTest, TheInnermostTapHandlerUnderThePointerWins) {
