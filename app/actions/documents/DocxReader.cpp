@@ -1,4 +1,5 @@
 #include "DocxReader.h"
+#include "RunFromProperties.h"
 
 #include "FormatError.h"
 #include "XmlParts.h"
@@ -467,18 +468,7 @@ private:
         current.runs.push_back(std::move(run));
     }
 
-    static TextRun toRun(const RunProps& p, const std::string& text) {
-        TextRun r;
-        r.text = text;
-        r.bold = p.bold.value_or(false);
-        r.italic = p.italic.value_or(false);
-        r.underline = p.underline.value_or(false);
-        r.strike = p.strike.value_or(false);
-        r.pointSize = p.size;
-        r.rgb = p.rgb;
-        r.fontFamily = p.font.value_or("");
-        return r;
-    }
+    static TextRun toRun(const RunProps& p, const std::string& text) { return runFromProperties(p, text); }
 
     ZipReader zip_;
     std::string mainPart_;

@@ -1,4 +1,5 @@
 #include "OdtReader.h"
+#include "RunFromProperties.h"
 
 #include "FormatError.h"
 #include "XmlParts.h"
@@ -428,18 +429,7 @@ private:
         collapsedTrailingSpace_ = false;
     }
 
-    static TextRun toRun(const TextProps& p, const std::string& text) {
-        TextRun r;
-        r.text = text;
-        r.bold = p.bold.value_or(false);
-        r.italic = p.italic.value_or(false);
-        r.underline = p.underline.value_or(false);
-        r.strike = p.strike.value_or(false);
-        r.pointSize = p.size;
-        r.rgb = p.rgb;
-        r.fontFamily = p.font.value_or("");
-        return r;
-    }
+    static TextRun toRun(const TextProps& p, const std::string& text) { return runFromProperties(p, text); }
 
     ZipReader zip_;
     std::map<std::string, std::string> fonts_;
