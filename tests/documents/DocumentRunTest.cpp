@@ -1,4 +1,5 @@
 #include "DocumentFixtures.h"
+#include "RichTextQueries.h"
 #include "actions/Catalogue.h"
 #include "actions/documents/DocxReader.h"
 #include "support/OfferIds.h"
@@ -14,19 +15,9 @@
 
 using namespace testing_support;
 using namespace document_fixtures;
+using rich_text_queries::texts;
 
 namespace {
-std::vector<std::string> texts(const RichText& doc) {
-    std::vector<std::string> v;
-    for (auto& p : doc.paragraphs) {
-        std::string s;
-        for (auto& r : p.runs)
-            s += r.text;
-        v.push_back(s);
-    }
-    return v;
-}
-
 class DocumentRun : public ::testing::Test {
 protected:
     ProcessResult quillaby(std::vector<std::string> args) {

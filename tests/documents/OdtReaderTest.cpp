@@ -3,32 +3,14 @@
 #include "actions/documents/FormatError.h"
 #include "support/TestSupport.h"
 
+#include "RichTextQueries.h"
+
 #include <gtest/gtest.h>
 
 using namespace testing_support;
 using namespace document_fixtures;
 
-namespace {
-std::string textOf(const TextParagraph& p) {
-    std::string s;
-    for (auto& r : p.runs)
-        s += r.text;
-    return s;
-}
-std::vector<std::string> texts(const RichText& doc) {
-    std::vector<std::string> v;
-    for (auto& p : doc.paragraphs)
-        v.push_back(textOf(p));
-    return v;
-}
-const TextRun& runWith(const TextParagraph& p, const std::string& text) {
-    for (auto& r : p.runs)
-        if (r.text == text) return r;
-    static TextRun none;
-    ADD_FAILURE() << "no run '" << text << "' in '" << textOf(p) << "'";
-    return none;
-}
-} // namespace
+using namespace rich_text_queries;
 
 TEST(OdtReader, ReadsStylesWhiteSpaceListsTablesAndPictures) {
     TempDir dir;

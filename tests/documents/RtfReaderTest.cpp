@@ -1,23 +1,11 @@
 #include "actions/documents/RtfReader.h"
 #include "actions/documents/FormatError.h"
 
+#include "RichTextQueries.h"
+
 #include <gtest/gtest.h>
 
-namespace {
-// The text of a paragraph, runs joined.
-std::string textOf(const TextParagraph& p) {
-    std::string s;
-    for (auto& r : p.runs)
-        s += r.text;
-    return s;
-}
-std::vector<std::string> texts(const RichText& doc) {
-    std::vector<std::string> v;
-    for (auto& p : doc.paragraphs)
-        v.push_back(textOf(p));
-    return v;
-}
-} // namespace
+using namespace rich_text_queries;
 
 TEST(RtfReader, ReadsFontsColoursAndCharacterFormats) {
     auto doc =
