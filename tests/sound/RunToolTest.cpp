@@ -104,12 +104,15 @@ TEST(RunTool, AToolThatCannotStartFailsWithTheSystemsDescription) {
 TEST(RunTool, SideBySideRunsKeepTheirOwnMessages) {
     TempDir dir;
     std::vector<std::optional<std::string>> results(4);
+    // Every script is written before the first run starts: a child forked while another script is
+    // still open for writing would hold that file open and make its exec fail with "Text file busy".
+    std::vector<fs::path> tools;
+    for (size_t i = 0; i < results.size(); ++i)
+        tools.push_back(script(dir, "tool" + std::to_string(i),
+                               "sleep 0.2; echo 'tool " + std::to_string(i) + "' >&2; exit 1"));
     std::vector<std::thread> threads;
-    for (size_t i = 0; i < results.size(); ++i) {
-        const auto tool = script(dir, "tool" + std::to_string(i),
-                                 "sleep 0.2; echo 'tool " + std::to_string(i) + "' >&2; exit 1");
-        threads.emplace_back([&results, i, tool] { results[i] = outcome(tool); });
-    }
+    for (size_t i = 0; i < results.size(); ++i)
+        threads.emplace_back([&results, i, tool = tools[i]] { results[i] = outcome(tool); });
     for (auto& t : threads)
         t.join();
     for (size_t i = 0; i < results.size(); ++i)
