@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "core/Defaults.h"
+#include "platform/DesktopWorkspace.h"
 #include "platform/JsonFileDefaults.h"
 #include "platform/QtMainQueue.h"
 
@@ -54,6 +55,7 @@ int runApplication(int argc, char** argv, const std::vector<std::string>& args) 
     auto defaults = std::make_shared<JsonFileDefaults>(JsonFileDefaults::defaultFile());
     defaults->watch();
     Defaults::install(defaults);
+    Workspace::install(std::make_shared<DesktopWorkspace>());
 
     auto delegate = AppDelegate::create(args);
     MainQueue::shared().post([delegate] { delegate->launch(); });
