@@ -26,6 +26,17 @@ std::string lowerExtension(const fs::path& p) {
     return e;
 }
 
+std::string withTilde(const fs::path& p, const fs::path& home) {
+    std::string path = p.string();
+    std::string root = home.string();
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    if (root.empty() || root == "/" || !path.starts_with(root)) return path;
+    if (path.size() == root.size()) return "~";
+    if (path[root.size()] != '/') return path;
+    return "~" + path.substr(root.size());
+}
+
 fs::path temporarySibling(const fs::path& destination) {
     auto stem = destination.stem().string();
     auto ext = destination.extension().string();

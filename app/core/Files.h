@@ -28,4 +28,8 @@ std::optional<std::string> read(const fs::path& p);
 
 // A fresh hidden name beside `destination` with the same extension.
 fs::path temporarySibling(const fs::path& destination);
+
+// `p` with a leading `home` folder written as "~" ("~/Downloads"); only a whole leading folder counts,
+// so /home/ann2 is not under /home/ann. A home of "/" or "" abbreviates nothing.
+std::string withTilde(const fs::path& p, const fs::path& home);
 } // namespace files

@@ -108,6 +108,23 @@ TEST(Files, WriteNewNeverReplacesAndLeavesNothingOnFailure) {
     EXPECT_EQ(dir.list(), std::vector<std::string>{"a.txt"});
 }
 
+TEST(Files, WithTildeAbbreviatesOnlyAWholeLeadingHomeFolder) {
+    struct Case {
+        const char *path, *home, *shown;
+    } cases[] = {
+        {"/home/ann/Desktop", "/home/ann", "~/Desktop"},
+        {"/home/ann/Downloads/Sub folder", "/home/ann/", "~/Downloads/Sub folder"},
+        {"/home/ann", "/home/ann", "~"},
+        {"/home/ann2/x", "/home/ann", "/home/ann2/x"},
+        {"/srv/home/ann/x", "/home/ann", "/srv/home/ann/x"},
+        {"/media/usb", "/home/ann", "/media/usb"},
+        {"/etc/x", "/", "/etc/x"},
+        {"/etc/x", "", "/etc/x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(files::withTilde(c.path, c.home), c.shown) << c.path << " under " << c.home;
+}
+
 TEST(NotificationCenter, DeliversByNameUntilTheSubscriptionEnds) {
     NotificationCenter center;
     int a = 0, b = 0;
