@@ -14,6 +14,8 @@ PACKAGES=(
   # images, PDF, documents
   libvips-dev libvips-tools libheif-dev libcairo2-dev libpoppler-cpp-dev libqpdf-dev qpdf
   libzip-dev libpugixml-dev antiword
+  # relative dates in the user's language
+  libicu-dev
   # video, sound, vision
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libavfilter-dev
   ffmpeg lame libopencv-dev opencv-data libfftw3-dev
