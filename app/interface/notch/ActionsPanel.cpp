@@ -1,0 +1,86 @@
+#include "ActionsPanel.h"
+
+#include "core/Files.h"
+#include "interface/FileIcon.h"
+#include "interface/IconButton.h"
+#include "ui/Qui.h"
+
+using namespace qui;
+
+namespace {
+QString title(const Urls& files) {
+    if (files.empty()) return {};
+    if (files.size() == 1) return QString::fromStdString(files::name(files.front()));
+    return QString::number(files.size()) + " files";
+}
+
+QString subtitle(FileKind kind) {
+    switch (kind) {
+    case FileKind::image:
+        return "Convert or shrink";
+    case FileKind::pdf:
+        return "Convert, shrink or merge";
+    case FileKind::document:
+        return "Convert to";
+    case FileKind::video:
+        return "Crop for social, shrink or convert";
+    case FileKind::audio:
+        return "Convert to another sound format";
+    case FileKind::other:
+        break;
+    }
+    return {};
+}
+} // namespace
+
+View ActionsPanel(const std::shared_ptr<NotchModel>& model) {
+    const Urls& files = model->files();
+    std::weak_ptr<NotchModel> weak = model;
+    View header = HStack(
+        VAlign::Center, 10,
+        {
+            If(!files.empty(), [&] { return FileIcon(files.front(), 30); }),
+            VStack(
+                Align::Leading, 1,
+                {
+                    Text(title(files)).font(14, Weight::Semibold).lineLimit(1).truncation(Truncation::Middle),
+                    Text(subtitle(model->kind())).font(11).foregroundColor(white(0.55)),
+                }),
+            Spacer(),
+            IconButton("xmark.circle.fill", 17,
+                       [weak] {
+                           if (auto m = weak.lock()) m->collapse();
+                       })
+                .opacity(0.7),
+        });
+    View chips = ForEach(
+        model->available(), [](const FileAction& a) { return a.id; },
+        [weak](const FileAction& a) {
+            return ActionChip(a, [weak, a] {
+                if (auto m = weak.lock()) m->run(a);
+            });
+        });
+    return VStack(Align::Leading, 10,
+                  {
+                      header,
+                      Grid(/*columns*/ 6, /*min*/ 10, /*spacing*/ 8, /*rowSpacing*/ 8, {chips}),
+                      Spacer(0),
+                  });
+}
+
+View ActionChip(const FileAction& action, std::function<void()> tap) {
+    return Hover([action, tap](bool hover) {
+        return VStack(Align::Center, 4,
+                      {
+                          Symbol(action.symbol).font(18).frame(std::nullopt, 22),
+                          Text(action.title).font(11, Weight::Semibold).lineLimit(1),
+                      })
+            .frame({.maxWidth = infinity})
+            .frame(std::nullopt, 62)
+            .background(RoundedRectangle(14).fill(white(hover ? 0.24 : 0.1)))
+            .contentShape(RectShape())
+            .onTap(tap)
+            .scaleEffect(hover ? 1.04 : 1)
+            .animation(Animation::easeOut(0.12), hover);
+    });
+}

@@ -1,0 +1,77 @@
+#include "RecentsPanel.h"
+
+#include "core/Files.h"
+#include "core/Workspace.h"
+#include "core/Xdg.h"
+#include "interface/DragSource.h"
+#include "interface/FileIcon.h"
+#include "interface/IconButton.h"
+#include "interface/PillButton.h"
+#include "interface/RelativeDate.h"
+#include "ui/Qui.h"
+
+using namespace qui;
+
+View RecentsPanel(const std::shared_ptr<NotchModel>& model) {
+    const auto& recents = model->recents();
+    std::weak_ptr<NotchModel> weak = model;
+    auto clear = [weak] {
+        if (auto m = weak.lock()) m->clearRecents();
+    };
+    View header = HStack(VAlign::Center, {Text("Recent").font(15, Weight::Semibold), Spacer(),
+                                          If(!recents.empty(), PillButton("Clear list", clear))});
+    View body = If(
+        recents.empty(),
+        [] {
+            return VStack(Align::Leading, 8,
+                          {
+                              Spacer(),
+                              Text("Files you convert will be listed here.")
+                                  .font(12)
+                                  .foregroundColor(white(0.55))
+                                  .frame({.maxWidth = infinity}),
+                              Spacer(),
+                          });
+        },
+        [&] {
+            auto key = [](const RecentItem& i) { return i.id(); };
+            return ScrollView(VStack(Align::Center, 4, {ForEach(recents, key, RecentRow)}));
+        });
+    return VStack(Align::Leading, 8, {header, body});
+}
+
+View RecentRow(const RecentItem& item) {
+    const auto path = item.url;
+    const QString name = QString::fromStdString(files::name(path));
+    const QString folder = QString::fromStdString(files::withTilde(path.parent_path(), xdg::home()));
+    const QString age = RelativeDateFormatter::shared().string(item.date, Date::now());
+    return Hover([=](bool hover) {
+        return HStack(VAlign::Center, 9,
+                      {
+                          DragSource({QUrl::fromLocalFile(QString::fromStdString(path.string()))},
+                                     [path] { return FileIcon(path, 26); })
+                              .frame(26, 26),
+                          VStack(Align::Leading, 0,
+                                 {
+                                     Text(name)
+                                         .font(12, Weight::Semibold)
+                                         .lineLimit(1)
+                                         .truncation(Truncation::Middle),
+                                     Text(folder)
+                                         .font(10)
+                                         .foregroundColor(white(0.5))
+                                         .lineLimit(1)
+                                         .truncation(Truncation::Head),
+                                 }),
+                          Spacer(6),
+                          Text(age).font(10).foregroundColor(white(0.45)),
+                          IconButton("magnifyingglass.circle.fill", 15,
+                                     [path] { Workspace::shared().reveal({path}); })
+                              .opacity(0.8),
+                      })
+            .padding(Edges::Horizontal, 8)
+            .padding(Edges::Vertical, 4)
+            .background(RoundedRectangle(9).fill(white(hover ? 0.14 : 0.06)))
+            .onTap(2, [path] { Workspace::shared().open(path); });
+    });
+}

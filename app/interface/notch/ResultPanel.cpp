@@ -1,0 +1,66 @@
+#include "ResultPanel.h"
+
+#include "core/Files.h"
+#include "core/Workspace.h"
+#include "interface/DragSource.h"
+#include "interface/FileIcon.h"
+#include "interface/PillButton.h"
+#include "ui/Qui.h"
+
+using namespace qui;
+
+namespace {
+QString names(const Urls& urls) {
+    if (urls.size() == 1) return QString::fromStdString(files::name(urls.front()));
+    return QString::number(urls.size()) + " files saved";
+}
+
+std::vector<QUrl> fileUrls(const Urls& urls) {
+    std::vector<QUrl> out;
+    for (const auto& u : urls)
+        out.push_back(QUrl::fromLocalFile(QString::fromStdString(u.string())));
+    return out;
+}
+} // namespace
+
+View ResultPanel(const std::shared_ptr<NotchModel>& model, const Urls& urls) {
+    std::weak_ptr<NotchModel> weak = model;
+    View icon = If(!urls.empty(), [&] {
+        const auto first = urls.front();
+        return DragSource(fileUrls(urls), [first] { return FileIcon(first, 46); }).frame(46, 46);
+    });
+    View result = HStack(VAlign::Center, 12,
+                         {
+                             icon,
+                             VStack(Align::Leading, 2,
+                                    {
+                                        HStack(VAlign::Center, 6,
+                                               {
+                                                   Symbol("checkmark.circle.fill").foregroundColor(green),
+                                                   Text("Done").font(15, Weight::Semibold),
+                                               }),
+                                        Text(names(urls))
+                                            .font(12)
+                                            .foregroundColor(white(0.65))
+                                            .lineLimit(1)
+                                            .truncation(Truncation::Middle),
+                                        Text("Saved next to the original. Drag the icon anywhere.")
+                                            .font(11)
+                                            .foregroundColor(white(0.45)),
+                                    }),
+                             Spacer(0),
+                         });
+    auto reveal = [weak, urls] {
+        Workspace::shared().reveal(urls);
+        if (auto m = weak.lock()) m->collapse();
+    };
+    auto back = [weak] {
+        if (auto m = weak.lock()) m->back();
+    };
+    auto close = [weak] {
+        if (auto m = weak.lock()) m->collapse();
+    };
+    View buttons = HStack(VAlign::Center, {PillButton("Show in Finder", reveal), PillButton("Do more", back),
+                                           PillButton("Close", close), Spacer()});
+    return VStack(Align::Center, 9, {Spacer(0), result, buttons, Spacer(0)});
+}
