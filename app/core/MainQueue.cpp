@@ -1,5 +1,6 @@
 #include "MainQueue.h"
 
+#include <chrono>
 #include <stdexcept>
 
 namespace {
@@ -17,6 +18,10 @@ void schedule(MainQueue& queue, double seconds, std::shared_ptr<std::function<vo
     });
 }
 } // namespace
+
+double MainQueue::wallClock() const {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
 
 Cancellable MainQueue::every(double seconds, std::function<void()> block) {
     Cancellable handle(std::make_shared<std::atomic<bool>>(false));

@@ -27,6 +27,8 @@ public:
     virtual Cancellable after(double seconds, std::function<void()> block) = 0;
     // Seconds on a monotonic clock.
     virtual double now() const = 0;
+    // Seconds since 1970 on the wall clock, for what shows or follows the time of day.
+    virtual double wallClock() const;
 
     // Runs `block` every `seconds` until the handle is cancelled.
     Cancellable every(double seconds, std::function<void()> block);

@@ -11,6 +11,9 @@ public:
     void post(std::function<void()> block) override;
     Cancellable after(double seconds, std::function<void()> block) override;
     double now() const override { return now_; }
+    // The wall clock moves with the virtual clock; it starts at the real time of day unless set.
+    double wallClock() const override { return wallOrigin_ + now_; }
+    void setWallClock(double secondsSince1970) { wallOrigin_ = secondsSince1970 - now_; }
 
     // Runs everything posted, then moves the clock forward, running each block as it falls due.
     void advance(double seconds);
@@ -35,5 +38,6 @@ private:
     std::vector<std::function<void()>> posted_;
     std::vector<Timer> timers_;
     double now_ = 0;
+    double wallOrigin_ = MainQueue::wallClock();
     long long order_ = 0;
 };

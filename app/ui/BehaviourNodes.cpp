@@ -3,8 +3,6 @@
 #include "Host.h"
 #include "Record.h"
 
-#include <chrono>
-
 namespace qui {
 
 void EnvNode::mountChildren(MountContext& mc) {
@@ -29,8 +27,7 @@ void PeriodicNode::mountChildren(MountContext& mc) {
         record->periodic = mc.host.every(period);
         record->periodicRunning = true;
     }
-    double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    children = {body(now)};
+    children = {body(mc.host.wallClock())};
     PassNode::mountChildren(mc);
 }
 

@@ -80,7 +80,7 @@ private:
 };
 
 // Content rebuilt every `period` seconds while it is in the tree; the body gets the wall-clock time
-// in seconds since 1970.
+// in seconds since 1970, from the host's main queue.
 class PeriodicNode : public NodeImpl<PeriodicNode, PassNode> {
 public:
     PeriodicNode(double period, std::function<NodePtr(double)> body)

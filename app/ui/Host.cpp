@@ -83,6 +83,11 @@ double Host::now() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+double Host::wallClock() const {
+    if (MainQueue* q = queue()) return q->wallClock();
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 void Host::setRoot(std::function<View()> builder) {
     builder_ = std::move(builder);
     invalidate();

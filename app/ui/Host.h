@@ -91,6 +91,8 @@ public:
     void drawGhosts(Node& parent, DrawContext& ctx);
     void registerNative(NativeNode* n) { natives_.push_back(n); }
     double now() const;
+    // Seconds since 1970, from the main queue's wall clock (so virtual in tests).
+    double wallClock() const;
     MainQueue* queue() const;
 
 private:

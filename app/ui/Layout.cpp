@@ -49,16 +49,24 @@ Layout::Found Layout::describe(Node* n) const {
     if (!n) return f;
     f.node = n;
     f.layoutFrame = n->frame;
+    // A node still entering is drawn in its transition's state: moved, scaled and faded with it.
+    auto entering = [](Node* k) -> const Transition* {
+        return k->record && k->record->entering ? &*k->record->entering : nullptr;
+    };
     QRectF r = n->shown;
     QTransform own = n->effectTransform(true);
     if (!own.isIdentity()) r = own.mapRect(r);
+    if (auto* e = entering(n)) r = e->transformAt(n->record->enterProgress, n->shown).mapRect(r);
     for (Node* k = n->parent; k; k = k->parent) {
         QTransform t = k->effectTransform(true);
         if (!t.isIdentity()) r = t.mapRect(r);
+        if (auto* e = entering(k)) r = e->transformAt(k->record->enterProgress, k->shown).mapRect(r);
     }
     f.frame = r;
-    for (Node* k = n; k; k = k->parent)
+    for (Node* k = n; k; k = k->parent) {
         if (auto* o = dynamic_cast<OpacityNode*>(k)) f.opacity *= o->shownValue;
+        if (auto* e = entering(k)) f.opacity *= e->opacityAt(k->record->enterProgress);
+    }
     f.color = colorBelow(n).value_or(QColor());
     if (auto* t = dynamic_cast<TextNode*>(n)) {
         f.text = t->text;

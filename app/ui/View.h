@@ -185,7 +185,8 @@ template <class Range, class KeyFn, class Body> View ForEach(const Range& items,
     return Group(std::move(views));
 }
 
-// Content rebuilt every `period` seconds while shown; `body` gets the wall-clock time in seconds.
+// Content rebuilt every `period` seconds while shown; `body` gets the wall-clock time in seconds since
+// 1970, from the main queue (so tests set it on virtual time).
 View Periodic(double period, std::function<View(double now)> body);
 
 } // namespace qui

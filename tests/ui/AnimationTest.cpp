@@ -134,3 +134,22 @@ TEST_F(HostTest, MoveAndScaleTransitionsStartFromTheirActiveState) {
     EXPECT_EQ(alphaAt(img, {110, 10}), 0);
     EXPECT_EQ(alphaAt(img, {150, 40}), 0);
 }
+
+TEST_F(HostTest, LayoutQueriesSeeEnteringViewsWhereTheyAreDrawn) {
+    Published<bool> present(false);
+    show([&] {
+        return ZStack(Alignment::Top,
+                      {Color(clear).frame(300, 200),
+                       If(present(), VStack({Color(red).frame(100, 50).id("box")})
+                                         .transition(Transition::move(Edge::Top) + Transition::opacity()))});
+    });
+    withAnimation(Animation::linear(1), [&] { present.set(true); });
+    queue->advance(0.5);
+    auto box = find("box");
+    EXPECT_NEAR(box.frame.top(), -25, 1); // half way down from its own height above
+    EXPECT_NEAR(box.opacity, 0.5, 0.02);
+    EXPECT_EQ(box.layoutFrame.top(), 0);
+    queue->advance(0.6);
+    EXPECT_EQ(find("box").frame.top(), 0);
+    EXPECT_EQ(find("box").opacity, 1);
+}
