@@ -1,0 +1,267 @@
+#include "NotchView.h"
+
+#include "ArtworkView.h"
+#include "BarsView.h"
+#include "NotchPages.h"
+#include "actions/Prefs.h"
+#include "interface/IconButton.h"
+#include "interface/NotchShape.h"
+#include "interface/TabButton.h"
+#include "media/MusicWatcher.h"
+#include "media/SoundLevels.h"
+#include "miniapps/AppsStore.h"
+#include "shell/NotchModel.h"
+#include "ui/Qui.h"
+
+using namespace qui;
+
+namespace {
+// Tabs left of the notch; the rest of the strip goes to its right.
+constexpr std::size_t leftTabs = 5;
+
+// Each page is its own branch, so switching pages replaces one with the other.
+std::string pageKey(const NotchMode& mode) {
+    using Case = NotchMode::Case;
+    switch (mode.kind()) {
+    case Case::app:
+        return "page." + std::string(rawValue(*mode.appID()));
+    case Case::working:
+        return "page.working";
+    case Case::done:
+        return "page.done";
+    case Case::failed:
+        return "page.failed";
+    case Case::drop:
+        return "page.drop";
+    case Case::actions:
+        return "page.actions";
+    case Case::settings:
+        return "page.settings";
+    case Case::arrange:
+        return "page.arrange";
+    case Case::more:
+        return "page.more";
+    }
+    return "page";
+}
+
+QString text(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+} // namespace
+
+NotchView::NotchView(std::shared_ptr<NotchModel> model, std::shared_ptr<MusicWatcher> music,
+                     std::shared_ptr<SoundLevels> sound, std::shared_ptr<AppsStore> apps, const Hub& hub,
+                     std::function<void(const Clip&)> paste, std::function<void()> pickColor,
+                     std::function<void()> capture)
+    : model_(std::move(model)), music_(std::move(music)), sound_(std::move(sound)), apps_(std::move(apps)),
+      hub_(hub), paste_(std::move(paste)), pickColor_(std::move(pickColor)), capture_(std::move(capture)),
+      openStyle_(Prefs::openStyle()) {}
+
+bool NotchView::playing() const {
+    const auto& now = music_->now();
+    return now && now->playing;
+}
+
+bool NotchView::timing() const {
+    return false;
+}
+
+bool NotchView::open() const {
+    return model_->expanded() && !model_->halfOpen();
+}
+
+View NotchView::body() const {
+    const QSizeF s = size();
+    const auto shape = outline();
+    const bool island = model_->island();
+    View content = If(
+        open(),
+        [&] {
+            return VStack(0, {tabs(), expandedContent()}).transition(openTransition());
+        },
+        [&] {
+            return If(!model_->expanded() && (playing() || timing()),
+                      [&] { return ears().transition(Transition::opacity()); });
+        });
+    return ZStack(Alignment::Top,
+                  {
+                      ShapeView(*shape).fill(black()),
+                      If(island && open(), [&] { return View(ShapeView(*shape).stroke(white(0.1), 1)); }),
+                      content,
+                  })
+        .frame(s.width(), s.height())
+        .id("notch")
+        .clipShape(*shape)
+        .shadow(black(island && model_->expanded() ? 0.35 : 0), 14, 0, 6)
+        .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::Top})
+        .foregroundColor(white());
+}
+
+QSizeF NotchView::size() const {
+    if (model_->expanded()) {
+        const double below = model_->halfOpen() ? 4 : NotchModel::expandedSize.height;
+        return {NotchModel::expandedSize.width, model_->stripHeight() + below};
+    }
+    if (model_->island()) {
+        const auto tag = NotchModel::islandSize(model_->notch, playing(), timing());
+        return {tag.width, tag.height};
+    }
+    return {NotchModel::collapsedWidth(model_->notch.width, playing(), timing()), model_->notch.height};
+}
+
+std::shared_ptr<CustomShape> NotchView::outline() const {
+    if (model_->island())
+        return std::make_shared<RoundedRectShape>(open()               ? 26
+                                                  : model_->expanded() ? 20
+                                                                       : 14,
+                                                  CornerStyle::Continuous);
+    return std::make_shared<NotchShape>(open() ? 24 : 9);
+}
+
+Transition NotchView::openTransition() const {
+    switch (openStyle_) {
+    case 1:
+        return Transition::scaled(0.7, UnitPoint::top) + Transition::opacity();
+    case 2:
+        return Transition::opacity();
+    case 3:
+        return Transition::move(Edge::Top) + Transition::opacity();
+    case 4:
+        return Transition::offsetBy(0, -18) + Transition::opacity();
+    default:
+        return Transition::scaled(0.96, UnitPoint::top) + Transition::opacity();
+    }
+}
+
+View NotchView::tabs() const {
+    std::vector<AppID> left, right;
+    if (model_->showsTabs()) {
+        const std::vector<AppID> strip = apps_->strip();
+        for (std::size_t i = 0; i < strip.size(); ++i)
+            (i < leftTabs ? left : right).push_back(strip[i]);
+    }
+    auto tabFor = [this](AppID id) { return tab(id); };
+    auto key = [](AppID id) { return std::string(rawValue(id)); };
+    std::vector<View> trailing = {ForEach(right, key, tabFor)};
+    if (model_->showsTabs()) {
+        const auto page = model_->mode().kind();
+        auto model = model_;
+        if (apps_->overflows())
+            trailing.push_back(TabButton("ellipsis", "All mini apps", page == NotchMode::Case::more,
+                                         [model] { model->go(NotchMode::more()); }));
+        trailing.push_back(TabButton("gearshape.fill", "Settings",
+                                     page == NotchMode::Case::settings || page == NotchMode::Case::arrange,
+                                     [model] { model->go(NotchMode::settings()); }));
+    }
+    return HStack(VAlign::Center, 0,
+                  {
+                      HStack(VAlign::Center, 3, {ForEach(left, key, tabFor)})
+                          .frame({.maxWidth = infinity, .alignment = Alignment::Leading}),
+                      Color(clear).frame(model_->stripGap(), std::nullopt).id("gap"),
+                      HStack(VAlign::Center, 3, std::move(trailing))
+                          .frame({.maxWidth = infinity, .alignment = Alignment::Trailing}),
+                  })
+        .padding(Insets(model_->island() ? 6 : 0, 16, 0, 16))
+        .frame(std::nullopt, model_->stripHeight())
+        .id("strip");
+}
+
+View NotchView::tab(AppID id) const {
+    auto model = model_;
+    return TabButton(std::string(symbol(id)), text(title(id)), model_->mode() == NotchMode::app(id),
+                     badge(id), [model, id] { model->go(NotchMode::app(id)); });
+}
+
+int NotchView::badge(AppID) const {
+    return 0;
+}
+
+View NotchView::ears() const {
+    const double w = playing() && timing() ? 100 : 64;
+    return HStack(VAlign::Center, 0,
+                  {
+                      leftEar().frame(w, std::nullopt).id("ear.left"),
+                      Spacer(0),
+                      rightEar().frame(w, std::nullopt).id("ear.right"),
+                  })
+        .padding(Edges::Horizontal, model_->island() ? 12 : 6)
+        .frame(std::nullopt, size().height());
+}
+
+View NotchView::leftEar() const {
+    auto music = music_;
+    return If(
+        playing(),
+        [&] {
+            return HStack(VAlign::Center, 7,
+                          {
+                              ArtworkView(music_->artwork(), 20, 5).onTap([music] { music->playPause(); }),
+                              BarsView(sound_->levels(), true).frame(22, 15),
+                          });
+        },
+        [] { return Symbol("timer").font(13).foregroundColor(white(0.85)); });
+}
+
+View NotchView::rightEar() const {
+    auto music = music_;
+    return HStack(VAlign::Center, 0,
+                  {
+                      If(playing(),
+                         [&] {
+                             return HStack(VAlign::Center, 0,
+                                           {
+                                               IconButton(music_->muted() ? "speaker.slash.fill"
+                                                                          : "speaker.wave.2.fill",
+                                                          11, [music] { music->toggleMute(); }),
+                                               IconButton("forward.fill", 11, [music] { music->next(); }),
+                                           });
+                         }),
+                  });
+}
+
+View NotchView::expandedContent() const {
+    const NotchMode mode = model_->mode();
+    View page;
+    switch (mode.kind()) {
+    case NotchMode::Case::app:
+        page = appPage(*mode.appID());
+        break;
+    case NotchMode::Case::working:
+        page = WorkingPage(*mode.title(), model_->progress());
+        break;
+    case NotchMode::Case::failed:
+        page = FailedPage(model_, *mode.message());
+        break;
+    case NotchMode::Case::drop:
+        page = DropPage(model_, apps_->isOn(AppID::shelf));
+        break;
+    case NotchMode::Case::done:
+    case NotchMode::Case::actions:
+    case NotchMode::Case::settings:
+    case NotchMode::Case::arrange:
+    case NotchMode::Case::more:
+        break;
+    }
+    return page.id(pageKey(mode)).padding(Insets(2, 26, 16, 26));
+}
+
+View NotchView::appPage(AppID id) const {
+    switch (id) {
+    case AppID::home:
+        return HomePage(music_, sound_);
+    case AppID::shelf:
+    case AppID::clipboard:
+    case AppID::todo:
+    case AppID::note:
+    case AppID::timer:
+    case AppID::calendar:
+    case AppID::system:
+    case AppID::color:
+    case AppID::mirror:
+    case AppID::capture:
+    case AppID::recents:
+        break;
+    }
+    return EmptyView();
+}
