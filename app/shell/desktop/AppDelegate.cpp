@@ -4,11 +4,11 @@
 #include "EditMenu.h"
 #include "EscapeKeyFilter.h"
 #include "FilePick.h"
-#include "NotchBody.h"
 #include "NotchPanel.h"
 #include "ScreenChangeRelay.h"
 #include "StatusItem.h"
 #include "UpdateCheck.h"
+#include "core/Defaults.h"
 #include "core/NotificationCenter.h"
 #include "media/PlayingFlag.h"
 #include "miniapps/Notifications.h"
@@ -16,6 +16,7 @@
 #include "platform/X11DragWatcher.h"
 #include "platform/X11Pointer.h"
 #include "shell/BundleInfo.h"
+#include "ui/ViewHost.h"
 
 #include <QApplication>
 
@@ -125,7 +126,23 @@ void AppDelegate::launch() {
 }
 
 QWidget* AppDelegate::makeRootView() {
-    return new NotchBody(model_);
+    auto* view = new qui::ViewHost;
+    // The paste, colour-pick and text-capture hand-offs join here as the delegate gains them.
+    std::weak_ptr<Hub> hub = hub_;
+    std::weak_ptr<NotchModel> model = model_;
+    view->setRoot([hub, model] {
+        auto h = hub.lock();
+        auto m = model.lock();
+        return h && m ? h->view(m) : qui::EmptyView();
+    });
+    // The opening style lives in the user defaults, not in a published value: a change of it
+    // rebuilds the view so that the next opening and closing use it.
+    std::weak_ptr<qui::Host> host = view->sharedHost();
+    observers_.push_back(Defaults::standard().observe([host](const std::string& key) {
+        if (key != "openStyle") return;
+        if (auto h = host.lock()) h->invalidate();
+    }));
+    return view;
 }
 
 void AppDelegate::wireDrops() {

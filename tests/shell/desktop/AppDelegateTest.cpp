@@ -11,10 +11,12 @@
 #include "shell/desktop/DropHostingView.h"
 #include "shell/desktop/NotchPanel.h"
 #include "support/TestSupport.h"
+#include "ui/ViewHost.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +49,22 @@ protected:
         queue->drain();
         QCoreApplication::processEvents();
         queue->drain();
+    }
+    qui::ViewHost* view() {
+        auto* host = dynamic_cast<DropHostingView*>(panel()->content());
+        return host ? dynamic_cast<qui::ViewHost*>(host->rootView()) : nullptr;
+    }
+    QImage picture() {
+        settle();
+        return view()->grab().toImage();
+    }
+    void click(QPoint p) {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, p, view()->mapToGlobal(p), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(view(), &e);
+        }
+        settle();
     }
     NotchPanel* panel() {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -149,4 +167,45 @@ TEST_F(AppDelegateTest, APlayingTrackSamplesLevelsAndWidensTheCollapsedStrip) {
     EXPECT_FALSE(sound->running());
     settle();
     EXPECT_EQ(panel()->geometry(), collapsedFrame);
+}
+
+TEST_F(AppDelegateTest, ThePanelDrawsTheRootViewFromItsTopCentre) {
+    launch({"quillaby", "--show"});
+    ASSERT_NE(view(), nullptr);
+    queue->advance(1);
+    QImage open = picture();
+    ASSERT_EQ(open.size(), QSize(608, 262));
+    EXPECT_EQ(open.pixel(304, 120), qRgba(0, 0, 0, 255)) << "the open body";
+    EXPECT_EQ(qAlpha(open.pixel(10, 100)), 0) << "the margins are transparent";
+    EXPECT_EQ(qAlpha(open.pixel(304, 250)), 0);
+
+    delegate->model()->collapse();
+    queue->advance(1);
+    QImage collapsed = picture();
+    ASSERT_EQ(collapsed.size(), QSize(202, 24));
+    EXPECT_EQ(collapsed.pixel(101, 12), qRgba(0, 0, 0, 255)) << "the empty black strip";
+}
+
+TEST_F(AppDelegateTest, ClickingATabOnTheOpenPanelSwitchesThePage) {
+    launch({"quillaby", "--show"});
+    queue->advance(1);
+    // On the 190 × 24 band the strip is 24 tall; its first tab (home) starts 16 into the 560-wide
+    // body, which hangs 24 in from the panel's edge. The second tab is the shelf.
+    click(QPoint(24 + 16 + 30 + 3 + 15, 12));
+    EXPECT_EQ(delegate->model()->mode(), NotchModel::Mode::app(AppID::shelf));
+    click(QPoint(10, 100)); // the transparent margin takes no part
+    EXPECT_EQ(delegate->model()->mode(), NotchModel::Mode::app(AppID::shelf));
+    EXPECT_TRUE(delegate->model()->expanded());
+}
+
+TEST_F(AppDelegateTest, ChangingTheOpeningStyleRebuildsTheView) {
+    launch();
+    settle();
+    const int before = view()->host().stats.rebuilds;
+    defaults->set("openStyle", 3);
+    settle();
+    EXPECT_EQ(view()->host().stats.rebuilds, before + 1);
+    defaults->set("soundQuality", 2);
+    settle();
+    EXPECT_EQ(view()->host().stats.rebuilds, before + 1) << "other settings are not the view's";
 }

@@ -1,11 +1,9 @@
 // The small Qt pieces of the menu-bar application: menus, the update check, the Escape key, the
-// panel's frame and the body it draws.
-#include "core/Defaults.h"
+// panel's frame.
 #include "core/ManualQueue.h"
 #include "shell/desktop/EditMenu.h"
 #include "shell/desktop/EscapeKeyFilter.h"
 #include "shell/desktop/FilePick.h"
-#include "shell/desktop/NotchBody.h"
 #include "shell/desktop/NotchPanel.h"
 #include "shell/desktop/StatusItem.h"
 #include "shell/desktop/UpdateCheck.h"
@@ -17,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -208,37 +205,6 @@ TEST(NotchPanel, FramesOnHalfPixelsReadBackAsSet) {
     EXPECT_EQ(panel.frame(), (ScreenRect{452, 0, 608, 270}));
     EXPECT_EQ(content->geometry(), QRect(0, 0, 608, 270));
     EXPECT_TRUE(panel.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
-}
-
-TEST(NotchBody, DrawsTheBlackBodyAtTheModelsSize) {
-    Defaults::install(std::make_shared<MemoryDefaults>());
-    MainQueue::install(std::make_shared<ManualQueue>());
-    auto model = NotchModel::create();
-    model->notch = {190, 24};
-    NotchBody body(model);
-    auto alphaAt = [&](int x, int y) {
-        QImage image(body.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        body.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-        const QColor c = image.pixelColor(x, y);
-        EXPECT_TRUE(c.alpha() == 0 || (c.red() == 0 && c.green() == 0 && c.blue() == 0)) << "black or clear";
-        return c.alpha();
-    };
-
-    body.resize(608, 262);
-    model->expanded.set(true);
-    EXPECT_EQ(alphaAt(304, 120), 255) << "the open shape";
-    EXPECT_EQ(alphaAt(10, 120), 0) << "side margin";
-    EXPECT_EQ(alphaAt(304, 250), 0) << "bottom margin";
-
-    model->expanded.set(false);
-    EXPECT_EQ(alphaAt(304, 10), 255) << "closing: the strip at the top centre";
-    EXPECT_EQ(alphaAt(304, 60), 0);
-    EXPECT_EQ(alphaAt(150, 10), 0);
-
-    body.resize(202, 24);
-    EXPECT_EQ(alphaAt(2, 2), 255) << "the collapsed panel is all notch";
-    EXPECT_EQ(alphaAt(0, 23), 0) << "rounded below";
 }
 
 #include "DesktopPiecesTest.moc"

@@ -173,3 +173,24 @@ TEST_F(EndToEnd, TheBandFollowsTheDesktopsTopPanel) {
     workArea(40);
     EXPECT_TRUE(eventually([&] { return is({539, 0, 202, 40, true, true}); }, 20s)) << frame();
 }
+
+TEST_F(EndToEnd, AClickOnATabOfTheOpenNotchSwitchesThePage) {
+    session.pointer({"mousemove", "100", "700"});
+    ASSERT_NO_FATAL_FAILURE(launch({"--show"}));
+    ASSERT_TRUE(eventually([&] { return is(open); }, 20s)) << frame();
+    // The open body is 560 wide in the middle of the panel; its strip is as tall as the 24-point band
+    // and starts with the home tab 16 points in, then the shelf tab. Going to a mini-app's page
+    // remembers it as the last tab.
+    const int shelfTab = open.x + 24 + 16 + 30 + 3 + 15;
+    const auto defaults = session.home() / ".config/quillaby/defaults.json";
+    ASSERT_TRUE(eventually(
+        [&] {
+            session.pointer({"mousemove", std::to_string(shelfTab), "12"});
+            session.pointer({"click", "1"});
+            return std::filesystem::exists(defaults) &&
+                   testing_support::readText(defaults).find("\"lastTab\": \"shelf\"") != std::string::npos;
+        },
+        20s))
+        << "the shelf tab never took the click";
+    EXPECT_TRUE(is(open)) << frame();
+}
