@@ -111,11 +111,10 @@ QSizeF NotchView::size() const {
 }
 
 std::shared_ptr<CustomShape> NotchView::outline() const {
-    if (model_->island())
-        return std::make_shared<RoundedRectShape>(open()               ? 26
-                                                  : model_->expanded() ? 20
-                                                                       : 14,
-                                                  CornerStyle::Continuous);
+    if (model_->island()) {
+        const double radius = open() ? 26 : model_->expanded() ? 20 : 14;
+        return std::make_shared<RoundedRectShape>(radius, CornerStyle::Continuous);
+    }
     return std::make_shared<NotchShape>(open() ? 24 : 9);
 }
 
@@ -135,21 +134,21 @@ Transition NotchView::openTransition() const {
 }
 
 View NotchView::tabs() const {
+    auto key = [](AppID id) { return std::string(rawValue(id)); };
+    auto tabFor = [this](AppID id) { return tab(id); };
     std::vector<AppID> left, right;
+    std::vector<View> trailing;
     if (model_->showsTabs()) {
         const std::vector<AppID> strip = apps_->strip();
         for (std::size_t i = 0; i < strip.size(); ++i)
             (i < leftTabs ? left : right).push_back(strip[i]);
-    }
-    auto tabFor = [this](AppID id) { return tab(id); };
-    auto key = [](AppID id) { return std::string(rawValue(id)); };
-    std::vector<View> trailing = {ForEach(right, key, tabFor)};
-    if (model_->showsTabs()) {
+        trailing.push_back(ForEach(right, key, tabFor));
         const auto page = model_->mode().kind();
         auto model = model_;
-        if (apps_->overflows())
-            trailing.push_back(TabButton("ellipsis", "All mini apps", page == NotchMode::Case::more,
-                                         [model] { model->go(NotchMode::more()); }));
+        trailing.push_back(If(apps_->overflows(), [&] {
+            return TabButton("ellipsis", "All mini apps", page == NotchMode::Case::more,
+                             [model] { model->go(NotchMode::more()); });
+        }));
         trailing.push_back(TabButton("gearshape.fill", "Settings",
                                      page == NotchMode::Case::settings || page == NotchMode::Case::arrange,
                                      [model] { model->go(NotchMode::settings()); }));
