@@ -1,8 +1,11 @@
 #include "NotchView.h"
 
+#include "ActionsPanel.h"
 #include "ArtworkView.h"
 #include "BarsView.h"
 #include "NotchPages.h"
+#include "RecentsPanel.h"
+#include "ResultPanel.h"
 #include "actions/Prefs.h"
 #include "interface/IconButton.h"
 #include "interface/NotchShape.h"
@@ -229,14 +232,18 @@ View NotchView::expandedContent() const {
     case NotchMode::Case::working:
         page = WorkingPage(*mode.title(), model_->progress());
         break;
+    case NotchMode::Case::done:
+        page = ResultPanel(model_, *mode.results());
+        break;
     case NotchMode::Case::failed:
         page = FailedPage(model_, *mode.message());
         break;
     case NotchMode::Case::drop:
         page = DropPage(model_, apps_->isOn(AppID::shelf));
         break;
-    case NotchMode::Case::done:
     case NotchMode::Case::actions:
+        page = ActionsPanel(model_);
+        break;
     case NotchMode::Case::settings:
     case NotchMode::Case::arrange:
     case NotchMode::Case::more:
@@ -249,6 +256,8 @@ View NotchView::appPage(AppID id) const {
     switch (id) {
     case AppID::home:
         return HomePage(music_, sound_);
+    case AppID::recents:
+        return RecentsPanel(model_);
     case AppID::shelf:
     case AppID::clipboard:
     case AppID::todo:
@@ -259,7 +268,6 @@ View NotchView::appPage(AppID id) const {
     case AppID::color:
     case AppID::mirror:
     case AppID::capture:
-    case AppID::recents:
         break;
     }
     return EmptyView();

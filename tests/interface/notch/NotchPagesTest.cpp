@@ -90,3 +90,31 @@ TEST_F(NotchTest, DropPageShowsTwoZonesWithTheShelfOnElseOneBigHint) {
         }
     }
 }
+
+TEST_F(NotchTest, EachModeShowsItsOwnPage) {
+    model->files.set({"/tmp/photo.png"});
+    model->available.force({FileAction{"jpg", "JPEG", "photo", {}}});
+    struct Case {
+        NotchModel::Mode mode;
+        QString key, shows;
+    } cases[] = {
+        {NotchModel::Mode::home(), "page.home", "Nothing playing"},
+        {NotchModel::Mode::actions(), "page.actions", "JPEG"},
+        {NotchModel::Mode::working("JPEG"), "page.working", "Working on JPEG…"},
+        {NotchModel::Mode::done({"/tmp/photo.jpg"}), "page.done", "Done"},
+        {NotchModel::Mode::failed("Nope"), "page.failed", "Nope"},
+        {NotchModel::Mode::drop(), "page.drop", "Keep on shelf"},
+        {NotchModel::Mode::app(AppID::recents), "page.recents", "Recent"},
+    };
+    for (const Case& c : cases) {
+        open(c.mode);
+        EXPECT_TRUE(find(c.key)) << describe(c.mode);
+        EXPECT_TRUE(find(c.shows)) << describe(c.mode);
+        for (const Case& other : cases) {
+            if (other.key == c.key) continue;
+            EXPECT_FALSE(find(other.key)) << describe(c.mode) << " " << other.key.toStdString();
+        }
+    }
+    open(NotchModel::Mode::actions());
+    EXPECT_EQ(find("page.actions").frame.size(), QSizeF(508, 190));
+}
