@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace qui {
 
@@ -60,21 +59,37 @@ QSizeF StackNode::arrange(const Proposal& p, std::vector<QSizeF>& sizes) {
             double lo = qui::along(items[i]->sizeThatFits(Proposal::make(axis, 0.0, across)), axis);
             flex[i] = std::isnan(hi - lo) ? infinity : hi - lo;
         }
-        std::vector<std::size_t> order(n);
-        std::iota(order.begin(), order.end(), 0);
+        // Spacers yield: the other children share the length less the spacers' minimums, and the
+        // spacers then share what those leave. So a text beside a spacer is only shortened when it
+        // does not fit, while views that both want room still share it evenly.
+        std::vector<std::size_t> order, spacers;
+        double reserved = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (auto* spacer = dynamic_cast<const SpacerNode*>(items[i])) {
+                spacers.push_back(i);
+                reserved += spacer->minLength;
+            } else {
+                order.push_back(i);
+            }
+        }
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
             double pa = items[a]->layoutPriority(), pb = items[b]->layoutPriority();
             if (pa != pb) return pa > pb;
             return flex[a] < flex[b];
         });
-        double remaining = *along - gaps;
-        std::size_t left = n;
-        for (std::size_t i : order) {
-            double offer = std::isinf(remaining) ? remaining : std::max(0.0, remaining / double(left));
-            sizes[i] = items[i]->sizeThatFits(Proposal::make(axis, offer, across));
-            if (!std::isinf(remaining)) remaining -= qui::along(sizes[i], axis);
-            --left;
-        }
+        double remaining = *along - gaps - reserved;
+        auto share = [&](const std::vector<std::size_t>& children) {
+            std::size_t left = children.size();
+            for (std::size_t i : children) {
+                double offer = std::isinf(remaining) ? remaining : std::max(0.0, remaining / double(left));
+                sizes[i] = items[i]->sizeThatFits(Proposal::make(axis, offer, across));
+                if (!std::isinf(remaining)) remaining -= qui::along(sizes[i], axis);
+                --left;
+            }
+        };
+        share(order);
+        remaining += reserved;
+        share(spacers);
     }
     double total = gaps, cross = 0;
     for (auto& s : sizes) {

@@ -8,7 +8,7 @@ using namespace qui;
 // The actions page header as page code writes it: the API reads like the layout it describes.
 TEST(PageExample, ActionsHeaderAndChipGridLayOutAsWritten) {
     int closed = 0;
-    QString title = "A holiday photograph with a very long file name indeed.heic";
+    QString title = "A holiday photograph from the summer by the sea, with a very long file name indeed.heic";
     std::vector<View> chips;
     for (int i = 0; i < 7; ++i)
         chips.push_back(
