@@ -27,7 +27,11 @@ void collect(Node* n, const QString& key, std::vector<Node*>& out, bool firstOnl
 std::optional<QColor> colorBelow(Node* n) {
     if (auto* t = dynamic_cast<TextNode*>(n)) return t->color;
     if (auto* s = dynamic_cast<SymbolNode*>(n)) return s->color;
-    if (auto* s = dynamic_cast<ShapeNode*>(n)) return s->fills() ? s->shownFill : s->shownStroke;
+    if (auto* s = dynamic_cast<ShapeNode*>(n)) {
+        // A gradient answers with its first colour.
+        if (s->gradient && !s->gradient->colors.empty()) return s->gradient->colors.front();
+        return s->fillsWithColor() ? s->shownFill : s->shownStroke;
+    }
     for (auto& c : n->children)
         if (auto col = colorBelow(c.get())) return col;
     return std::nullopt;

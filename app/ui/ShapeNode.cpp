@@ -2,6 +2,8 @@
 
 #include "RasterCache.h"
 
+#include <QLinearGradient>
+#include <algorithm>
 #include <cstring>
 #include <typeinfo>
 
@@ -12,7 +14,7 @@ QColor ShapeNode::fillColor() const {
 }
 
 void ShapeNode::collectTargets(std::vector<double>& out) const {
-    if (fills()) pushColor(out, fillColor());
+    if (fillsWithColor()) pushColor(out, fillColor());
     if (stroke) pushColor(out, strokeColor);
     out.push_back(trimFrom);
     out.push_back(trimTo);
@@ -21,7 +23,7 @@ void ShapeNode::collectTargets(std::vector<double>& out) const {
 }
 
 void ShapeNode::applyPresented(const double* v) {
-    if (fills()) {
+    if (fillsWithColor()) {
         shownFill = readColor(v);
         v += 4;
     }
@@ -38,8 +40,15 @@ void ShapeNode::applyPresented(const double* v) {
     if (!data.empty()) shape->setAnimatableData(data);
 }
 
+bool ShapeNode::fillVisible() const {
+    if (gradient)
+        return std::any_of(gradient->colors.begin(), gradient->colors.end(),
+                           [](const QColor& c) { return c.alpha() > 0; });
+    return fills() && shownFill.alpha() > 0;
+}
+
 QRectF ShapeNode::visualBounds() const {
-    bool visible = (fills() && shownFill.alpha() > 0) || (stroke && shownStroke.alpha() > 0);
+    bool visible = fillVisible() || (stroke && shownStroke.alpha() > 0);
     if (!visible) return {};
     double out = stroke && !strokeInside ? stroke->width : 0;
     return shown.adjusted(-out, -out, out, out);
@@ -55,7 +64,13 @@ std::uint64_t ShapeNode::pictureKey() const {
     for (double d : shape->animatableData())
         k = mixHash(k, bits(d));
     k = mixHash(mixHash(k, bits(shown.width())), bits(shown.height()));
-    k = mixHash(k, fills() ? shownFill.rgba64() : 1);
+    k = mixHash(k, fillsWithColor() ? shownFill.rgba64() : 1);
+    if (gradient) {
+        for (const QColor& c : gradient->colors)
+            k = mixHash(k, c.rgba64());
+        for (double d : {gradient->start.x, gradient->start.y, gradient->end.x, gradient->end.y})
+            k = mixHash(k, bits(d));
+    }
     if (stroke) {
         k = mixHash(mixHash(k, shownStroke.rgba64()), bits(stroke->width));
         for (double d : stroke->dash)
@@ -69,7 +84,7 @@ std::uint64_t ShapeNode::pictureKey() const {
 void ShapeNode::draw(DrawContext& ctx) {
     if (ctx.opacity <= 0 || shown.isEmpty()) return;
     applyOpacity(ctx);
-    if (ctx.covered && fills() && shownFill.alpha() == 255 && ctx.opacity >= 1 &&
+    if (ctx.covered && fillsWithColor() && shownFill.alpha() == 255 && ctx.opacity >= 1 &&
         ctx.painter->worldTransform().type() <= QTransform::TxTranslate)
         for (const QRectF& r : shape->innerRects(shown))
             ctx.covered->push_back(ctx.painter->worldTransform().mapRect(r));
@@ -83,11 +98,20 @@ void ShapeNode::draw(DrawContext& ctx) {
     paint(*ctx.painter);
 }
 
+QBrush ShapeNode::fillBrush() const {
+    if (!gradient) return shownFill;
+    QLinearGradient blend(gradient->start.in(shown), gradient->end.in(shown));
+    const auto& colors = gradient->colors;
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        blend.setColorAt(colors.size() == 1 ? 0 : double(i) / double(colors.size() - 1), colors[i]);
+    return blend;
+}
+
 void ShapeNode::paint(QPainter& p) {
-    if (fills() && shownFill.alpha() > 0) {
+    if (fillVisible()) {
         QPainterPath path = shape->path(shown);
         if (shownFrom > 0 || shownTo < 1) path = trimmedPath(path, shownFrom, shownTo);
-        p.fillPath(path, shownFill);
+        p.fillPath(path, fillBrush());
     }
     if (stroke && shownStroke.alpha() > 0 && stroke->width > 0) {
         QPainterPath path = strokeInside ? shape->insetPath(shown, stroke->width / 2) : shape->path(shown);

@@ -193,7 +193,17 @@ Shape Shape::changed(const std::function<void(ShapeNode&)>& f) const {
 }
 
 Shape Shape::fill(const QColor& c) const {
-    return changed([&](ShapeNode& n) { n.fill = c; });
+    return changed([&](ShapeNode& n) {
+        n.fill = c;
+        n.gradient.reset();
+    });
+}
+
+Shape Shape::fill(const Gradient& g) const {
+    return changed([&](ShapeNode& n) {
+        n.gradient = g;
+        n.fill.reset();
+    });
 }
 
 Shape Shape::stroke(const QColor& c, const StrokeStyle& style) const {
@@ -273,6 +283,9 @@ Shape Circle() {
 }
 View Color(const QColor& c) {
     return Rectangle().fill(c);
+}
+View LinearGradient(std::vector<QColor> colors, UnitPoint start, UnitPoint end) {
+    return Rectangle().fill(Gradient{std::move(colors), start, end});
 }
 View EmptyView() {
     return View();

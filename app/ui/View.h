@@ -109,6 +109,7 @@ class Shape : public View {
 public:
     explicit Shape(std::shared_ptr<ShapeNode> n) : View(n), shape_(std::move(n)) {}
     Shape fill(const QColor& c) const;
+    Shape fill(const Gradient& gradient) const;
     Shape stroke(const QColor& c, double width = 1) const { return stroke(c, StrokeStyle{.width = width}); }
     Shape stroke(const QColor& c, const StrokeStyle& style) const;
     // A border inside the edge (the shape inset by half the width), optionally dashed.
@@ -145,6 +146,8 @@ Shape Capsule(CornerStyle style = CornerStyle::Continuous);
 Shape Circle();
 Shape ShapeView(const CustomShape& shape);
 View Color(const QColor& c);
+// A rectangle filling the proposal with `colors` blended from `start` to `end`.
+View LinearGradient(std::vector<QColor> colors, UnitPoint start, UnitPoint end);
 View EmptyView();
 View Spacer(double minLength = 8);
 View ProgressBar(double value, double total = 1);

@@ -9,6 +9,17 @@ namespace {
 QRgb at(const QImage& img, double x, double y) {
     return img.pixel(int(x * 2), int(y * 2));
 }
+
+// Colours equal channel by channel within `tolerance`.
+::testing::AssertionResult near(QRgb pixel, const QColor& expected, int tolerance = 3) {
+    const QColor c(pixel);
+    if (std::abs(c.red() - expected.red()) <= tolerance &&
+        std::abs(c.green() - expected.green()) <= tolerance &&
+        std::abs(c.blue() - expected.blue()) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << c.name().toStdString() << " is not near " << expected.name().toStdString();
+}
 } // namespace
 
 TEST(Render, ClipsAreAntialiasedShapes) {
@@ -104,4 +115,46 @@ TEST(Render, CachedShapePicturesMatchDirectDrawing) {
     EXPECT_NEAR(inkCached / inkDirect, 1, 0.01);
     EXPECT_NEAR(cx / inkCached, dx / inkDirect, 0.1); // in device pixels
     EXPECT_NEAR(cy / inkCached, dy / inkDirect, 0.1);
+}
+
+TEST(Render, LinearGradientBlendsFromStartToEndAndKeepsTheEndColoursBeyond) {
+    // From the top-leading corner to the bottom-trailing one, the diagonal carries the blend; the
+    // other two corners lie halfway along it.
+    QImage img =
+        render(LinearGradient({red, blue}, UnitPoint::topLeading, UnitPoint::bottomTrailing), {100, 100});
+    EXPECT_TRUE(near(at(img, 0.2, 0.2), red));
+    EXPECT_TRUE(near(at(img, 99.8, 99.8), blue));
+    const QColor half((red.red() + blue.red()) / 2, (red.green() + blue.green()) / 2,
+                      (red.blue() + blue.blue()) / 2);
+    EXPECT_TRUE(near(at(img, 99.8, 0.2), half));
+    EXPECT_TRUE(near(at(img, 0.2, 99.8), half));
+    EXPECT_TRUE(near(at(img, 50, 50), half));
+
+    // A gradient shorter than the shape: the end colours stay beyond its ends.
+    QImage band = render(LinearGradient({red, blue}, UnitPoint{0.4, 0.5}, UnitPoint{0.6, 0.5}), {100, 20});
+    EXPECT_EQ(QColor(at(band, 10, 10)).rgb(), red.rgb());
+    EXPECT_EQ(QColor(at(band, 90, 10)).rgb(), blue.rgb());
+}
+
+TEST(Render, GradientFillsFollowTheShapeAndTheirOpacity) {
+    const QColor seeThrough = QColor::fromRgbF(0, 0, 1, 0.5f);
+    QImage img = render(Circle().fill(Gradient{{seeThrough, seeThrough}}).frame(40, 40), {40, 40});
+    EXPECT_EQ(qAlpha(at(img, 1, 1)), 0); // outside the circle
+    EXPECT_NEAR(qAlpha(at(img, 20, 20)), 128, 1);
+    EXPECT_NEAR(qBlue(at(img, 20, 20)), 128, 1); // premultiplied
+}
+
+TEST(Render, ShapesThatDifferOnlyInTheirGradientAreNotDrawnAlike) {
+    // Small still shapes come from cached pictures: the gradient must be part of what tells them apart.
+    View trio = HStack(0, {
+                              Rectangle().fill(Gradient{{red, red}}).frame(20, 20),
+                              Rectangle().fill(Gradient{{blue, blue}}).frame(20, 20),
+                              Rectangle().fill(Gradient{{red, blue}}).frame(20, 20),
+                          });
+    QImage img = render(trio.frame(60, 20, Alignment::TopLeading), {60, 20});
+    EXPECT_TRUE(near(at(img, 10, 10), red, 0));
+    EXPECT_TRUE(near(at(img, 30, 10), blue, 0));
+    // The third runs from top to bottom, the default direction.
+    EXPECT_TRUE(near(at(img, 50, 0.2), red, 8));
+    EXPECT_TRUE(near(at(img, 50, 19.8), blue, 8));
 }
