@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "RunMode.h"
 #include "shell/desktop/AppDelegate.h"
+#include "shell/desktop/SnapshotMode.h"
 
 #include <cstdlib>
 #include <string>
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     case LaunchMode::run:
         std::exit(runMode(argc, argv, args));
     case LaunchMode::snapshot:
-        return 0;
+        std::exit(snapshotMode(argc, argv, args));
     case LaunchMode::application:
         break;
     }

@@ -1,0 +1,69 @@
+#include "SnapshotMode.h"
+
+#include "SnapshotPicture.h"
+#include "core/Defaults.h"
+#include "core/MainQueue.h"
+#include "miniapps/Hub.h"
+#include "platform/QtMainQueue.h"
+#include "shell/NotchModel.h"
+#include "shell/SnapshotState.h"
+#include "ui/Host.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+// Long enough for the pages' own animations and the simulated level bars to settle.
+constexpr double drawDelay = 0.8;
+constexpr double pixelsPerPoint = 2;
+
+// Encodes first, so a picture that cannot be encoded leaves the file as it was; a failed write is
+// ignored.
+void writePng(const QImage& image, const QString& path) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "PNG")) return;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(png);
+}
+} // namespace
+
+int snapshotMode(int argc, char** argv, const std::vector<std::string>& args) {
+    // Drawn off screen: no display or desktop session is needed.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    // A widget application, because the pages' text fields are real widgets drawn into the picture.
+    QApplication app(argc, argv);
+    MainQueue::install(std::make_shared<QtMainQueue>());
+    // The user's settings are neither read nor written: every page sees the defaults.
+    Defaults::install(std::make_shared<MemoryDefaults>());
+
+    auto model = NotchModel::create();
+    auto hub = std::make_shared<Hub>(false);
+    std::weak_ptr<AppsStore> apps = hub->apps;
+    model->isAppOn = [apps](AppID id) {
+        auto store = apps.lock();
+        return !store || store->isOn(id);
+    };
+    snapshot::setUpNotch(*model, std::getenv("QUILLABY_SHAPE"));
+    snapshot::applyState(*model, *hub, std::vector<std::string>(args.begin() + 3, args.end()), Date::now());
+
+    auto host = qui::Host::create();
+    host->setScale(pixelsPerPoint);
+    host->setSize(snapshot::pictureSize(*model));
+    host->setRoot([model, hub] { return snapshot::picture(*model, hub->view(model)); });
+    host->rebuild();
+
+    const QString path = QString::fromStdString(args[2]);
+    MainQueue::shared().after(drawDelay, [host, path] {
+        writePng(host->render(), path);
+        QCoreApplication::quit();
+    });
+    app.exec();
+    return 0;
+}
