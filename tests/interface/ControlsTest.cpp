@@ -3,14 +3,9 @@
 #include "interface/Segments.h"
 #include "interface/TabButton.h"
 #include "support/widgets/HostFixture.h"
+#include "support/widgets/SameColor.h"
 
 using namespace qui;
-
-namespace {
-bool sameColor(const QColor& a, const QColor& b) {
-    return std::abs(a.alphaF() - b.alphaF()) < 0.005 && a.rgb() == b.rgb();
-}
-} // namespace
 
 TEST(IconButton, IsItsSizePlusTenSquare) {
     for (auto [size, side] : {std::pair{11.0, 21.0}, {17.0, 27.0}, {22.0, 32.0}}) {

@@ -1,15 +1,10 @@
 #include "interface/notch/DropTargets.h"
+#include "support/widgets/SameColor.h"
 #include "ui/Qui.h"
 
 #include <gtest/gtest.h>
 
 using namespace qui;
-
-namespace {
-bool sameColor(const QColor& a, const QColor& b) {
-    return std::abs(a.alphaF() - b.alphaF()) < 0.005 && a.rgb() == b.rgb();
-}
-} // namespace
 
 TEST(DropHint, SmallAndBigFormsSayWhatTheyTake) {
     Layout small = layout(DropHint(false, false), {190, 190});

@@ -4,6 +4,7 @@
 #include "media/MusicWatcher.h"
 #include "media/SoundLevels.h"
 #include "support/widgets/HostFixture.h"
+#include "support/widgets/SameColor.h"
 
 using namespace qui;
 
@@ -14,9 +15,6 @@ public:
     void stop() override {}
 };
 
-bool sameColor(const QColor& a, const QColor& b) {
-    return std::abs(a.alphaF() - b.alphaF()) < 0.005 && a.rgb() == b.rgb();
-}
 } // namespace
 
 class MusicPanelTest : public HostTest {

@@ -4,6 +4,7 @@
 #include "shell/NotchModel.h"
 #include "support/widgets/HostFixture.h"
 
+#include "support/widgets/SameColor.h"
 #include <QImage>
 #include <memory>
 
@@ -56,7 +57,3 @@ protected:
     std::shared_ptr<NotchModel> model;
     std::unique_ptr<Hub> hub;
 };
-
-inline bool sameColor(const QColor& a, const QColor& b) {
-    return std::abs(a.alphaF() - b.alphaF()) < 0.005 && a.rgb() == b.rgb();
-}
