@@ -64,3 +64,51 @@ TEST(ImageGenerator, AMovieWithoutPicturesGivesNone) {
     ImageGenerator generator(MediaAsset::open(dir / "sound.m4a"), 480, 480, 0, 0);
     EXPECT_FALSE(generator.image(0));
 }
+
+namespace {
+// The numbered clip with two B-frames between its other frames, none of them referred to (lossless
+// coding would have none); and the type of each frame in showing order.
+fs::path clipWithBFrames(const TempDir& dir) {
+    return numberedClip(dir, "-qp 4 -bf 2 -x264-params b-adapt=0:b-pyramid=none");
+}
+
+std::string frameTypes(const fs::path& file) {
+    std::string types;
+    const auto probed = probe(file, true);
+    for (auto& f : probed["frames"])
+        if (f.value("media_type", "") == "video") types += f.value("pict_type", "?");
+    return types;
+}
+} // namespace
+
+TEST(ImageGenerator, FastDecodingLeavesOutBFramesWithinTheTolerance) {
+    TempDir dir;
+    const auto file = clipWithBFrames(dir);
+    const std::string types = frameTypes(file);
+    ASSERT_EQ(types.size(), 60u);
+    ASSERT_NE(types.find('B'), std::string::npos) << types;
+    const auto asset = MediaAsset::open(file);
+    ImageGenerator generator(asset, 480, 480, 0.1, 0.1);
+    generator.setFastDecoding(true);
+    // Halfway between two B-frames, at least 0.15 s from a key frame; forward, then back.
+    for (double t : {4.5 / 30, 14.5 / 30, 24.5 / 30, 44.5 / 30, 34.5 / 30}) {
+        auto image = generator.image(t);
+        ASSERT_TRUE(image) << t;
+        const int n = frameNumber(*image);
+        EXPECT_LE(std::abs(n / 30.0 - t), 0.1 + 1e-6) << "at " << t;
+        EXPECT_NE(types[size_t(n)], 'B') << "frame " << n << " at " << t << " of " << types;
+    }
+}
+
+TEST(ImageGenerator, FastDecodingGivesExactFramesWhenTheToleranceLeavesNoOther) {
+    TempDir dir;
+    const auto file = clipWithBFrames(dir);
+    const auto asset = MediaAsset::open(file);
+    ImageGenerator generator(asset, 480, 480, 0, 0);
+    generator.setFastDecoding(true);
+    for (double t : {0.0, 0.5, 0.2, 1.9, 1.0, 1.03, 0.1, 1.966}) {
+        auto image = generator.image(t);
+        ASSERT_TRUE(image) << t;
+        EXPECT_EQ(frameNumber(*image), int(std::lround(t * 30))) << "at " << t;
+    }
+}

@@ -28,6 +28,7 @@ struct ImageGenerator::Reader {
     FrameScaler scaler{SWS_BICUBIC};
     libav::Packet packet = libav::makePacket();
     bool demuxerDone = false, decoderDone = false;
+    bool skipping = false; // frames that no other frame refers to are left undecoded
     // The last two frames decoded, in time order: `held` is the newest.
     libav::Frame previous, held;
     double previousTime = kNoTime, heldTime = kNoTime;
@@ -107,7 +108,27 @@ struct ImageGenerator::Reader {
         return e ? libav::seconds(e->timestamp, stream->time_base) - start : std::nan("");
     }
 
+    void skipUnreferenced(bool skip) {
+        skipping = skip;
+        decoder->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+    }
+
+    bool withinTolerance(double frame, double t) const {
+        return frame >= t - before - kSlack && frame <= t + after + kSlack;
+    }
+
     const AVFrame* frameAt(double t) {
+        const AVFrame* f = nearestFrame(t);
+        if (skipping && (!f || !withinTolerance(f == held.get() ? heldTime : previousTime, t))) {
+            // The frames left out were the only ones near enough: decode every frame from here on.
+            skipUnreferenced(false);
+            seek(t);
+            f = nearestFrame(t);
+        }
+        return f;
+    }
+
+    const AVFrame* nearestFrame(double t) {
         // Frames already decoded past `t` cannot be shown at it: start again from a key frame.
         const double earliest = previous ? previousTime : heldTime;
         const bool mustSeek = held && t < earliest - kSlack;
@@ -121,8 +142,7 @@ struct ImageGenerator::Reader {
                 !std::isnan(keyAfter) && keyAfter >= t && keyAfter - t <= after + kSlack;
             seek(!keyBeforeNear && keyAfterNear ? keyAfter : t);
             // A key frame within the tolerance is the answer at the cost of one decode.
-            if (advance() && (keyBeforeNear || keyAfterNear) && heldTime >= t - before - kSlack &&
-                heldTime <= t + after + kSlack)
+            if (advance() && (keyBeforeNear || keyAfterNear) && withinTolerance(heldTime, t))
                 return held.get();
         }
         if (!held) advance();
@@ -146,6 +166,12 @@ ImageGenerator::ImageGenerator(const MediaAsset& asset, int maxWidth, int maxHei
 }
 
 ImageGenerator::~ImageGenerator() = default;
+
+void ImageGenerator::setFastDecoding(bool fast) {
+    if (!reader_) return;
+    reader_->decoder->skip_loop_filter = fast ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
+    reader_->skipUnreferenced(fast);
+}
 
 std::optional<VideoImage> ImageGenerator::image(double seconds) {
     if (!reader_ || !std::isfinite(seconds)) return std::nullopt;

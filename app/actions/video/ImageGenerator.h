@@ -26,6 +26,12 @@ public:
     ImageGenerator(const ImageGenerator&) = delete;
     ImageGenerator& operator=(const ImageGenerator&) = delete;
 
+    // Decodes for looking at the pictures rather than for showing them: the deblocking filter is
+    // left out, and so are the frames that no other frame is predicted from (most B-frames) while
+    // that still leaves a frame within the tolerance; when it does not, every frame is decoded from
+    // then on. Off by default.
+    void setFastDecoding(bool fast);
+
     // The picture at `seconds`, or none when the movie cannot give one.
     std::optional<VideoImage> image(double seconds);
 
