@@ -1,11 +1,9 @@
 #include "SubjectPath.h"
 
-#include "ImageGenerator.h"
-#include "Subject.h"
+#include "SubjectSampler.h"
 
 #include <algorithm>
 #include <cmath>
-#include <opencv2/imgproc.hpp>
 
 namespace subject_path {
 
@@ -86,21 +84,8 @@ SubjectPath assemble(const std::vector<double>& times, const std::vector<std::op
 
 SubjectPath subjectPath(const MediaAsset& asset, double duration, const Progress& progress) {
     const auto times = subject_path::sampleTimes(duration);
-    // Times rise, so the generator decodes forward in one pass, seeking only past whole key-frame
-    // intervals that no sample needs.
-    ImageGenerator generator(asset, 480, 480, 0.25, 0.25);
-    SubjectFinder finder;
-    std::vector<std::optional<Point>> samples;
-    for (size_t i = 0; i < times.size(); ++i) {
-        std::optional<Point> found;
-        if (auto image = generator.image(times[i])) {
-            cv::Mat rgb(image->height, image->width, CV_8UC3, image->rgb.data());
-            cv::Mat bgr;
-            cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
-            found = finder.find(bgr);
-        }
-        samples.push_back(found);
+    const auto samples = sampleSubjects(asset, times, [&](std::size_t i) {
         if (progress) progress(double(i + 1) / double(times.size()));
-    }
+    });
     return subject_path::assemble(times, samples);
 }

@@ -1,0 +1,47 @@
+// Finding the subject in many samples at once: answers in sample order, every sample reported.
+#include "actions/video/SubjectSampler.h"
+#include "VideoFixtures.h"
+#include "actions/video/SubjectPath.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace video_fixtures;
+using testing_support::quote;
+using testing_support::TempDir;
+
+// A white square crosses a dark field from left to right: each sample finds it further right, and
+// the answers come back in the order of the samples, each reported once, in order, on the caller.
+TEST(SubjectSampler, AnswersComeInSampleOrder) {
+    TempDir dir;
+    const auto input = dir / "Moving.mp4";
+    ffmpeg("-f lavfi -i color=c=0x101010:s=640x360:r=30:d=6 -f lavfi -i color=c=white:s=40x40:r=30:d=6 "
+           "-filter_complex \"[0][1]overlay=x='20+t*90':y=160\" -c:v libx264 -preset ultrafast -crf 12 " +
+           quote(input.string()));
+    const auto times = subject_path::sampleTimes(6);
+    ASSERT_EQ(times.size(), 12u);
+    std::vector<std::size_t> reported;
+    const auto caller = std::this_thread::get_id();
+    const auto found = sampleSubjects(MediaAsset::open(input), times, [&](std::size_t i) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        reported.push_back(i);
+    });
+    ASSERT_EQ(found.size(), times.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(reported[i], i);
+        ASSERT_TRUE(found[i]) << i;
+        // The square's centre is at 40 + 90 t pixels of 640.
+        EXPECT_NEAR(found[i]->x, (40 + 90 * times[i]) / 640, 0.03) << "sample " << i;
+    }
+    ASSERT_EQ(reported.size(), times.size());
+}
+
+TEST(SubjectSampler, AMovieWithoutPicturesHasNoPointsAndReportsEverySample) {
+    TempDir dir;
+    ffmpeg("-f lavfi -i sine=duration=0.3 -c:a aac " + quote((dir / "sound.m4a").string()));
+    std::size_t reports = 0;
+    const auto found = sampleSubjects(MediaAsset::open(dir / "sound.m4a"), {0.1, 0.2, 0.3, 0.4},
+                                      [&](std::size_t) { ++reports; });
+    EXPECT_EQ(found, (std::vector<std::optional<Point>>(4)));
+    EXPECT_EQ(reports, 4u);
+}
