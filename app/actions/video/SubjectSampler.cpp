@@ -17,11 +17,13 @@ namespace {
 constexpr int kPictureSide = 480;
 constexpr double kTolerance = 0.25;
 
-// Detectors running side by side. Each sample costs them a few tens of milliseconds, the decoder
-// about as much between two samples, so a few keep up with it; the decoder and the detectors'
-// own inner loops use the remaining cores.
-unsigned detectorCount() {
-    return std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
+// Detectors running side by side: one per core but one, and no more than there are samples. When
+// decoding is the slower part (large pictures) they wait for pictures and leave the cores to the
+// decoder's threads; when detecting is (small pictures, busy scenes) they use every core.
+unsigned detectorCount(std::size_t samples) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned wanted = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 16u);
+    return unsigned(std::clamp<std::size_t>(samples, 1, wanted));
 }
 
 // The samples' detectors run side by side, each on one thread: OpenCV's own parallel loops only
@@ -166,7 +168,7 @@ private:
 
 std::vector<std::optional<Point>> sampleSubjects(const MediaAsset& asset, const std::vector<double>& times,
                                                  const std::function<void(std::size_t)>& sampled) {
-    const unsigned detectors = detectorCount();
+    const unsigned detectors = detectorCount(times.size());
     OneThreadPerDetector oneThread;
     SamplePipeline pipeline(times.size(), 2 * detectors);
     pipeline.start(asset, times, detectors);
