@@ -1,6 +1,7 @@
 #include "ActionsPanel.h"
 
 #include "core/Files.h"
+#include "core/Weakly.h"
 #include "interface/FileIcon.h"
 #include "interface/IconButton.h"
 #include "ui/Qui.h"
@@ -35,7 +36,6 @@ QString subtitle(FileKind kind) {
 
 View ActionsPanel(const std::shared_ptr<NotchModel>& model) {
     const Urls& files = model->files();
-    std::weak_ptr<NotchModel> weak = model;
     View header = HStack(
         VAlign::Center, 10,
         {
@@ -47,18 +47,13 @@ View ActionsPanel(const std::shared_ptr<NotchModel>& model) {
                     Text(subtitle(model->kind())).font(11).foregroundColor(white(0.55)),
                 }),
             Spacer(),
-            IconButton("xmark.circle.fill", 17,
-                       [weak] {
-                           if (auto m = weak.lock()) m->collapse();
-                       })
+            IconButton("xmark.circle.fill", 17, weakly(model, [](NotchModel& m) { m.collapse(); }))
                 .opacity(0.7),
         });
     View chips = ForEach(
         model->available(), [](const FileAction& a) { return a.id; },
-        [weak](const FileAction& a) {
-            return ActionChip(a, [weak, a] {
-                if (auto m = weak.lock()) m->run(a);
-            });
+        [&model](const FileAction& a) {
+            return ActionChip(a, weakly(model, [a](NotchModel& m) { m.run(a); }));
         });
     return VStack(Align::Leading, 10,
                   {

@@ -2,6 +2,7 @@
 
 #include "ArtworkView.h"
 #include "BarsView.h"
+#include "core/Weakly.h"
 #include "interface/IconButton.h"
 #include "media/MusicWatcher.h"
 #include "media/SoundLevels.h"
@@ -22,11 +23,12 @@ std::vector<View> trackLines(const std::shared_ptr<MusicWatcher>& music, const N
                }),
         HStack(VAlign::Center, 14,
                {
-                   IconButton("backward.fill", 15, [music] { music->previous(); }),
-                   IconButton(now.playing ? "pause.fill" : "play.fill", 22, [music] { music->playPause(); }),
-                   IconButton("forward.fill", 15, [music] { music->next(); }),
+                   IconButton("backward.fill", 15, weakly(music, [](MusicWatcher& m) { m.previous(); })),
+                   IconButton(now.playing ? "pause.fill" : "play.fill", 22,
+                              weakly(music, [](MusicWatcher& m) { m.playPause(); })),
+                   IconButton("forward.fill", 15, weakly(music, [](MusicWatcher& m) { m.next(); })),
                    IconButton(music->muted() ? "speaker.slash.fill" : "speaker.wave.2.fill", 14,
-                              [music] { music->toggleMute(); })
+                              weakly(music, [](MusicWatcher& m) { m.toggleMute(); }))
                        .opacity(0.8),
                })
             .padding(Edges::Top, 8),
@@ -45,7 +47,8 @@ View MusicPanel(const std::shared_ptr<MusicWatcher>& music, const std::shared_pt
     const auto& now = music->now();
     return HStack(VAlign::Center, 14,
                   {
-                      ArtworkView(music->artwork(), 84, 14).onTap([music] { music->openPlayer(); }),
+                      ArtworkView(music->artwork(), 84, 14)
+                          .onTap(weakly(music, [](MusicWatcher& m) { m.openPlayer(); })),
                       VStack(Align::Leading, 4,
                              now ? trackLines(music, *now, sound->levels()) : nothingPlaying()),
                       Spacer(0),

@@ -2,6 +2,7 @@
 
 #include "DropTargets.h"
 #include "MusicPanel.h"
+#include "core/Weakly.h"
 #include "interface/PillButton.h"
 #include "shell/NotchModel.h"
 #include "ui/Qui.h"
@@ -26,17 +27,19 @@ View WorkingPage(const std::string& title, double progress) {
 
 View FailedPage(const std::shared_ptr<NotchModel>& model, const std::string& message) {
     const bool canGoBack = !model->available().empty();
-    return VStack(Align::Center, 10,
-                  {
-                      Spacer(),
-                      Symbol("exclamationmark.triangle.fill").font(24).foregroundColor(yellow),
-                      Text(message).font(14, Weight::Medium).multilineTextAlignment(TextAlign::Center),
-                      HStack({
-                          If(canGoBack, [&] { return PillButton("Back", [model] { model->back(); }); }),
-                          PillButton("Close", [model] { model->collapse(); }),
-                      }),
-                      Spacer(),
-                  })
+    return VStack(
+               Align::Center, 10,
+               {
+                   Spacer(),
+                   Symbol("exclamationmark.triangle.fill").font(24).foregroundColor(yellow),
+                   Text(message).font(14, Weight::Medium).multilineTextAlignment(TextAlign::Center),
+                   HStack({
+                       If(canGoBack,
+                          [&] { return PillButton("Back", weakly(model, [](NotchModel& m) { m.back(); })); }),
+                       PillButton("Close", weakly(model, [](NotchModel& m) { m.collapse(); })),
+                   }),
+                   Spacer(),
+               })
         .frame({.maxWidth = infinity});
 }
 

@@ -7,6 +7,7 @@
 #include "RecentsPanel.h"
 #include "ResultPanel.h"
 #include "actions/Prefs.h"
+#include "core/Weakly.h"
 #include "interface/IconButton.h"
 #include "interface/NotchShape.h"
 #include "interface/TabButton.h"
@@ -150,11 +151,11 @@ View NotchView::tabs() const {
         auto model = model_;
         trailing.push_back(If(apps_->overflows(), [&] {
             return TabButton("ellipsis", "All mini apps", page == NotchMode::Case::more,
-                             [model] { model->go(NotchMode::more()); });
+                             weakly(model, [](NotchModel& m) { m.go(NotchMode::more()); }));
         }));
         trailing.push_back(TabButton("gearshape.fill", "Settings",
                                      page == NotchMode::Case::settings || page == NotchMode::Case::arrange,
-                                     [model] { model->go(NotchMode::settings()); }));
+                                     weakly(model, [](NotchModel& m) { m.go(NotchMode::settings()); })));
     }
     return HStack(VAlign::Center, 0,
                   {
@@ -172,7 +173,7 @@ View NotchView::tabs() const {
 View NotchView::tab(AppID id) const {
     auto model = model_;
     return TabButton(std::string(symbol(id)), text(title(id)), model_->mode() == NotchMode::app(id),
-                     badge(id), [model, id] { model->go(NotchMode::app(id)); });
+                     badge(id), weakly(model, [id](NotchModel& m) { m.go(NotchMode::app(id)); }));
 }
 
 int NotchView::badge(AppID) const {
@@ -198,7 +199,8 @@ View NotchView::leftEar() const {
         [&] {
             return HStack(VAlign::Center, 7,
                           {
-                              ArtworkView(music_->artwork(), 20, 5).onTap([music] { music->playPause(); }),
+                              ArtworkView(music_->artwork(), 20, 5)
+                                  .onTap(weakly(music, [](MusicWatcher& m) { m.playPause(); })),
                               BarsView(sound_->levels(), true).frame(22, 15),
                           });
         },
@@ -207,19 +209,20 @@ View NotchView::leftEar() const {
 
 View NotchView::rightEar() const {
     auto music = music_;
-    return HStack(VAlign::Center, 0,
-                  {
-                      If(playing(),
-                         [&] {
-                             return HStack(VAlign::Center, 0,
-                                           {
-                                               IconButton(music_->muted() ? "speaker.slash.fill"
-                                                                          : "speaker.wave.2.fill",
-                                                          11, [music] { music->toggleMute(); }),
-                                               IconButton("forward.fill", 11, [music] { music->next(); }),
-                                           });
-                         }),
-                  });
+    return HStack(
+        VAlign::Center, 0,
+        {
+            If(playing(),
+               [&] {
+                   return HStack(
+                       VAlign::Center, 0,
+                       {
+                           IconButton(music_->muted() ? "speaker.slash.fill" : "speaker.wave.2.fill", 11,
+                                      weakly(music, [](MusicWatcher& m) { m.toggleMute(); })),
+                           IconButton("forward.fill", 11, weakly(music, [](MusicWatcher& m) { m.next(); })),
+                       });
+               }),
+        });
 }
 
 View NotchView::expandedContent() const {

@@ -1,6 +1,7 @@
 #include "RecentsPanel.h"
 
 #include "core/Files.h"
+#include "core/Weakly.h"
 #include "core/Workspace.h"
 #include "core/Xdg.h"
 #include "interface/DragSource.h"
@@ -14,10 +15,7 @@ using namespace qui;
 
 View RecentsPanel(const std::shared_ptr<NotchModel>& model) {
     const auto& recents = model->recents();
-    std::weak_ptr<NotchModel> weak = model;
-    auto clear = [weak] {
-        if (auto m = weak.lock()) m->clearRecents();
-    };
+    auto clear = weakly(model, [](NotchModel& m) { m.clearRecents(); });
     View header = HStack(VAlign::Center, {Text("Recent").font(15, Weight::Semibold), Spacer(),
                                           If(!recents.empty(), PillButton("Clear list", clear))});
     View body = If(

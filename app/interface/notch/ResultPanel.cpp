@@ -1,6 +1,7 @@
 #include "ResultPanel.h"
 
 #include "core/Files.h"
+#include "core/Weakly.h"
 #include "core/Workspace.h"
 #include "interface/DragSource.h"
 #include "interface/FileIcon.h"
@@ -54,12 +55,8 @@ View ResultPanel(const std::shared_ptr<NotchModel>& model, const Urls& urls) {
         Workspace::shared().reveal(urls);
         if (auto m = weak.lock()) m->collapse();
     };
-    auto back = [weak] {
-        if (auto m = weak.lock()) m->back();
-    };
-    auto close = [weak] {
-        if (auto m = weak.lock()) m->collapse();
-    };
+    auto back = weakly(model, [](NotchModel& m) { m.back(); });
+    auto close = weakly(model, [](NotchModel& m) { m.collapse(); });
     View buttons = HStack(VAlign::Center, {PillButton("Show in Finder", reveal), PillButton("Do more", back),
                                            PillButton("Close", close), Spacer()});
     return VStack(Align::Center, 9, {Spacer(0), result, buttons, Spacer(0)});
