@@ -114,10 +114,7 @@ std::pair<double, int> brightCentre(const Picture& p) {
 // (202 × 360) keeps it inside.
 TEST(CropVideo, TheWindowFollowsAMovingObject) {
     TempDir dir;
-    const auto input = dir / "Moving.mp4";
-    ffmpeg("-f lavfi -i color=c=0x101010:s=640x360:r=30:d=4 -f lavfi -i color=c=white:s=40x40:r=30:d=4 "
-           "-filter_complex \"[0][1]overlay=x='60+t*120':y=160\" -c:v libx264 -preset ultrafast -crf 12 " +
-           quote(input.string()));
+    const auto input = movingSquare(dir, 4, 60, 120);
     std::vector<double> progress;
     auto offer = actions({input});
     Urls result;

@@ -14,10 +14,7 @@ using testing_support::TempDir;
 // the answers come back in the order of the samples, each reported once, in order, on the caller.
 TEST(SubjectSampler, AnswersComeInSampleOrder) {
     TempDir dir;
-    const auto input = dir / "Moving.mp4";
-    ffmpeg("-f lavfi -i color=c=0x101010:s=640x360:r=30:d=6 -f lavfi -i color=c=white:s=40x40:r=30:d=6 "
-           "-filter_complex \"[0][1]overlay=x='20+t*90':y=160\" -c:v libx264 -preset ultrafast -crf 12 " +
-           quote(input.string()));
+    const auto input = movingSquare(dir, 6, 20, 90);
     const auto times = subject_path::sampleTimes(6);
     ASSERT_EQ(times.size(), 12u);
     std::vector<std::size_t> reported;

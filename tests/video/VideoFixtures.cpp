@@ -22,6 +22,17 @@ fs::path clip(const testing_support::TempDir& dir, const std::string& name, int 
     return out;
 }
 
+fs::path movingSquare(const testing_support::TempDir& dir, double seconds, double start, double speed) {
+    const fs::path out = dir / "Moving.mp4";
+    std::ostringstream a;
+    a << "-f lavfi -i color=c=0x101010:s=640x360:r=30:d=" << seconds
+      << " -f lavfi -i color=c=white:s=40x40:r=30:d=" << seconds << " -filter_complex \"[0][1]overlay=x='"
+      << start << "+t*" << speed << "':y=160\" -c:v libx264 -preset ultrafast -crf 12 "
+      << quote(out.string());
+    ffmpeg(a.str());
+    return out;
+}
+
 nlohmann::json probe(const fs::path& file, bool frames) {
     auto r =
         testing_support::runProcess({"ffprobe", "-v", "error", "-of", "json", "-show_streams", "-show_format",

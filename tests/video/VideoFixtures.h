@@ -15,6 +15,10 @@ void ffmpeg(const std::string& arguments);
 fs::path clip(const testing_support::TempDir& dir, const std::string& name, int width, int height,
               double seconds, int fps = 30, bool sound = true, const std::string& extra = "");
 
+// "Moving.mp4": a white 40-pixel square crossing a dark 640 × 360 field at 30 frames a second, its
+// left edge at `start` + `speed` × t pixels and its top at 160.
+fs::path movingSquare(const testing_support::TempDir& dir, double seconds, double start, double speed);
+
 // ffprobe's JSON for a file's streams and format (and frames when `frames`).
 nlohmann::json probe(const fs::path& file, bool frames = false);
 // The first stream of a type ("video", "audio"), or null.
