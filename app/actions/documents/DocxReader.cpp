@@ -1,5 +1,5 @@
 #include "DocxReader.h"
-#include "RunFromProperties.h"
+#include "CharacterProperties.h"
 
 #include "FormatError.h"
 #include "XmlParts.h"
@@ -18,21 +18,12 @@ namespace {
 // large picture again and again cannot exhaust memory; the text still reads.
 constexpr size_t pictureBudget = size_t(256) << 20;
 
-struct RunProps {
-    std::optional<bool> bold, italic, underline, strike, hidden;
-    std::optional<double> size;
-    std::optional<std::uint32_t> rgb;
-    std::optional<std::string> font;
+struct RunProps : CharacterProperties {
+    std::optional<bool> hidden;
 
     void over(const RunProps& o) {
-        if (o.bold) bold = o.bold;
-        if (o.italic) italic = o.italic;
-        if (o.underline) underline = o.underline;
-        if (o.strike) strike = o.strike;
+        CharacterProperties::over(o);
         if (o.hidden) hidden = o.hidden;
-        if (o.size) size = o.size;
-        if (o.rgb) rgb = o.rgb;
-        if (o.font) font = o.font;
     }
 };
 
@@ -468,7 +459,7 @@ private:
         current.runs.push_back(std::move(run));
     }
 
-    static TextRun toRun(const RunProps& p, const std::string& text) { return runFromProperties(p, text); }
+    static TextRun toRun(const RunProps& p, const std::string& text) { return p.run(text); }
 
     ZipReader zip_;
     std::string mainPart_;

@@ -1,5 +1,5 @@
 #include "OdtReader.h"
-#include "RunFromProperties.h"
+#include "CharacterProperties.h"
 
 #include "FormatError.h"
 #include "XmlParts.h"
@@ -18,22 +18,12 @@ namespace {
 // As for Word documents: pictures past this total are left out, the text still reads.
 constexpr size_t pictureBudget = size_t(256) << 20;
 
-struct TextProps {
-    std::optional<bool> bold, italic, underline, strike;
-    std::optional<double> size;
+struct TextProps : CharacterProperties {
     std::optional<double> relativeSize; // a percentage of the inherited size
-    std::optional<std::uint32_t> rgb;
-    std::optional<std::string> font;
 
     void over(const TextProps& o) {
-        if (o.bold) bold = o.bold;
-        if (o.italic) italic = o.italic;
-        if (o.underline) underline = o.underline;
-        if (o.strike) strike = o.strike;
-        if (o.size) size = o.size;
+        CharacterProperties::over(o);
         if (o.relativeSize) size = size.value_or(12) * *o.relativeSize;
-        if (o.rgb) rgb = o.rgb;
-        if (o.font) font = o.font;
     }
 };
 
@@ -429,7 +419,7 @@ private:
         collapsedTrailingSpace_ = false;
     }
 
-    static TextRun toRun(const TextProps& p, const std::string& text) { return runFromProperties(p, text); }
+    static TextRun toRun(const TextProps& p, const std::string& text) { return p.run(text); }
 
     ZipReader zip_;
     std::map<std::string, std::string> fonts_;
