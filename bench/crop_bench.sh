@@ -18,14 +18,8 @@ mkdir -p "$WORK"
 FF="ffmpeg -nostdin -hide_banner -loglevel error -y"
 WIDTH=1920 RENDER=606
 
-HD="$WORK/hd.mp4"
-if [ ! -s "$HD" ]; then
-  echo "making hd (1920x1080, 60 s)…" >&2
-  $FF -f lavfi -i "testsrc2=size=1920x1080:rate=30:duration=60" -f lavfi -i "sine=frequency=440:duration=60" \
-    -c:v libx264 -preset ultrafast -crf 16 -pix_fmt yuv420p -c:a aac -b:a 192k -shortest "$HD"
-fi
-
 source "$(dirname "$0")/side_by_side.sh"
+HD=$(source_clip hd 1920x1080 60)
 
 # Reads quillaby's trace on standard input: the seconds from `start` to its first line go to
 # sampling.txt, the lines to path.txt.

@@ -1,5 +1,17 @@
 # Shared by the video benchmarks: timing two commands side by side and printing table rows.
-# Expects WORK (a scratch folder) and RUNS (runs per command) to be set by the caller.
+# Expects WORK (a scratch folder), RUNS (runs per command) and FF (the quiet ffmpeg command) to be set
+# by the caller.
+
+# A testsrc2 clip with a sine sound track, made once and kept in WORK; prints its path.
+source_clip() {  # name size seconds
+  local out="$WORK/$1.mp4"
+  if [ ! -s "$out" ]; then
+    echo "making $1 ($2, $3 s)…" >&2
+    $FF -f lavfi -i "testsrc2=size=$2:rate=30:duration=$3" -f lavfi -i "sine=frequency=440:duration=$3" \
+      -c:v libx264 -preset ultrafast -crf 16 -pix_fmt yuv420p -c:a aac -b:a 192k -shortest "$out"
+  fi
+  echo "$out"
+}
 
 once() {  # runs the command once, prints its wall time and its CPU time (user + system) in seconds
   rm -rf "$WORK/run"; mkdir -p "$WORK/run"

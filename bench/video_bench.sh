@@ -13,16 +13,6 @@ WORK=${BENCH_DIR:-/tmp/quillaby-video-bench}
 mkdir -p "$WORK"
 FF="ffmpeg -nostdin -hide_banner -loglevel error -y"
 
-source_clip() {  # name size seconds
-  local out="$WORK/$1.mp4"
-  if [ ! -s "$out" ]; then
-    echo "making $1 ($2, $3 s)…" >&2
-    $FF -f lavfi -i "testsrc2=size=$2:rate=30:duration=$3" -f lavfi -i "sine=frequency=440:duration=$3" \
-      -c:v libx264 -preset ultrafast -crf 16 -pix_fmt yuv420p -c:a aac -b:a 192k -shortest "$out"
-  fi
-  echo "$out"
-}
-
 source "$(dirname "$0")/side_by_side.sh"
 
 ours() {  # id input
