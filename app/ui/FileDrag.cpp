@@ -9,6 +9,9 @@
 #include <QPixmap>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace qui {
 namespace {
@@ -34,17 +37,25 @@ void useInstalledTheme() {
 }
 } // namespace
 
-QIcon fileIcon(const QString& path) {
-    useInstalledTheme();
+namespace {
+// What a file's icon depends on: its MIME type by extension, or being a folder.
+QString iconKind(const QString& path) {
     QFileInfo info(path);
+    if (info.isDir()) return QStringLiteral("inode/directory");
+    return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).name();
+}
+
+QIcon iconForKind(const QString& kind) {
+    useInstalledTheme();
     QStringList names;
-    if (info.isDir()) {
+    if (kind == QLatin1String("inode/directory")) {
         names = {QStringLiteral("folder"), QStringLiteral("inode-directory")};
     } else {
-        QMimeType mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        QMimeDatabase db;
+        QMimeType mime = db.mimeTypeForName(kind);
         names = {mime.iconName(), mime.genericIconName()};
         for (const QString& parent : mime.allAncestors())
-            names << QMimeDatabase().mimeTypeForName(parent).iconName();
+            names << db.mimeTypeForName(parent).iconName();
         names << QStringLiteral("text-x-generic") << QStringLiteral("application-x-generic");
     }
     for (const QString& n : names) {
@@ -55,25 +66,43 @@ QIcon fileIcon(const QString& path) {
     return {};
 }
 
-QImage fileIconImage(const QString& path, double size, double scale) {
-    int px = std::max(1, int(std::lround(size * scale)));
+QImage drawIcon(const QIcon& icon, int px, double scale) {
     QImage img(px, px, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
-    QIcon icon = fileIcon(path);
+    QPainter p(&img);
     if (!icon.isNull()) {
-        QPainter p(&img);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         icon.paint(&p, QRect(0, 0, px, px));
     } else {
         // No theme: a plain sheet, so there is always something to drag.
-        QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
         p.setBrush(QColor(235, 235, 235));
         p.setPen(QPen(QColor(160, 160, 160), px / 48.0 + 0.5));
         p.drawRoundedRect(QRectF(px * 0.2, px * 0.08, px * 0.6, px * 0.84), px * 0.05, px * 0.05);
     }
+    p.end();
     img.setDevicePixelRatio(scale);
     return img;
+}
+} // namespace
+
+QIcon fileIcon(const QString& path) {
+    return iconForKind(iconKind(path));
+}
+
+QImage fileIconImage(const QString& path, double size, double scale) {
+    const int px = std::max(1, int(std::lround(size * scale)));
+    // Pages are rebuilt on every change, each drawing its file icons again: the pictures are kept
+    // by kind and size (a handful of each), so a rebuild costs a lookup, not a theme search and a
+    // redraw of the icon's vector file.
+    static std::mutex lock;
+    static std::map<std::tuple<QString, int, double>, QImage> drawn;
+    const auto key = std::make_tuple(iconKind(path), px, scale);
+    std::lock_guard guard(lock);
+    auto found = drawn.find(key);
+    if (found == drawn.end())
+        found = drawn.emplace(key, drawIcon(iconForKind(std::get<0>(key)), px, scale)).first;
+    return found->second;
 }
 
 Qt::DropAction execFileDrag(QObject* source, const FileDrag& drag, double scale) {
