@@ -4,6 +4,7 @@
 #include "actions/Prefs.h"
 #include "core/Defaults.h"
 #include "core/MainQueue.h"
+#include "miniapps/AppsStore.h"
 
 #include <algorithm>
 #include <exception>
@@ -85,6 +86,13 @@ NotchModel::Mode NotchModel::startMode() const {
     auto id = appID(*name);
     if (!id || !isAppOn || !isAppOn(*id)) return Mode::home();
     return Mode::app(*id);
+}
+
+void NotchModel::followRegistry(const std::shared_ptr<AppsStore>& apps) {
+    isAppOn = [weak = std::weak_ptr<AppsStore>(apps)](AppID id) {
+        auto store = weak.lock();
+        return !store || store->isOn(id);
+    };
 }
 
 void NotchModel::go(const Mode& m) {

@@ -16,6 +16,8 @@
 //
 // Owned through std::shared_ptr (see create()): deferred steps hold it weakly and do nothing once it
 // is gone; a running conversion holds it until the action returns or throws.
+class AppsStore;
+
 class NotchModel : public std::enable_shared_from_this<NotchModel> {
 public:
     using Mode = NotchMode;
@@ -62,8 +64,10 @@ public:
     // 28.
     static Size islandSize(Size notch, bool playing, bool timing);
     Published<bool> dropOnShelf{false};
-    // Is a mini-app switched on; the shell installs the registry's answer.
+    // Is a mini-app switched on; the shell installs the registry's answer with followRegistry().
     std::function<bool(AppID)> isAppOn = [](AppID) { return true; };
+    // Answers isAppOn from `apps`, held weakly (every mini-app counts as on once it is gone).
+    void followRegistry(const std::shared_ptr<AppsStore>& apps);
     // Called after every open and close so the shell can resize the panel.
     std::function<void()> layoutChanged;
 

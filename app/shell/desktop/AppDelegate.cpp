@@ -47,11 +47,7 @@ void AppDelegate::launch() {
     host_ = new DropHostingView(makeRootView());
 
     // 5
-    std::weak_ptr<AppsStore> apps = hub_->apps;
-    model_->isAppOn = [apps](AppID id) {
-        auto store = apps.lock();
-        return !store || store->isOn(id);
-    };
+    model_->followRegistry(hub_->apps);
 
     // 6: the standard editing keys for the panel's text fields.
     new EditMenu(panel_.get());

@@ -45,11 +45,7 @@ int snapshotMode(int argc, char** argv, const std::vector<std::string>& args) {
 
     auto model = NotchModel::create();
     auto hub = std::make_shared<Hub>(false);
-    std::weak_ptr<AppsStore> apps = hub->apps;
-    model->isAppOn = [apps](AppID id) {
-        auto store = apps.lock();
-        return !store || store->isOn(id);
-    };
+    model->followRegistry(hub->apps);
     snapshot::setUpNotch(*model, std::getenv("QUILLABY_SHAPE"));
     snapshot::applyState(*model, *hub, std::vector<std::string>(args.begin() + 3, args.end()), Date::now());
 
