@@ -30,18 +30,7 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     for (auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    // Later entries win: a variable given in extraEnv replaces the inherited one.
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        std::string name = entry.substr(0, entry.find('='));
-        bool replaced = false;
-        for (auto& x : extraEnv)
-            replaced |= x.substr(0, x.find('=')) == name;
-        if (!replaced) envStrings.push_back(entry);
-    }
-    for (auto& e : extraEnv)
-        envStrings.push_back(e);
+    std::vector<std::string> envStrings = testing_support::environmentWith(extraEnv);
     std::vector<char*> env;
     for (auto& e : envStrings)
         env.push_back(const_cast<char*>(e.c_str()));

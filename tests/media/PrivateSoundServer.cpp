@@ -20,14 +20,7 @@ namespace {
 // and its standard error into `log` (or nowhere).
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
             const std::string& log = "/dev/null") {
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        if (std::none_of(extraEnv.begin(), extraEnv.end(), [&](auto& x) { return x.starts_with(name); }))
-            envStrings.push_back(entry);
-    }
-    envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<std::string> envStrings = testing_support::environmentWith(extraEnv);
     std::vector<char*> env, args;
     for (auto& e : envStrings)
         env.push_back(e.data());

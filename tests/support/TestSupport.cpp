@@ -40,6 +40,19 @@ std::vector<std::string> TempDir::list() const {
     return names;
 }
 
+std::vector<std::string> environmentWith(const std::vector<std::string>& extra) {
+    auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> entries;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const bool replaced = std::any_of(extra.begin(), extra.end(),
+                                          [&](const std::string& x) { return name(x) == name(entry); });
+        if (!replaced) entries.push_back(entry);
+    }
+    entries.insert(entries.end(), extra.begin(), extra.end());
+    return entries;
+}
+
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) return {};
@@ -52,11 +65,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
     for (auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e)
-        envStrings.push_back(*e);
-    for (auto& e : extraEnv)
-        envStrings.push_back(e);
+    std::vector<std::string> envStrings = environmentWith(extraEnv);
     std::vector<char*> env;
     for (auto& e : envStrings)
         env.push_back(const_cast<char*>(e.c_str()));

@@ -27,6 +27,10 @@ struct ProcessResult {
     std::string err;
 };
 // Runs a program with arguments (no shell) and collects its output.
+// This process's environment with `extra` ("NAME=value" entries) laid over it: a name given in
+// `extra` replaces the inherited entry (getenv would find an inherited one first).
+std::vector<std::string> environmentWith(const std::vector<std::string>& extra);
+
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {});
 // Runs a shell command for fixtures; fails the test when it exits non-zero.
 void sh(const std::string& command);

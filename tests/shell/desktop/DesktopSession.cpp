@@ -148,17 +148,7 @@ std::vector<std::string> DesktopSession::environment(const std::vector<std::stri
     };
     for (auto& e : extra)
         replaced.push_back(e);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        bool overridden = false;
-        for (auto& r : replaced)
-            overridden = overridden || r.compare(0, name.size(), name) == 0;
-        if (!overridden) env.push_back(entry);
-    }
-    env.insert(env.end(), replaced.begin(), replaced.end());
-    return env;
+    return testing_support::environmentWith(replaced);
 }
 
 testing_support::ProcessResult DesktopSession::run(const std::vector<std::string>& argv) const {
