@@ -3,33 +3,15 @@
 #include "core/NotificationCenter.h"
 #include "miniapps/NotchFolder.h"
 #include "miniapps/Notifications.h"
+#include "support/DataHome.h"
 #include "support/TestSupport.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+using testing_support::DataHome;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
-
-namespace {
-// Points $XDG_DATA_HOME somewhere else for one test.
-class DataHome {
-public:
-    explicit DataHome(const fs::path& p) {
-        if (const char* old = std::getenv("XDG_DATA_HOME")) saved_ = old;
-        ::setenv("XDG_DATA_HOME", p.c_str(), 1);
-    }
-    ~DataHome() {
-        if (saved_)
-            ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
-} // namespace
 
 TEST(Hub, PersistDecidesWhetherStoresReadAndWriteTheDefaults) {
     auto defaults = std::make_shared<MemoryDefaults>();

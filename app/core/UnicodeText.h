@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// Unicode rules for UTF-8 text, as a reader perceives it.
+namespace unicode {
+// The first `count` user-perceived characters (grapheme clusters) of `text`: a letter with its
+// combining marks, a flag or a family emoji counts once.
+std::string firstCharacters(std::string_view text, std::size_t count);
+// `text` without white space and line breaks (of any script) at either end.
+std::string_view trimmed(std::string_view text);
+// Whether two texts are the same once normalised (canonical equivalence: "é" precomposed or as "e"
+// with a combining accent).
+bool canonicallyEqual(std::string_view a, std::string_view b);
+// `bytes` as valid UTF-8: every malformed sequence becomes U+FFFD.
+std::string validUtf8(std::string_view bytes);
+} // namespace unicode

@@ -1,0 +1,44 @@
+#include "core/UnicodeText.h"
+
+#include <gtest/gtest.h>
+
+TEST(UnicodeText, FirstCharactersCountsWhatAReaderSees) {
+    struct Case {
+        std::string text;
+        std::size_t count;
+        std::string expected;
+    } cases[] = {
+        {"abc", 2, "ab"},
+        {"abc", 5, "abc"},
+        {"e\u0301e\u0301e\u0301", 2, "e\u0301e\u0301"},                          // letter + combining accent
+        {"\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7", 1, "\U0001F1E9\U0001F1EA"}, // one flag
+        {"\U0001F468\u200D\U0001F469\u200D\U0001F467x", 1, "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
+        {"\r\nab", 1, "\r\n"},
+        {"", 3, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(unicode::firstCharacters(c.text, c.count), c.expected) << c.text;
+}
+
+TEST(UnicodeText, TrimmedRemovesEveryKindOfSpaceAtTheEnds) {
+    EXPECT_EQ(unicode::trimmed(" \t\n\u00A0\u2003 a b \r\n\u2028"), "a b");
+    EXPECT_EQ(unicode::trimmed(" \n "), "");
+    EXPECT_EQ(unicode::trimmed("x"), "x");
+}
+
+TEST(UnicodeText, CanonicalEquivalence) {
+    EXPECT_TRUE(unicode::canonicallyEqual("caf\u00E9", "cafe\u0301"));
+    EXPECT_TRUE(unicode::canonicallyEqual("\u212B", "\u00C5")); // Angstrom sign and A with ring
+    EXPECT_FALSE(unicode::canonicallyEqual("cafe", "caf\u00E9"));
+    EXPECT_FALSE(unicode::canonicallyEqual("\uFB01", "fi")); // compatible only, not canonical
+}
+
+TEST(UnicodeText, MalformedSequencesBecomeReplacementCharacters) {
+    EXPECT_EQ(unicode::validUtf8("ok \xC3\xA9"), "ok \xC3\xA9");
+    EXPECT_EQ(unicode::validUtf8("a\xFF"
+                                 "b"),
+              "a\xEF\xBF\xBD"
+              "b");
+    EXPECT_EQ(unicode::validUtf8("\xE2\x82"), "\xEF\xBF\xBD");
+    EXPECT_EQ(unicode::validUtf8(std::string("\xC0\x80", 2)), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
