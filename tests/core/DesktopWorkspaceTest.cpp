@@ -1,14 +1,11 @@
 #include "platform/DesktopWorkspace.h"
+#include "support/PrivateBus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVirtualObject>
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,59 +32,22 @@ public:
     }
 };
 
-// Runs the event loop until `done` holds (or a generous limit passes).
-bool spinUntil(const std::function<bool()>& done) {
-    QDeadlineTimer limit(10000);
-    while (!done() && !limit.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 } // namespace
 
-// Each test has a session bus of its own that starts no services, so no real file manager takes part
-// and tests running side by side do not meet on it.
+// Each test has a session bus of its own, so no real file manager takes part.
 class DesktopWorkspaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        QFile config(dir.filePath("bus.conf"));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write(
-            QString(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)")
-                .arg(dir.filePath("bus"))
-                .toUtf8());
-        config.close();
-        daemon.start("dbus-daemon", {"--config-file=" + config.fileName(), "--nofork", "--print-address"});
-        ASSERT_TRUE(daemon.waitForStarted()) << "dbus-daemon is needed";
-        ASSERT_TRUE(daemon.waitForReadyRead());
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
-        client = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, "workspace"));
+        ASSERT_TRUE(bus.started()) << "dbus-daemon is needed";
+        client = std::make_unique<QDBusConnection>(bus.connect("workspace"));
         ASSERT_TRUE(client->isConnected());
     }
-    void TearDown() override {
-        client.reset();
-        QDBusConnection::disconnectFromBus("workspace");
-        QDBusConnection::disconnectFromBus("file-manager");
-        daemon.terminate();
-        daemon.waitForFinished();
-    }
+    void TearDown() override { client.reset(); }
     // Puts the fake file manager on the bus under its well-known name.
     void startFileManager() {
-        QDBusConnection bus = QDBusConnection::connectToBus(address, "file-manager");
-        ASSERT_TRUE(bus.registerVirtualObject("/org/freedesktop/FileManager1", &fileManager));
-        ASSERT_TRUE(bus.registerService(fileManagerName));
+        QDBusConnection manager = bus.connect("file-manager");
+        ASSERT_TRUE(manager.registerVirtualObject("/org/freedesktop/FileManager1", &fileManager));
+        ASSERT_TRUE(manager.registerService(fileManagerName));
     }
     // Answers once every message this test's connection sent to the file manager before has had its
     // reply handled: replies come back in order, and are handled in the order they came.
@@ -109,9 +69,7 @@ protected:
         });
     }
 
-    QTemporaryDir dir;
-    QProcess daemon;
-    QString address;
+    PrivateBus bus;
     std::unique_ptr<QDBusConnection> client;
     FakeFileManager fileManager;
     std::vector<QUrl> opened;
