@@ -39,7 +39,7 @@ std::vector<std::string> fileURLPaths(const std::string& list) {
         // Only files on this machine: a URL naming another host is not a path here.
         if (!url.isValid() || !url.isLocalFile() || !(url.host().isEmpty() || url.host() == "localhost"))
             continue;
-        const QString path = url.toLocalFile();
+        const QString path = url.path(QUrl::FullyDecoded);
         if (path.startsWith('/')) paths.push_back(path.toStdString());
     }
     return paths;
