@@ -60,6 +60,13 @@ std::string_view trimmed(std::string_view text) {
 bool canonicallyEqual(std::string_view a, std::string_view b) {
     if (a == b) return true;
     UErrorCode status = U_ZERO_ERROR;
+    // Most text is already composed; two composed texts that differ are not equivalent, which a
+    // check without copies can tell.
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_SUCCESS(status) && nfc->isNormalizedUTF8(a, status) && nfc->isNormalizedUTF8(b, status) &&
+        U_SUCCESS(status))
+        return false;
+    status = U_ZERO_ERROR;
     const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
     if (U_FAILURE(status)) return false;
     const auto left = nfd->normalize(icu::UnicodeString::fromUTF8({a.data(), int32_t(a.size())}), status);
