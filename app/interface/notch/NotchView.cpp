@@ -1,8 +1,10 @@
 #include "NotchView.h"
 
 #include "ActionsPanel.h"
+#include "ArrangePanel.h"
 #include "ArtworkView.h"
 #include "BarsView.h"
+#include "MorePanel.h"
 #include "NotchPages.h"
 #include "RecentsPanel.h"
 #include "ResultPanel.h"
@@ -248,9 +250,17 @@ View NotchView::expandedContent() const {
         page = ActionsPanel(model_);
         break;
     case NotchMode::Case::settings:
-    case NotchMode::Case::arrange:
-    case NotchMode::Case::more:
         break;
+    case NotchMode::Case::arrange:
+        page = ArrangePanel(apps_, weakly(model_, [](NotchModel& m) { m.go(NotchMode::settings()); }));
+        break;
+    case NotchMode::Case::more: {
+        std::weak_ptr<NotchModel> model = model_;
+        page = MorePanel(apps_, [model](AppID id) {
+            if (auto m = model.lock()) m->go(NotchMode::app(id));
+        });
+        break;
+    }
     }
     return page.id(pageKey(mode)).padding(Insets(2, 26, 16, 26));
 }
