@@ -55,16 +55,22 @@ private:
     std::weak_ptr<Host> host_;
 };
 
-// A view with a state of its own, starting at `initial`.
-template <class T> View WithState(T initial, std::function<View(State<T>)> body) {
+// A view with a state of its own, starting at what `initial` gives when the view first appears (it is
+// not called again while the view stays in the tree).
+template <class T> View WithStateFrom(std::function<T()> initial, std::function<View(State<T>)> body) {
     return View(std::make_shared<DeferredNode>([initial, body](Host& host, Record& r) -> NodePtr {
         auto* slot = std::any_cast<std::shared_ptr<T>>(&r.local);
         if (!slot) {
-            r.local = std::make_shared<T>(initial);
+            r.local = std::make_shared<T>(initial());
             slot = std::any_cast<std::shared_ptr<T>>(&r.local);
         }
         return body(State<T>(*slot, host.weak_from_this())).node();
     }));
+}
+
+// A view with a state of its own, starting at `initial`.
+template <class T> View WithState(T initial, std::function<View(State<T>)> body) {
+    return WithStateFrom<T>([initial] { return initial; }, std::move(body));
 }
 
 // A view that knows whether the pointer is over it: entering sets the flag, leaving clears it,

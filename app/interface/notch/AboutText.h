@@ -1,0 +1,8 @@
+#pragma once
+#include <QString>
+
+struct BundleInfo;
+
+// The About text of the settings page: the version and the support address on the first line, the
+// LAME notice on the second. A missing version leaves its place empty.
+QString aboutText(const BundleInfo& info);
