@@ -1,5 +1,6 @@
 #pragma once
 #include "core/DragPasteboard.h"
+#include "core/Keyboard.h"
 #include "core/Pointer.h"
 #include "core/Screens.h"
 #include "shell/NotchWindow.h"
@@ -81,5 +82,18 @@ public:
     void resignKey() override {
         key = false;
         ++resigned;
+    }
+};
+
+// Notes the key presses instead of posting them; `allowed` stands for the desktop's leave to type
+// into other applications.
+class FakeKeyboard : public Keyboard {
+public:
+    bool allowed = true;
+    std::vector<KeyStroke> posted;
+    bool canPost() override { return allowed; }
+    bool post(const KeyStroke& stroke) override {
+        posted.push_back(stroke);
+        return allowed;
     }
 };

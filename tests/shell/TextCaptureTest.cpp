@@ -1,5 +1,6 @@
 #include "shell/TextCapture.h"
 #include "ModelFixture.h"
+#include "ShellFakes.h"
 #include "miniapps/capture/Scrivlet.h"
 
 #include <map>
@@ -27,17 +28,6 @@ public:
     }
     bool isRunning(const std::filesystem::path&) override { return running; }
     void open(const std::filesystem::path& app) override { opened.push_back(app); }
-};
-
-class FakeKeyboard : public Keyboard {
-public:
-    bool allowed = true;
-    std::vector<KeyStroke> posted;
-    bool canPost() override { return allowed; }
-    bool post(const KeyStroke& stroke) override {
-        posted.push_back(stroke);
-        return allowed;
-    }
 };
 
 class FakeNotifications : public DistributedNotifications {
