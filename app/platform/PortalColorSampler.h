@@ -1,18 +1,15 @@
 #pragma once
+#include "PortalRequest.h"
 #include "core/ColorSampler.h"
-#include "core/MainQueue.h"
 
 #include <QDBusConnection>
-#include <QObject>
-#include <QString>
-#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <optional>
 
 // The desktop portal's colour picker (org.freedesktop.portal.Screenshot, PickColor) on the session
 // bus: the one way to sample the screen that works on GNOME and KDE, Wayland sessions included. The
-// portal shows its own picker and answers through a request object. Main thread only.
+// portal shows its own picker. Main thread only.
 class PortalColorSampler {
 public:
     enum class Outcome {
@@ -35,35 +32,7 @@ public:
     // under way (its answer never comes) and closes the portal's dialog for it.
     void pick(Answer answer);
 
-    class Request;
-
 private:
     QDBusConnection bus_;
-    std::shared_ptr<Request> request_;
-    unsigned serial_ = 0;
-};
-
-// One PickColor call and the Response signal that ends it.
-class PortalColorSampler::Request : public QObject {
-    Q_OBJECT
-public:
-    Request(QDBusConnection bus, Answer answer);
-    ~Request() override;
-    // Listens on `path` for the response (again when the portal names another request object).
-    void listen(const QString& path);
-    // Ends the request with this outcome, once; later calls do nothing.
-    void finish(Outcome outcome, std::optional<RGBColor> color = std::nullopt);
-    // Asks the portal to close its dialog, when the request is still open; the answer is left as it is.
-    void close();
-    bool finished() const { return !answer_; }
-    Cancellable limit;
-
-public slots:
-    void response(uint code, const QVariantMap& results);
-
-private:
-    void stopListening();
-    QDBusConnection bus_;
-    Answer answer_;
-    QString path_;
+    std::shared_ptr<PortalRequest> request_;
 };

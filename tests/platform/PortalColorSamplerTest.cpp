@@ -1,8 +1,8 @@
 #include "platform/PortalColorSampler.h"
+#include "FakePortal.h"
 #include "core/ManualQueue.h"
 #include "miniapps/color/ColorStore.h"
 #include "platform/DesktopColorSampler.h"
-#include "support/PrivateBus.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -12,49 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QString portalName = "org.freedesktop.portal.Desktop";
-const QString portalPath = "/org/freedesktop/portal/desktop";
-
-// The portal's screenshot service as far as picking a colour goes: it makes the request object the
-// caller's token names and answers on it the way the test says.
-class FakePortal : public QDBusVirtualObject {
-public:
-    enum class Reply { respond, acceptOnly, silent };
-    Reply reply = Reply::respond;
-    uint code = 0;
-    QVariantMap results;
-    QStringList tokens;
-    QStringList closed;
-
-    explicit FakePortal(QDBusConnection bus) : bus_(std::move(bus)) {}
-    QString introspect(const QString&) const override { return {}; }
-    bool handleMessage(const QDBusMessage& m, const QDBusConnection&) override {
-        if (m.interface() == "org.freedesktop.portal.Request" && m.member() == "Close") {
-            closed << m.path();
-            bus_.send(m.createReply());
-            return true;
-        }
-        if (m.interface() != "org.freedesktop.portal.Screenshot" || m.member() != "PickColor") return false;
-        const QString token =
-            qdbus_cast<QVariantMap>(m.arguments().value(1)).value("handle_token").toString();
-        tokens << token;
-        if (reply == Reply::silent) return true;
-        QString sender = m.service().mid(1).replace('.', '_');
-        const QString request = portalPath + "/request/" + sender + "/" + token;
-        bus_.send(m.createReply(QVariant::fromValue(QDBusObjectPath(request))));
-        if (reply == Reply::respond) {
-            QDBusMessage response =
-                QDBusMessage::createSignal(request, "org.freedesktop.portal.Request", "Response");
-            response << code << results;
-            bus_.send(response);
-        }
-        return true;
-    }
-
-private:
-    QDBusConnection bus_;
-};
-
 QVariant colorValue(double r, double g, double b) {
     QDBusArgument argument;
     argument.beginStructure();
@@ -78,30 +35,12 @@ protected:
         client = std::make_unique<QDBusConnection>(bus.connect("sampler"));
     }
     void TearDown() override { MainQueue::install(nullptr); }
-    void startPortal() {
-        QDBusConnection service = bus.connect("portal");
-        portal = std::make_unique<FakePortal>(service);
-        ASSERT_TRUE(service.registerVirtualObject(portalPath, portal.get(), QDBusConnection::SubPath));
-        ASSERT_TRUE(service.registerService(portalName));
-    }
-    // Answers once every reply to this test's connection that came before has been handled: replies
-    // come back in order, and are handled in the order they came.
-    bool settled() {
-        QDBusMessage ping =
-            QDBusMessage::createMethodCall(portalName, portalPath, "org.freedesktop.DBus.Peer", "Ping");
-        auto answered = std::make_shared<bool>(false);
-        auto* watcher = new QDBusPendingCallWatcher(client->asyncCall(ping));
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [answered](QDBusPendingCallWatcher* w) {
-            *answered = true;
-            w->deleteLater();
-        });
-        return spinUntil([answered] { return *answered; });
-    }
+    void startPortal() { ASSERT_TRUE(portal.start(bus)); }
 
     PrivateBus bus;
     std::shared_ptr<ManualQueue> queue = std::make_shared<ManualQueue>();
     std::unique_ptr<QDBusConnection> client;
-    std::unique_ptr<FakePortal> portal;
+    FakePortal portal;
 };
 
 TEST_F(PortalColorSamplerTest, ThePortalsAnswerBecomesTheOutcome) {
@@ -127,16 +66,16 @@ TEST_F(PortalColorSamplerTest, ThePortalsAnswerBecomesTheOutcome) {
     startPortal();
     PortalColorSampler sampler(*client);
     for (const auto& c : cases) {
-        portal->code = c.code;
-        portal->results = c.results;
+        portal.code = c.code;
+        portal.results = c.results;
         Answer a;
         sampler.pick([&a](O o, std::optional<RGBColor> color) { a = {true, o, color}; });
         ASSERT_TRUE(spinUntil([&] { return a.came; })) << c.name;
         EXPECT_EQ(a.outcome, c.outcome) << c.name;
         EXPECT_EQ(a.color, c.color) << c.name;
     }
-    EXPECT_EQ(portal->tokens.size(), 6) << "one call per pick";
-    EXPECT_EQ(portal->tokens.removeDuplicates(), 0) << "every call names a request object of its own";
+    EXPECT_EQ(portal.tokens.size(), 6) << "one call per pick";
+    EXPECT_EQ(portal.tokens.removeDuplicates(), 0) << "every call names a request object of its own";
 }
 
 TEST_F(PortalColorSamplerTest, WithoutAPortalTheSamplerIsUnavailable) {
@@ -158,23 +97,23 @@ TEST_F(PortalColorSamplerTest, APortalThatNeverAnswersCountsAsACancelAndItsDialo
     };
     PortalColorSampler sampler(*client);
     for (const auto& c : cases) {
-        portal->reply = c.reply;
-        const int calls = portal->tokens.size();
+        portal.reply = c.reply;
+        const int calls = portal.tokens.size();
         Answer a;
         sampler.pick([&a](PortalColorSampler::Outcome o, std::optional<RGBColor> color) {
             a = {true, o, color};
         });
-        ASSERT_TRUE(spinUntil([&] { return portal->tokens.size() > calls; }));
+        ASSERT_TRUE(spinUntil([&] { return portal.tokens.size() > calls; }));
         // The accepted call's reply is handled (which starts the wait for the choice) before time runs.
-        ASSERT_TRUE(settled());
+        ASSERT_TRUE(settled(*client));
         queue->advance(c.limit - 0.5);
         EXPECT_FALSE(a.came);
         queue->advance(1);
         ASSERT_TRUE(a.came);
         EXPECT_EQ(a.outcome, PortalColorSampler::Outcome::cancelled);
-        const QString request = portal->tokens.back();
+        const QString request = portal.tokens.back();
         EXPECT_TRUE(spinUntil([&] {
-            return std::any_of(portal->closed.begin(), portal->closed.end(),
+            return std::any_of(portal.closed.begin(), portal.closed.end(),
                                [&](const QString& path) { return path.endsWith("/" + request); });
         })) << "the portal is asked to close its dialog";
     }
@@ -182,7 +121,7 @@ TEST_F(PortalColorSamplerTest, APortalThatNeverAnswersCountsAsACancelAndItsDialo
 
 TEST_F(PortalColorSamplerTest, ThroughTheDesktopSamplerTheStoreKeepsTheClampedCode) {
     startPortal();
-    portal->results = {{"color", colorValue(1.5, -0.2, 0.5)}};
+    portal.results = {{"color", colorValue(1.5, -0.2, 0.5)}};
     std::vector<std::string> copied;
     auto store = std::make_shared<ColorStore>(
         false, std::make_unique<DesktopColorSampler>(std::make_unique<PortalColorSampler>(*client), nullptr),
