@@ -21,6 +21,8 @@ PACKAGES=(
   ffmpeg lame libopencv-dev opencv-data libfftw3-dev
   # now playing, audio tap
   libsystemd-dev libpulse-dev perl
+  # event sounds (the countdown's end)
+  libcanberra-dev libcanberra-pulse sound-theme-freedesktop
   # launching players by their desktop entries
   libglib2.0-dev
   # fonts and icons the view kit draws with

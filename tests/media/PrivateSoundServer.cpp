@@ -106,12 +106,22 @@ void PrivateSoundServer::stopTone() {
     end(player_, SIGTERM);
 }
 
-std::vector<std::string> PrivateSoundServer::recordingStreams() const {
+namespace {
+std::vector<std::string> nonEmptyLines(const std::string& text) {
     std::vector<std::string> lines;
-    std::istringstream in(pactl({"list", "short", "source-outputs"}));
+    std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) lines.push_back(line);
     return lines;
+}
+} // namespace
+
+std::vector<std::string> PrivateSoundServer::recordingStreams() const {
+    return nonEmptyLines(pactl({"list", "short", "source-outputs"}));
+}
+
+std::vector<std::string> PrivateSoundServer::playingStreams() const {
+    return nonEmptyLines(pactl({"list", "short", "sink-inputs"}));
 }
 
 std::string PrivateSoundServer::sourceOf(const std::string& stream) const {

@@ -27,6 +27,8 @@ public:
 
     // The server's recording streams, one line each, as `pactl list short source-outputs` gives them.
     std::vector<std::string> recordingStreams() const;
+    // The server's playback streams, one line each, as `pactl list short sink-inputs` gives them.
+    std::vector<std::string> playingStreams() const;
     // The name of the source that a line of `recordingStreams` records from.
     std::string sourceOf(const std::string& stream) const;
     // `pactl` output for the given arguments.
