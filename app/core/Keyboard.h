@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-// A key press as the user would make it: one key, named by its X keysym name ("v", "2", "n",
+// A key press as the user would make it: one key, named by its X keysym name ("v", "n", "2",
 // "Return"), held down together with zero or more modifiers.
 struct KeyStroke {
     enum Modifier : unsigned { Control = 1, Shift = 2, Alt = 4, Super = 8 };
