@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The desktop's file manager and default applications. Both operations return at once; what the
@@ -12,6 +13,8 @@ public:
     virtual void reveal(const std::vector<std::filesystem::path>& paths) = 0;
     // Opens the file with the application the desktop chose for its kind.
     virtual void open(const std::filesystem::path& path) = 0;
+    // Opens a web address ("https://…") in the default browser.
+    virtual void openURL(const std::string& url) = 0;
 
     static Workspace& shared();
     static void install(std::shared_ptr<Workspace> workspace);

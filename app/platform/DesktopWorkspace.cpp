@@ -46,3 +46,8 @@ void DesktopWorkspace::reveal(const std::vector<std::filesystem::path>& paths) {
 void DesktopWorkspace::open(const std::filesystem::path& path) {
     opener_(fileUrl(path));
 }
+
+void DesktopWorkspace::openURL(const std::string& url) {
+    const QUrl address(QString::fromStdString(url), QUrl::StrictMode);
+    if (address.isValid() && !address.isRelative()) opener_(address);
+}

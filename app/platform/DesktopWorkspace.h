@@ -18,6 +18,7 @@ public:
 
     void reveal(const std::vector<std::filesystem::path>& paths) override;
     void open(const std::filesystem::path& path) override;
+    void openURL(const std::string& url) override;
 
 private:
     QDBusConnection bus_;

@@ -115,3 +115,11 @@ TEST_F(DesktopWorkspaceTest, OpenHandsTheFileToItsDefaultApplication) {
     EXPECT_TRUE(fileManager.calls.empty()) << "an empty selection is not sent";
     EXPECT_EQ(opened.size(), 1u);
 }
+
+TEST_F(DesktopWorkspaceTest, OpenURLHandsOnlyAbsoluteWebAddressesToTheBrowser) {
+    auto ws = workspace();
+    ws.openURL("https://quillaby.app");
+    ws.openURL("not an address");
+    ws.openURL("");
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl("https://quillaby.app")});
+}

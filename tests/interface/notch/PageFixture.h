@@ -16,8 +16,10 @@ class FakeWorkspace : public Workspace {
 public:
     std::vector<std::vector<std::filesystem::path>> revealed;
     std::vector<std::filesystem::path> opened;
+    std::vector<std::string> openedURLs;
     void reveal(const std::vector<std::filesystem::path>& paths) override { revealed.push_back(paths); }
     void open(const std::filesystem::path& path) override { opened.push_back(path); }
+    void openURL(const std::string& url) override { openedURLs.push_back(url); }
 };
 
 // A page of the open notch (508 by 190 points) over a fresh model, on virtual time, with a fake
