@@ -1,63 +1,55 @@
 #include "RunMode.h"
 
+#include "CommandLine.h"
+#include "RunProgress.h"
 #include "actions/Catalogue.h"
 #include "core/Defaults.h"
-#include "core/MainQueue.h"
 #include "platform/JsonFileDefaults.h"
-#include "platform/QtMainQueue.h"
 
-#include <QGuiApplication>
-#include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <thread>
 
 namespace fs = std::filesystem;
 
-int runMode(int argc, char** argv, const std::vector<std::string>& args) {
-    // Nothing is shown: the conversion needs no display or desktop session.
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Standard output carries only the result lines; Qt's own diagnostics are not for this mode.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    QGuiApplication app(argc, argv);
-    MainQueue::install(std::make_shared<QtMainQueue>());
+namespace {
+RunOutcome runChosen(const FileAction& action, const Urls& files, const Progress& progress) {
+    RunOutcome outcome;
+    try {
+        for (auto& url : action.run(files, progress))
+            outcome.lines += url.string() + "\n";
+    } catch (const std::exception& e) {
+        outcome = {std::string("FAILED: ") + e.what() + "\n", 1};
+    }
+    return outcome;
+}
+
+} // namespace
+
+void finishRun(const RunOutcome& outcome) {
+    std::cout << outcome.lines << std::flush;
+    std::_Exit(outcome.status);
+}
+
+void runMode(int argc, char** argv, KindActions kindActions, RunHost host) {
+    const std::vector<std::string> args(argv, argv + argc);
     Defaults::install(std::make_shared<JsonFileDefaults>(JsonFileDefaults::defaultFile()));
 
     Urls urls;
     for (size_t i = 3; i < args.size(); ++i)
         urls.push_back(fs::absolute(fs::path(args[i])));
-    const Offer offer = actions(urls);
+    Offer offer = filesOfFirstKind(urls);
+    kindActions(offer.files, offer.actions);
     const std::string& id = args[2];
     const FileAction* chosen = nullptr;
-    for (auto& a : offer.actions)
-        if (a.id == id) {
-            chosen = &a;
-            break;
-        }
-    if (!chosen) {
-        std::string line = "no action '" + id + "'. available: ";
-        for (size_t i = 0; i < offer.actions.size(); ++i)
-            line += (i ? ", " : "") + offer.actions[i].id;
-        std::cout << line << std::endl;
-        return 2;
+    std::vector<std::string> offered;
+    for (auto& a : offer.actions) {
+        offered.push_back(a.id);
+        if (a.id == id && !chosen) chosen = &a;
     }
+    if (!chosen) finishRun({noActionLine(id, offered) + "\n", 2});
 
-    int status = 0;
-    std::thread worker([&] {
-        std::string output;
-        try {
-            for (auto& url : chosen->run(offer.files, [](double) {}))
-                output += url.string() + "\n";
-        } catch (const std::exception& e) {
-            output = std::string("FAILED: ") + e.what() + "\n";
-            status = 1;
-        }
-        MainQueue::shared().post([output] {
-            std::cout << output << std::flush;
-            QCoreApplication::quit();
-        });
-    });
-    app.exec();
-    worker.join();
-    return status;
+    const Progress progress = progressLines();
+    const auto conversion = [chosen, &offer, &progress] { return runChosen(*chosen, offer.files, progress); };
+    if (host) host(argc, argv, conversion);
+    finishRun(conversion());
 }

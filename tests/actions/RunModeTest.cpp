@@ -71,3 +71,42 @@ TEST_F(RunModeTest, FailuresPrintTheMessageAndExitOne) {
     EXPECT_EQ(r.out, "FAILED: Couldn't open broken.png\n");
     EXPECT_EQ(dir.list(), std::vector<std::string>{"broken.png"});
 }
+
+TEST_F(RunModeTest, LoadsOnlyTheConvertersOfTheFilesKind) {
+    struct Case {
+        std::string file;
+        std::string module;
+        std::vector<std::string> absent;
+    } cases[] = {
+        {"a.png",
+         "images.so",
+         {"libavformat", "libopencv", "libpoppler-cpp", "libqpdf", "libQt6Gui", "libQt6Widgets"}},
+        {"a.pdf", "pdf.so", {"libavformat", "libopencv", "libQt6Gui", "libQt6Widgets"}},
+        {"a.mov", "video.so", {"libpoppler", "libvips", "libqpdf", "libQt6Gui"}},
+        {"a.rtf", "documents.so", {"libavformat", "libopencv", "libpoppler", "libvips", "libQt6Widgets"}},
+    };
+    for (auto& c : cases) {
+        // An id no kind offers: the kind's module loads, lists its actions and the run ends.
+        auto r = runProcess({quillabyExecutable().string(), "--run", "none", (dir / c.file).string()},
+                            {"XDG_CONFIG_HOME=" + (dir / "config").string(), "LD_DEBUG=files"});
+        EXPECT_EQ(r.status, 2) << c.file;
+        EXPECT_NE(r.err.find("/Modules/" + c.module), std::string::npos) << c.file;
+        for (auto& library : c.absent)
+            EXPECT_EQ(r.err.find("file=" + library), std::string::npos) << c.file << " loads " << library;
+    }
+}
+
+TEST_F(RunModeTest, ReportsProgressLinesToTheDescriptorItIsGiven) {
+    makePng(dir / "a.png");
+    makePng(dir / "b.png");
+    const auto progress = dir / "progress.txt";
+    sh("QUILLABY_PROGRESS_FD=3 XDG_CONFIG_HOME=" + quote((dir / "config").string()) + " " +
+       quote(quillabyExecutable().string()) + " --run jpg " + quote((dir / "a.png").string()) + " " +
+       quote((dir / "b.png").string()) + " >/dev/null 3>" + quote(progress.string()));
+    EXPECT_EQ(readText(progress), "progress 0.500\nprogress 1.000\n");
+    // Without the variable, or with a descriptor that is not open, the run is the same and quiet.
+    auto r = runProcess({quillabyExecutable().string(), "--run", "png", (dir / "a.jpg").string()},
+                        {"XDG_CONFIG_HOME=" + (dir / "config").string(), "QUILLABY_PROGRESS_FD=57"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, (dir / "a 2.png").string() + "\n"); // a.png is there already
+}

@@ -2,18 +2,10 @@
 
 #include "DocumentConversion.h"
 #include "actions/Catalogue.h"
-#include "core/Files.h"
-
-#include <algorithm>
 
 namespace fs = std::filesystem;
 
 namespace {
-bool allAre(const Urls& files, const std::string& ext) {
-    return !files.empty() && std::all_of(files.begin(), files.end(),
-                                         [&](const fs::path& f) { return files::lowerExtension(f) == ext; });
-}
-
 FileAction conversion(std::string id, std::string title, std::string symbol, DocumentType type,
                       std::string ext) {
     return {std::move(id), std::move(title), std::move(symbol),

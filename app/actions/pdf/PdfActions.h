@@ -1,0 +1,8 @@
+#pragma once
+#include "actions/FileAction.h"
+
+#include <vector>
+
+// The catalogue's entries for PDFs, in display order: "merge" for two files or more, then
+// "shrink", "images", "word" and "text".
+void pdfActions(const Urls& files, std::vector<FileAction>& out);

@@ -1,0 +1,7 @@
+#include "ModuleEntry.h"
+#include "RunMode.h"
+#include "actions/ImageActions.h"
+
+QUILLABY_MODULE_ENTRY int quillabyRun(int argc, char** argv) {
+    runMode(argc, argv, imageActions);
+}
