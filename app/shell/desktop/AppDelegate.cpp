@@ -11,10 +11,13 @@
 #include "core/Defaults.h"
 #include "core/NotificationCenter.h"
 #include "media/PlayingFlag.h"
+#include "media/WebPlayerSkip.h"
 #include "miniapps/Notifications.h"
 #include "platform/QtScreens.h"
+#include "platform/X11BrowserWindows.h"
 #include "platform/X11DragWatcher.h"
 #include "platform/X11Pointer.h"
+#include "platform/XTestKeyboard.h"
 #include "shell/BundleInfo.h"
 #include "ui/ViewHost.h"
 
@@ -93,7 +96,10 @@ void AppDelegate::launch() {
     });
     qApp->installEventFilter(escape_.get());
 
-    // 15: the now-playing adapter starts.
+    // 15: the now-playing adapter starts; a web player in a browser that ignores "next" is skipped
+    // with its own shortcut.
+    WebPlayerSkip::install(hub_->music,
+                           std::make_shared<X11BrowserWindows>(std::make_shared<XTestKeyboard>()));
     hub_->music->start();
 
     // 16: while a track plays, the level bars sample and the collapsed strip is wider. The current

@@ -106,6 +106,13 @@ bool BackgroundProcess::waitForLine(const std::string& line, milliseconds timeou
     }
 }
 
+std::vector<std::string> BackgroundProcess::lines(milliseconds settle) {
+    const auto deadline = steady_clock::now() + settle;
+    while (out_ >= 0 && steady_clock::now() < deadline)
+        readAvailable(50);
+    return lines_;
+}
+
 bool BackgroundProcess::exited() {
     return pid_ <= 0 || waitpid(pid_, nullptr, WNOHANG) == pid_;
 }

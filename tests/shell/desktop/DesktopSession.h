@@ -19,6 +19,8 @@ public:
     bool started() const { return pid_ > 0; }
     // Waits until a line equal to `line` has been printed (now or earlier).
     bool waitForLine(const std::string& line, std::chrono::milliseconds timeout);
+    // Every line printed so far, after reading for `settle` more.
+    std::vector<std::string> lines(std::chrono::milliseconds settle);
     bool exited();
 
 private:
