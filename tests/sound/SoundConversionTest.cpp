@@ -169,6 +169,25 @@ TEST_F(SoundConversionTest, QualityChoosesDepthAndBitRateAndTheSoundKeepsItsRate
     }
 }
 
+TEST_F(SoundConversionTest, A16BitWAVGoesToLAMEAsItIsAndGivesTheSameMP3) {
+    realHelpers();
+    const auto input = work / "Song.wav";
+    makeNoise(input, 1, 44100, 2);
+    const auto mp3 = convertSound(input, SoundFormat::mp3, nullptr);
+    ASSERT_EQ(mp3, Urls{work / "Song.mp3"});
+    EXPECT_TRUE(calls("afconvert").empty()) << "no converter pass before LAME";
+    auto encoder = calls("lame");
+    ASSERT_EQ(encoder.size(), 1u);
+    EXPECT_EQ(encoder[0][4], input.string());
+
+    // The same bytes as LAME makes of the converter's own 16-bit WAV of the file.
+    sh(quote(realAfconvert().string()) + " -f WAVE -d LEI16 " + quote(input.string()) + " " +
+       quote((work / "plain.wav").string()));
+    sh(quote(realLame().string()) + " --silent -h -b 192 " + quote((work / "plain.wav").string()) + " " +
+       quote((work / "through.mp3").string()));
+    EXPECT_EQ(readText(mp3[0]), readText(work / "through.mp3"));
+}
+
 TEST_F(SoundConversionTest, ProgressIsReportedAtTheStartAfterTheMP3sWAVAndAtTheEnd) {
     realHelpers();
     makeTone(work / "a.wav");

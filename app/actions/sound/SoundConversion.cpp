@@ -1,5 +1,6 @@
 #include "SoundConversion.h"
 
+#include "PlainWav.h"
 #include "RunTool.h"
 #include "ScratchFolder.h"
 #include "SoundHelpers.h"
@@ -73,7 +74,10 @@ Urls convertSound(const fs::path& input, SoundFormat format, const Progress& pro
     if (format == SoundFormat::mp3) {
         const auto lame = lamePath();
         if (!lame) throw ActionError("MP3 isn't included in this test build yet");
-        const fs::path wav = plainWAV(input, scratch);
+        // A 16-bit PCM WAV is what LAME takes as it is (LAME picks its reader by the name, hence the
+        // extension too); anything else becomes one first.
+        const bool plain = files::lowerExtension(input) == "wav" && isPlain16BitWav(input);
+        const fs::path wav = plain ? input : plainWAV(input, scratch);
         report(progress, 0.4);
         // LAME writes as it encodes: it gets a hidden name that becomes the result only once complete.
         files::writeNew(result, [&](const fs::path& partial) {
