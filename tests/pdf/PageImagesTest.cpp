@@ -86,6 +86,31 @@ TEST(PdfToImages, ColoursAndOddWidthsComeOutRight) {
     }
 }
 
+TEST(PdfToImages, EachPageComesOutAtItsOwnSizeWithNothingOfTheOneBefore) {
+    TempDir dir;
+    postscriptPdf(dir / "black.pdf", "0 setgray 0 0 200 100 rectfill showpage\n", 200, 100);
+    postscriptPdf(dir / "blank.pdf", "showpage\n", 100, 300);
+    sh("qpdf --empty --pages " + quote((dir / "black.pdf").string()) + " " +
+       quote((dir / "blank.pdf").string()) + " " + quote((dir / "black.pdf").string()) + " " +
+       quote((dir / "blank.pdf").string()) + " -- " + quote((dir / "Mixed.pdf").string()));
+    const Urls result = pdfToImages(dir / "Mixed.pdf", nullptr);
+    ASSERT_EQ(result, Urls{dir / "Mixed pages"});
+    const struct {
+        const char* name;
+        int width, height;
+        double grey;
+    } pages[] = {{"Page 001.jpg", 400, 200, 0},
+                 {"Page 002.jpg", 200, 600, 255},
+                 {"Page 003.jpg", 400, 200, 0},
+                 {"Page 004.jpg", 200, 600, 255}};
+    for (auto& page : pages) {
+        VImage image = openJpeg(result[0] / page.name);
+        EXPECT_EQ(image.width(), page.width) << page.name;
+        EXPECT_EQ(image.height(), page.height) << page.name;
+        EXPECT_NEAR(image.avg(), page.grey, 8) << page.name;
+    }
+}
+
 TEST(PdfToImages, TurnedPageComesOutUpright) {
     TempDir dir;
     handWrittenPdf(dir / "Turned.pdf",

@@ -51,7 +51,7 @@ fs::path mergePDFs(const Urls& inputs, const Progress& progress) {
     size_t copied = 0;
     const size_t n = inputs.size();
     for (size_t i = 0; i < n; ++i) {
-        openPDF(inputs[i]);
+        // qpdf tells a locked file from a damaged one itself: each input is opened once.
         auto source = openQPDF(inputs[i], n <= openFilesLimit);
         std::vector<QPDFPageObjectHelper> pages;
         try {
