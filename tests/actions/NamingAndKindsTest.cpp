@@ -70,25 +70,28 @@ TEST_F(OutputUrlTest, ClashesCountUpAfterTheSuffix) {
 }
 
 TEST_F(OutputUrlTest, ReadOnlyFolderOrTheSettingSendsResultsToDownloads) {
-    if (::geteuid() == 0) {
-        // root writes anywhere; the setting path still proves the Downloads rule.
-    }
     TempDir home;
     auto downloads = home / "Downloads";
     fs::create_directories(downloads);
-    ::setenv("HOME", home.path().c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    ScopedVariable homeVariable("HOME", home.path().string());
+    ScopedVariable configVariable("XDG_CONFIG_HOME", (home / ".config").string());
     TempDir dir;
     writeText(dir / "Photo.jpg", "");
     writeText(downloads / "Photo.png", "");
     defaults->set("saveToDownloads", true);
     EXPECT_EQ(outputURL(dir / "Photo.jpg", "", "png"), downloads / "Photo 2.png");
     defaults->set("saveToDownloads", false);
-    if (::geteuid() != 0) {
-        fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::remove);
-        EXPECT_EQ(outputURL(dir / "Photo.jpg", "", "png"), downloads / "Photo 2.png");
+    EXPECT_EQ(outputURL(dir / "Photo.jpg", "", "png"), dir / "Photo.png");
+    bool locked = false;
+    {
+        LockedFolder lock(dir.path());
+        locked = lock.locked();
+        if (locked) {
+            EXPECT_EQ(outputURL(dir / "Photo.jpg", "", "png"), downloads / "Photo 2.png");
+        }
     }
     fs::remove_all(downloads);
     defaults->set("saveToDownloads", true);
     EXPECT_EQ(outputURL(dir / "Photo.jpg", "", "png").parent_path(), fs::temp_directory_path());
+    if (!locked) GTEST_SKIP() << "no way to make a folder unwritable here: the read-only case did not run";
 }

@@ -340,36 +340,17 @@ TEST_F(SoundConversionTest, AResultFolderThatCannotBeWrittenSendsTheResultToDown
     realHelpers();
     TempDir home;
     fs::create_directories(home / "Downloads");
-    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
-    const std::optional<std::string> config =
-        savedConfig ? std::optional<std::string>(savedConfig) : std::nullopt;
-    ::setenv("HOME", home.path().c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    ScopedVariable homeVariable("HOME", home.path().string());
+    ScopedVariable configVariable("XDG_CONFIG_HOME", (home / ".config").string());
     const auto folder = work / "locked";
     fs::create_directory(folder);
     makeTone(folder / "Song.wav");
-    // Root writes through permission bits; the immutable flag stops root too.
-    bool locked = false;
-    if (::geteuid() != 0) {
-        fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
-        locked = true;
-    } else {
-        locked = std::system(("chattr +i " + quote(folder.string()) + " 2>/dev/null").c_str()) == 0;
-    }
-    if (locked) {
-        EXPECT_NE(::access(folder.c_str(), W_OK), 0);
-        EXPECT_EQ(convertSound(folder / "Song.wav", SoundFormat::mp3, nullptr),
-                  Urls{home / "Downloads/Song.mp3"});
-        EXPECT_EQ(convertSound(folder / "Song.wav", SoundFormat::flac, nullptr),
-                  Urls{home / "Downloads/Song.flac"});
-        EXPECT_EQ(probe(home / "Downloads/Song.flac")["codec_name"], "flac");
-        if (::geteuid() == 0) std::system(("chattr -i " + quote(folder.string())).c_str());
-    }
-    ::setenv("HOME", savedHome.c_str(), 1);
-    if (config)
-        ::setenv("XDG_CONFIG_HOME", config->c_str(), 1);
-    else
-        ::unsetenv("XDG_CONFIG_HOME");
-    if (!locked) GTEST_SKIP() << "no way to make a folder unwritable here";
+    LockedFolder lock(folder);
+    if (!lock.locked()) GTEST_SKIP() << "no way to make a folder unwritable here";
+    EXPECT_NE(::access(folder.c_str(), W_OK), 0);
+    EXPECT_EQ(convertSound(folder / "Song.wav", SoundFormat::mp3, nullptr),
+              Urls{home / "Downloads/Song.mp3"});
+    EXPECT_EQ(convertSound(folder / "Song.wav", SoundFormat::flac, nullptr),
+              Urls{home / "Downloads/Song.flac"});
+    EXPECT_EQ(probe(home / "Downloads/Song.flac")["codec_name"], "flac");
 }

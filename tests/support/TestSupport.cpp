@@ -117,9 +117,45 @@ std::string quote(const std::string& s) {
 }
 
 fs::path stage() {
+    // CTest names it; a test program run by hand finds it beside its own build folder (build/tests).
     const char* s = std::getenv("QUILLABY_STAGE");
-    static const fs::path staged = fs::absolute(s ? fs::path(s) : fs::path("build/stage"));
+    static const fs::path staged =
+        s ? fs::absolute(s) : fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "stage";
     return staged;
+}
+
+ScopedVariable::ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+}
+
+ScopedVariable::~ScopedVariable() {
+    if (old_)
+        ::setenv(name_.c_str(), old_->c_str(), 1);
+    else
+        ::unsetenv(name_.c_str());
+}
+
+LockedFolder::LockedFolder(const fs::path& folder) : folder_(folder) {
+    if (::geteuid() != 0) {
+        std::error_code ec;
+        fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove, ec);
+        locked_ = !ec;
+    } else {
+        // Root writes through permission bits; the immutable flag stops root too, where the file
+        // system has it.
+        locked_ = std::system(("chattr +i " + quote(folder.string()) + " 2>/dev/null").c_str()) == 0;
+    }
+}
+
+LockedFolder::~LockedFolder() {
+    if (!locked_) return;
+    if (::geteuid() != 0) {
+        std::error_code ec;
+        fs::permissions(folder_, fs::perms::owner_write, fs::perm_options::add, ec);
+    } else if (std::system(("chattr -i " + quote(folder_.string())).c_str()) != 0) {
+        // Nothing else to try: the temporary folder's removal reports what is left.
+    }
 }
 fs::path quillabyExecutable() {
     return stage() / "bin" / "quillaby";

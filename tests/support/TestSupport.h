@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,32 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
 void sh(const std::string& command);
 // Quotes a string for the shell.
 std::string quote(const std::string& s);
+
+// Sets an environment variable for as long as the object lives, then restores what was there.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value);
+    ~ScopedVariable();
+    ScopedVariable(const ScopedVariable&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+// Makes a folder unwritable, for root too (the immutable flag), for as long as the object lives.
+// `locked()` says whether it worked on this machine.
+class LockedFolder {
+public:
+    explicit LockedFolder(const fs::path& folder);
+    ~LockedFolder();
+    LockedFolder(const LockedFolder&) = delete;
+    bool locked() const { return locked_; }
+
+private:
+    fs::path folder_;
+    bool locked_ = false;
+};
 
 // The staged bundle, as CTest passes it.
 fs::path stage();

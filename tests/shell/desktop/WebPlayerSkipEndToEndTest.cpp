@@ -30,25 +30,6 @@ public:
     void open(const std::string&) override {}
 };
 
-// Points DISPLAY and XDG_DATA_HOME of this process at the session while a test runs.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 class WebPlayerSkipEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -99,7 +80,8 @@ protected:
 
     DesktopSession session;
     std::unique_ptr<BackgroundProcess> windowManager;
-    std::optional<ScopedVariable> display, dataHome;
+    // DISPLAY and XDG_DATA_HOME of this process point at the session while a test runs.
+    std::optional<testing_support::ScopedVariable> display, dataHome;
     std::shared_ptr<ManualQueue> queue = std::make_shared<ManualQueue>();
 };
 } // namespace
