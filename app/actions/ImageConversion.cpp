@@ -97,12 +97,39 @@ VImage loadImage(const fs::path& file, std::optional<int> maxSide, std::optional
                                              ->set("height", longest)
                                              ->set("size", VIPS_SIZE_DOWN)
                                              ->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+        return image;
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        throw ActionError("Couldn't read " + files::name(file));
+    }
+}
+
+namespace {
+// The whole of a loaded image in memory, for work that needs every pixel at once.
+VImage decodedWhole(const VImage& image, const fs::path& file) {
+    try {
         return image.copy_memory();
     } catch (const vips::VError&) {
         vips_error_clear();
         throw ActionError("Couldn't read " + files::name(file));
     }
 }
+
+// Whether every pixel of the file decodes: after a failed write from the decoding pipeline, tells
+// a file that can't be read from a result that can't be saved.
+bool decodesWhole(const fs::path& file) {
+    try {
+        VImage::new_from_file(
+            file.c_str(),
+            VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED))
+            .avg();
+        return true;
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return false;
+    }
+}
+} // namespace
 
 void writeImage(const VImage& source, const fs::path& destination, ImageType type, double quality) {
     ensureVips();
@@ -153,7 +180,14 @@ Urls convertImages(const Urls& files, std::optional<ImageType> type, const std::
         VImage image = loadImage(files[i], maxSide, scale);
         ImageType target = type ? *type : imageType(files::lowerExtension(files[i]));
         fs::path url = outputURL(files[i], suffix, extensionFor(target));
-        writeImage(image, url, target, quality ? *quality : Prefs::imageCompression());
+        try {
+            // The result is written straight from the decoding pipeline, so a damaged file shows
+            // itself only now.
+            writeImage(image, url, target, quality ? *quality : Prefs::imageCompression());
+        } catch (const ActionError&) {
+            if (!decodesWhole(files[i])) throw ActionError("Couldn't read " + files::name(files[i]));
+            throw;
+        }
         results.push_back(url);
         if (progress) progress(double(i + 1) / double(n));
     }
@@ -264,7 +298,7 @@ std::optional<Page> jpegPage(const fs::path& file, const VImage& header) {
 }
 
 Page losslessPage(const fs::path& file) {
-    VImage image = loadImage(file);
+    VImage image = decodedWhole(loadImage(file), file);
     Page page;
     page.surface = surfaceFrom(image);
     page.width = image.width();

@@ -14,7 +14,8 @@ ImageType imageType(const std::string& extension);
 // Whether AVIF results can be written here (a saver for ".avif" and the MIME type image/avif known).
 bool canWriteAVIF();
 
-// Decodes image 0 of a file upright, bounding its longer side while decoding. Throws ActionError.
+// Image 0 of a file upright, bounding its longer side while decoding. Its pixels are decoded as
+// they are used (a damaged file fails only then); throws ActionError when the file can't be opened.
 vips::VImage loadImage(const std::filesystem::path& file, std::optional<int> maxSide = std::nullopt,
                        std::optional<double> scale = std::nullopt);
 // Writes one image of `type` at `destination` (through a temporary name). Throws ActionError.
