@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 
 // The program is a small entry that loads one module for the work it is asked to do: the converters
 // of one kind of file for `--run`, or the whole application. A module exports only its entry below;
@@ -12,3 +13,10 @@ inline constexpr const char* runEntryName = "quillabyRun";
 // The application module: the notch application, or `--snapshot`. Returns the exit status.
 using MainEntry = int (*)(int argc, char** argv);
 inline constexpr const char* mainEntryName = "quillabyMain";
+
+// The video module's sound-track reading, lent to the sound module (see SoundTrackThroughVideo.cpp).
+using HasSoundTrackEntry = int (*)(const char* input);
+inline constexpr const char* hasSoundTrackEntryName = "quillabyHasSoundTrack";
+// 0 when the M4A is written; otherwise 1 with the failure's message in `message`.
+using ExportSoundTrackEntry = int (*)(const char* input, const char* m4a, char* message, std::size_t size);
+inline constexpr const char* exportSoundTrackEntryName = "quillabyExportSoundTrack";

@@ -83,6 +83,7 @@ TEST_F(RunModeTest, LoadsOnlyTheConvertersOfTheFilesKind) {
          {"libavformat", "libopencv", "libpoppler-cpp", "libqpdf", "libQt6Gui", "libQt6Widgets"}},
         {"a.pdf", "pdf.so", {"libavformat", "libopencv", "libQt6Gui", "libQt6Widgets"}},
         {"a.mov", "video.so", {"libpoppler", "libvips", "libqpdf", "libQt6Gui"}},
+        {"a.wav", "sound.so", {"libavformat", "libopencv", "libpoppler", "libvips", "libQt6Gui"}},
         {"a.rtf", "documents.so", {"libavformat", "libopencv", "libpoppler", "libvips", "libQt6Widgets"}},
     };
     for (auto& c : cases) {
