@@ -77,7 +77,7 @@ row() {
   local label=$1 peer=$2 target=$3 clean=$4; shift 4
   local ours=() theirs=() side=ours
   for arg in "$@"; do
-    if [ "$arg" = "--" ]; then side=theirs; continue; fi
+    if [ "$arg" = "--" ] && [ $side = ours ]; then side=theirs; continue; fi # the first -- only
     if [ $side = ours ]; then ours+=("$arg"); else theirs+=("$arg"); fi
   done
   local key

@@ -42,11 +42,14 @@ make_rtf() {
     print "}" }' > "$1"
 }
 
-# Best of three runs, in seconds; "failed" when the command fails.
+# Best of three runs, in seconds; "failed" when the command fails. `prepare` (a function of the
+# command's arguments, if set) runs before each run, outside the timing.
+prepare=""
 best() {
   local best="" t
   for _ in 1 2 3; do
     rm -f "$WORK"/out/* 2>/dev/null || true
+    if [ -n "$prepare" ]; then "$prepare" "$@"; fi
     local start end
     start=$(date +%s.%N)
     if ! "$@" >/dev/null 2>&1; then echo "failed"; return; fi
@@ -57,10 +60,13 @@ best() {
   printf "%.2f s" "$best"
 }
 
-# Quillaby writes beside its input and never over a file, so each run starts from a fresh copy.
+# Quillaby writes beside its input and never over a file, so each run starts from a fresh copy,
+# made before the clock starts.
+fresh_copy() {  # quillaby action input
+  local dir="$WORK/q"; rm -rf "$dir"; mkdir -p "$dir"; cp -r "$3" "$dir/"
+}
 quillaby() {  # action input
-  local dir="$WORK/q"; rm -rf "$dir"; mkdir -p "$dir"; cp -r "$2" "$dir/"
-  "$Q" --run "$1" "$dir/$(basename "$2")"
+  "$Q" --run "$1" "$WORK/q/$(basename "$2")"
 }
 
 mkdir -p "$WORK/out"
@@ -70,7 +76,7 @@ make_rtf "$WORK/styled.rtf"
 "$Q" --run word "$WORK/styled.rtf" >/dev/null
 mv "$WORK/styled.docx" "$WORK/report-100p.docx"
 cp "$WORK/text-1mb.txt" "$WORK/notes.md"
-pages=$(quillaby pdf "$WORK/report-100p.docx" >/dev/null && pdfinfo "$WORK/q/report-100p.pdf" | awk '/^Pages/ {print $2}')
+pages=$(fresh_copy quillaby pdf "$WORK/report-100p.docx" && quillaby pdf "$WORK/report-100p.docx" >/dev/null && pdfinfo "$WORK/q/report-100p.pdf" | awk '/^Pages/ {print $2}')
 
 have() { command -v "$1" >/dev/null 2>&1; }
 office="" ; have libreoffice && office=libreoffice ; [ -z "$office" ] && have soffice && office=soffice
@@ -79,12 +85,14 @@ echo "| job | Quillaby | LibreOffice (headless) | pandoc |"
 echo "|---|---|---|---|"
 row() {  # title, quillaby action, input, pandoc target ("" for none)
   local q lo pd
-  q=$(best quillaby "$2" "$3")
+  prepare=fresh_copy; q=$(best quillaby "$2" "$3"); prepare=""
   if [ "$2" = pdf ] && [ -n "$office" ]; then
     lo=$(best "$office" --headless --convert-to pdf --outdir "$WORK/out" "$3")
   elif [ "$2" = pdf ]; then lo="not installed"; else lo="—"; fi
   if [ -n "$4" ] && have pandoc; then
-    pd=$(best pandoc -o "$WORK/out/result.$4" "$3")
+    # Plain text is pandoc's "plain" writer; left to the extension it would write Markdown.
+    local to=(); [ "$4" = txt ] && to=(-t plain)
+    pd=$(best pandoc "${to[@]}" -o "$WORK/out/result.$4" "$3")
   elif [ -n "$4" ]; then pd="not installed"; else pd="—"; fi
   echo "| $1 | $q | $lo | $pd |"
 }

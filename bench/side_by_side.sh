@@ -15,6 +15,8 @@ source_clip() {  # name size seconds
 
 once() {  # runs the command once, prints its wall time and its CPU time (user + system) in seconds
   rm -rf "$WORK/run"; mkdir -p "$WORK/run"
+  # A caller's preparation for this command, outside the timing.
+  if declare -F before_run >/dev/null; then before_run "$@"; fi
   local TIMEFORMAT='%R %U %S' line
   line=$( { time "$@" >/dev/null 2>&1; } 2>&1 )
   awk -v l="$line" 'BEGIN { split(l, f, " "); print f[1], f[2] + f[3] }'

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Side by side with the ffmpeg command line doing the same work with the same encoder settings:
 # "shrink" (libx264 medium, CRF 23, AAC 128k, +faststart, scaled to the preset's box) and "gif"
-# (first 15 s at 10 frames a second, 480 px wide, one palette for the clip; ffmpeg's two-pass
-# palettegen/paletteuse commands). Sources: a 60 s 1920×1080 and a 15 s 3840×2160 testsrc2 clip.
+# (first 15 s at 10 frames a second, 480 px wide, one palette for the clip; ffmpeg's
+# palettegen and paletteuse in one pass). Sources: a 60 s 1920×1080 and a 15 s 3840×2160 testsrc2 clip.
 # Wall and CPU time (user + system), best of RUNS turns each (default 1).
 # Usage: bench/video_bench.sh [build-dir]
 set -euo pipefail
@@ -15,8 +15,11 @@ FF="ffmpeg -nostdin -hide_banner -loglevel error -y"
 
 source "$(dirname "$0")/side_by_side.sh"
 
-ours() {  # id input
-  cp "$2" "$WORK/run/in.mp4"
+# Quillaby writes beside its input: each of its runs gets a fresh copy, made before the clock starts.
+before_run() {  # the command about to be timed
+  if [ "$1" = ours ]; then cp "$3" "$WORK/run/in.mp4"; fi
+}
+ours() {  # id input (copied by before_run)
   "$Q" --run "$1" "$WORK/run/in.mp4"
 }
 
@@ -25,10 +28,9 @@ ffmpeg_shrink() {  # input width height
     -c:a aac -b:a 128k -movflags +faststart "$WORK/run/ff.mp4"
 }
 
-ffmpeg_gif() {  # input
-  $FF -t 15 -i "$1" -vf "fps=10,scale=480:-2:flags=bicubic,palettegen" "$WORK/run/palette.png"
-  $FF -t 15 -i "$1" -i "$WORK/run/palette.png" \
-    -lavfi "fps=10,scale=480:-2:flags=bicubic[x];[x][1:v]paletteuse" "$WORK/run/ff.gif"
+ffmpeg_gif() {  # input: one pass, the palette made from the same decoded frames it is used on
+  $FF -t 15 -i "$1" -filter_complex \
+    "fps=10,scale=480:-2:flags=bicubic,split[a][b];[a]palettegen[p];[b][p]paletteuse" "$WORK/run/ff.gif"
 }
 
 HD=$(source_clip hd 1920x1080 60)
