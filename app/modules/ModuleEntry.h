@@ -20,3 +20,9 @@ inline constexpr const char* hasSoundTrackEntryName = "quillabyHasSoundTrack";
 // 0 when the M4A is written; otherwise 1 with the failure's message in `message`.
 using ExportSoundTrackEntry = int (*)(const char* input, const char* m4a, char* message, std::size_t size);
 inline constexpr const char* exportSoundTrackEntryName = "quillabyExportSoundTrack";
+
+// The PDF shrink module (see PdfShrinkThroughModule.cpp): 0 with the result's path in `result`, or 1
+// with the failure's message in `message`.
+using ShrinkPdfEntry = int (*)(const char* input, char* result, std::size_t resultSize, char* message,
+                               std::size_t messageSize);
+inline constexpr const char* shrinkPdfEntryName = "quillabyShrinkPdf";

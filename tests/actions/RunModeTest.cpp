@@ -81,7 +81,7 @@ TEST_F(RunModeTest, LoadsOnlyTheConvertersOfTheFilesKind) {
         {"a.png",
          "images.so",
          {"libavformat", "libopencv", "libpoppler-cpp", "libqpdf", "libQt6Gui", "libQt6Widgets"}},
-        {"a.pdf", "pdf.so", {"libavformat", "libopencv", "libQt6Gui", "libQt6Widgets"}},
+        {"a.pdf", "pdf.so", {"libavformat", "libopencv", "libvips", "libQt6Gui", "libQt6Widgets"}},
         {"a.mov", "video.so", {"libpoppler", "libvips", "libqpdf", "libQt6Gui"}},
         {"a.wav", "sound.so", {"libavformat", "libopencv", "libpoppler", "libvips", "libQt6Gui"}},
         {"a.rtf", "documents.so", {"libavformat", "libopencv", "libpoppler", "libvips", "libQt6Widgets"}},

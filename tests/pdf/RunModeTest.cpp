@@ -21,6 +21,7 @@ TEST(PdfRunMode, PrintsEachResultOrTheFailure) {
     textPdf(dir / "A.pdf", {"Alpha one", "Alpha two"});
     textPdf(dir / "B.pdf", {"Beta"});
     encryptedPdf(dir / "A.pdf", dir / "Locked.pdf", "letmein");
+    picturePdf(dir / "Photo.pdf", {{.pixels = 1600, .drawn = 300}});
     const std::string q = quillabyExecutable().string();
     const std::string a = (dir / "A.pdf").string(), b = (dir / "B.pdf").string();
     const struct {
@@ -32,6 +33,7 @@ TEST(PdfRunMode, PrintsEachResultOrTheFailure) {
         {{"--run", "images", a, b}, 0, (dir / "A pages").string() + "\n" + (dir / "B.jpg").string() + "\n"},
         {{"--run", "text", b}, 0, (dir / "B.txt").string() + "\n"},
         {{"--run", "shrink", (dir / "Locked.pdf").string()}, 1, "FAILED: Locked.pdf is password-protected\n"},
+        {{"--run", "shrink", (dir / "Photo.pdf").string()}, 0, (dir / "Photo small.pdf").string() + "\n"},
         {{"--run", "merge", a}, 2, "no action 'merge'. available: shrink, images, word, text\n"},
     };
     for (auto& c : cases) {
@@ -42,5 +44,6 @@ TEST(PdfRunMode, PrintsEachResultOrTheFailure) {
         EXPECT_EQ(result.out, c.out) << c.args[1];
     }
     EXPECT_EQ(pageCount(dir / "A merged.pdf"), 3);
+    EXPECT_LT(fs::file_size(dir / "Photo small.pdf"), fs::file_size(dir / "Photo.pdf") / 4);
     EXPECT_EQ(readText(dir / "B.txt").rfind("Beta", 0), 0u);
 }
