@@ -10,7 +10,7 @@ PACKAGES=(
   nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   # Qt and X11
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-multimedia-dev
-  libx11-dev libxfixes-dev libxtst-dev libxext-dev libxcb1-dev
+  libx11-dev libxfixes-dev libxtst-dev libxext-dev libxi-dev libxcb1-dev
   # images, PDF, documents
   libvips-dev libvips-tools libheif-dev libcairo2-dev libpoppler-cpp-dev libpoppler-glib-dev libjpeg-dev libqpdf-dev qpdf
   libzip-dev libpugixml-dev antiword

@@ -5,6 +5,8 @@
 struct PointerState {
     ScreenPoint location;
     bool leftButtonDown = false;
+    // The left button went down since the previous read, even when it is up again by now.
+    bool pressed = false;
 };
 
 // Reads the pointer anywhere on the desktop, not only over this application's windows. Main thread

@@ -1,26 +1,14 @@
 #include "X11DragWatcher.h"
 
+#include "X11Errors.h"
+
 #include <QSocketNotifier>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
-#include <set>
 #include <string_view>
 
 namespace {
-// A drag's source may vanish at any moment, and a request about its window then fails. Such errors
-// on the watchers' connections are expected; any other connection's go to the handler that was there.
-std::set<Display*>& watchedDisplays() {
-    static std::set<Display*> displays;
-    return displays;
-}
-XErrorHandler previousHandler = nullptr;
-
-int ignoreWatcherErrors(Display* display, XErrorEvent* error) {
-    if (watchedDisplays().count(display)) return 0;
-    return previousHandler ? previousHandler(display, error) : 0;
-}
-
 bool listsFileURL(std::string_view list) {
     size_t start = 0;
     while (start < list.size()) {
@@ -44,11 +32,8 @@ X11DragWatcher::X11DragWatcher() {
         display_ = nullptr;
         return;
     }
-    if (watchedDisplays().empty()) {
-        XErrorHandler before = XSetErrorHandler(ignoreWatcherErrors);
-        if (before != ignoreWatcherErrors) previousHandler = before;
-    }
-    watchedDisplays().insert(display_);
+    // A drag's source may vanish at any moment, and a request about its window then fails.
+    ignoreX11ErrorsOn(display_);
 
     xdndSelection_ = XInternAtom(display_, "XdndSelection", False);
     xdndTypeList_ = XInternAtom(display_, "XdndTypeList", False);
@@ -70,7 +55,7 @@ X11DragWatcher::~X11DragWatcher() {
     delete notifier_;
     XDestroyWindow(display_, window_);
     XCloseDisplay(display_);
-    watchedDisplays().erase(display_);
+    stopIgnoringX11ErrorsOn(display_);
 }
 
 long X11DragWatcher::changeCount() {

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 
 namespace {
 // Qt keeps a screen's top-left corner in device pixels and scales its size; positions within a screen
@@ -19,7 +20,21 @@ ScreenPoint toLogical(int x, int y) {
 }
 } // namespace
 
-X11Pointer::X11Pointer() : display_(XOpenDisplay(nullptr)) {}
+X11Pointer::X11Pointer() : display_(XOpenDisplay(nullptr)) {
+    if (!display_) return;
+    // Raw button events reach every client that asks for them on the root window, whoever has the
+    // pointer grabbed, and take nothing from anyone: a tap shorter than the 50 ms between two reads
+    // is still seen.
+    int event = 0, error = 0, major = 2, minor = 0;
+    if (!XQueryExtension(display_, "XInputExtension", &xinputOpcode_, &event, &error)) return;
+    if (XIQueryVersion(display_, &major, &minor) != Success) return;
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawButtonPress);
+    XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
+    XISelectEvents(display_, DefaultRootWindow(display_), &mask, 1);
+    XFlush(display_);
+    rawPresses_ = true;
+}
 
 X11Pointer::~X11Pointer() {
     if (display_) XCloseDisplay(display_);
@@ -35,5 +50,23 @@ PointerState X11Pointer::read() {
                        &mask))
         return last_; // the pointer is on another X screen
     last_ = {toLogical(rootX, rootY), (mask & Button1Mask) != 0};
-    return last_;
+    // The query's round trip has brought in every press made before it.
+    PointerState state = last_;
+    state.pressed = rawPresses_ && leftPressSinceLastRead();
+    return state;
+}
+
+bool X11Pointer::leftPressSinceLastRead() {
+    bool pressed = false;
+    while (XPending(display_)) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        XGenericEventCookie* cookie = &event.xcookie;
+        if (cookie->type != GenericEvent || cookie->extension != xinputOpcode_) continue;
+        if (!XGetEventData(display_, cookie)) continue;
+        if (cookie->evtype == XI_RawButtonPress && static_cast<XIRawEvent*>(cookie->data)->detail == 1)
+            pressed = true;
+        XFreeEventData(display_, cookie);
+    }
+    return pressed;
 }

@@ -4,7 +4,8 @@
 typedef struct _XDisplay Display;
 
 // The pointer and the left button from the X server (XQueryPointer on the root window), over the
-// whole desktop, in Qt's logical coordinates. Asks on a connection of its own: a query on Qt's
+// whole desktop, in Qt's logical coordinates, and whether the left button was pressed since the last
+// read (XInput 2 raw events, where the server has them). Asks on a connection of its own: a query on Qt's
 // connection would wake Qt's event-reading thread 20 times a second.
 class X11Pointer : public Pointer {
 public:
@@ -16,6 +17,10 @@ public:
     PointerState read() override;
 
 private:
+    bool leftPressSinceLastRead();
+
     Display* display_ = nullptr;
     PointerState last_;
+    int xinputOpcode_ = 0;
+    bool rawPresses_ = false;
 };

@@ -35,7 +35,8 @@ void PointerTick::tick() {
 
     const PointerState state = pointer_.read();
     const bool down = state.leftButtonDown;
-    const bool newPress = down && !wasDown_;
+    // A tap that begins and ends between two ticks is a new press too.
+    const bool newPress = (down && !wasDown_) || state.pressed;
     trackDrag(down);
     wasDown_ = down;
 
@@ -47,12 +48,17 @@ void PointerTick::tick() {
     if (model_->expanded()) {
         // Over the island the small tag above the open shape counts as inside too.
         const bool inside = notchframes::openArea(notch, island).contains(p) || (island && hot.contains(p));
+        setOverOpenNotch(inside);
         if (!inside) {
             if (pinnedOpen_) return;
             closeWhenOutside();
             return;
         }
-    } else if (Prefs::openOnClick()) {
+        outsideSince_.reset();
+        return;
+    }
+    setOverOpenNotch(false);
+    if (Prefs::openOnClick()) {
         // Only a press that starts on the notch opens it, not moving onto it with the button down.
         if (newPress && hot.contains(p)) {
             hoverTicks_ = 0;
@@ -69,6 +75,12 @@ void PointerTick::tick() {
         hoverTicks_ = 0;
     }
     outsideSince_.reset();
+}
+
+void PointerTick::setOverOpenNotch(bool over) {
+    if (over == overOpenNotch_) return;
+    overOpenNotch_ = over;
+    if (overOpenNotchChanged) overOpenNotchChanged(over);
 }
 
 void PointerTick::trackDrag(bool down) {

@@ -32,6 +32,11 @@ public:
     // Called every tenth tick, open or closed: the clipboard history's poll.
     std::function<void()> pollClipboard;
 
+    // Called when the pointer comes over the open notch and when it leaves it or the notch closes
+    // (the notch then takes the Escape key while the pointer is over it).
+    std::function<void(bool)> overOpenNotchChanged;
+    bool overOpenNotch() const { return overOpenNotch_; }
+
     // Keeps the notch open for good when the pointer leaves (`--show`); Escape and the pages' own
     // close buttons still close it.
     void pinOpen() { pinnedOpen_ = true; }
@@ -45,6 +50,7 @@ private:
     PointerTick(std::shared_ptr<NotchModel> model, std::shared_ptr<NotchPlacement> placement,
                 Pointer& pointer, DragPasteboard& drags, NotchWindow& window);
     void trackDrag(bool down);
+    void setOverOpenNotch(bool over);
     void closeWhenOutside();
 
     std::shared_ptr<NotchModel> model_;
@@ -65,4 +71,5 @@ private:
     // When the pointer was first seen outside the open notch.
     std::optional<double> outsideSince_;
     bool pinnedOpen_ = false;
+    bool overOpenNotch_ = false;
 };

@@ -106,6 +106,35 @@ void Host::setScale(double scale) {
     invalidate();
 }
 
+void Host::originMoved(QPointF moved) {
+    if (moved.isNull()) return;
+    const QPointF d = -moved;
+    for (auto& [id, r] : records_) {
+        if (r.shown.size() < 2) continue;
+        for (int axis = 0; axis < 2; ++axis) {
+            const double by = axis == 0 ? d.x() : d.y();
+            r.shown[axis] += by;
+            r.target[axis] += by;
+            if (r.motions[axis]) r.motions[axis]->shift(by);
+        }
+    }
+    std::function<void(Node*)> shiftFrames = [&](Node* n) {
+        n->frame.translate(d);
+        n->shown.translate(d);
+        for (auto& c : n->children)
+            shiftFrames(c.get());
+    };
+    if (root()) shiftFrames(root());
+    for (auto& g : ghosts_)
+        shiftFrames(g.node.get());
+    if (pointer_) *pointer_ += d;
+    press_.start += d;
+    press_.last += d;
+    lastSignature_ = 0;
+    // The laid-out frames are still those of the old origin until the next rebuild.
+    invalidate();
+}
+
 void Host::invalidate(const Transaction& transaction) {
     if (transaction.animation) pendingAnimation_ = transaction.animation;
     if (dirty_) return;

@@ -41,6 +41,10 @@ public:
     QSizeF size() const { return size_; }
     void setScale(double scale);
     double scale() const { return scale_; }
+    // The host's origin moved on screen by `moved` (its window was moved): everything presented is
+    // moved back by as much, so that nothing jumps on screen; frames still in motion go on from
+    // where they are seen, and the next rebuild moves the rest to their places.
+    void originMoved(QPointF moved);
 
     // Schedules one rebuild on the next turn of the main loop; the transaction's animation (the last
     // one given before the rebuild) animates what changes.

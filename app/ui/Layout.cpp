@@ -37,6 +37,11 @@ std::optional<QColor> colorBelow(Node* n) {
     return std::nullopt;
 }
 
+// A node still entering is drawn in its transition's state: moved, scaled and faded with it.
+const Transition* entering(Node* k) {
+    return k->record && k->record->entering ? &*k->record->entering : nullptr;
+}
+
 } // namespace
 
 Layout::Layout(std::shared_ptr<Host> host) : host_(std::move(host)) {}
@@ -48,25 +53,30 @@ QSizeF Layout::size() const {
     return root() ? root()->frame.size() : QSizeF();
 }
 
+QTransform Layout::presentedTransform(Node* n) {
+    QTransform map;
+    for (Node* k = n; k; k = k->parent) {
+        map *= k->effectTransform(true);
+        if (auto* e = entering(k)) map *= e->transformAt(k->record->enterProgress, k->shown);
+    }
+    return map;
+}
+
+QPainterPath Layout::clipOutline(const QString& key) const {
+    std::vector<Node*> out;
+    if (root()) collect(root(), key, out, true);
+    for (Node* k = out.empty() ? nullptr : out.front(); k; k = k->parent)
+        if (auto* clip = dynamic_cast<ClipNode*>(k))
+            return presentedTransform(clip).map(clip->shape->path(clip->shown));
+    return {};
+}
+
 Layout::Found Layout::describe(Node* n) const {
     Found f;
     if (!n) return f;
     f.node = n;
     f.layoutFrame = n->frame;
-    // A node still entering is drawn in its transition's state: moved, scaled and faded with it.
-    auto entering = [](Node* k) -> const Transition* {
-        return k->record && k->record->entering ? &*k->record->entering : nullptr;
-    };
-    QRectF r = n->shown;
-    QTransform own = n->effectTransform(true);
-    if (!own.isIdentity()) r = own.mapRect(r);
-    if (auto* e = entering(n)) r = e->transformAt(n->record->enterProgress, n->shown).mapRect(r);
-    for (Node* k = n->parent; k; k = k->parent) {
-        QTransform t = k->effectTransform(true);
-        if (!t.isIdentity()) r = t.mapRect(r);
-        if (auto* e = entering(k)) r = e->transformAt(k->record->enterProgress, k->shown).mapRect(r);
-    }
-    f.frame = r;
+    f.frame = presentedTransform(n).mapRect(n->shown);
     for (Node* k = n; k; k = k->parent) {
         if (auto* o = dynamic_cast<OpacityNode*>(k)) f.opacity *= o->shownValue;
         if (auto* e = entering(k)) f.opacity *= e->opacityAt(k->record->enterProgress);

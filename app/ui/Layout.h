@@ -2,6 +2,7 @@
 #include "Node.h"
 
 #include <QColor>
+#include <QPainterPath>
 #include <QRectF>
 #include <QString>
 #include <memory>
@@ -35,6 +36,9 @@ public:
     // The first view in tree order whose id, text or symbol name is `key`.
     Found find(const QString& key) const;
     std::vector<Found> findAll(const QString& key) const;
+    // The outline that clips the view found by `key` (its own clip shape or its nearest clipping
+    // ancestor's), as presented on screen; empty when nothing clips it or it is not in the tree.
+    QPainterPath clipOutline(const QString& key) const;
     // The innermost view under a point.
     Found at(QPointF p) const;
     Found describe(Node* n) const;
@@ -43,6 +47,8 @@ public:
     Host& host() const { return *host_; }
 
 private:
+    // Maps what `n` draws in its own coordinates (presented values) onto the screen.
+    static QTransform presentedTransform(Node* n);
     std::shared_ptr<Host> host_;
 };
 

@@ -27,6 +27,11 @@ public:
     double velocityAt(double now) const;
     bool finishedAt(double now) const;
     double target() const { return to_; }
+    // The same motion with its start and end moved by `delta`: a value measured from another origin.
+    void shift(double delta) {
+        from_ += delta;
+        to_ += delta;
+    }
 
 private:
     double fraction(double now) const;

@@ -43,15 +43,44 @@ void ViewHost::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), Qt::transparent);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     host_->paint(p);
+    p.end();
     painting_ = false;
+    if (onPainted) onPainted();
 }
 
 void ViewHost::resizeEvent(QResizeEvent*) {
+    followOrigin();
     host_->setSize(size());
 }
 
 void ViewHost::showEvent(QShowEvent*) {
+    watchWindow();
+    followOrigin();
     updateScale();
+}
+
+void ViewHost::watchWindow() {
+    QWidget* w = window();
+    if (w == window_) return;
+    if (window_) window_->removeEventFilter(this);
+    window_ = w;
+    origin_.reset();
+    if (w != this) w->installEventFilter(this);
+}
+
+void ViewHost::followOrigin() {
+    // A window that is not on screen yet has no place to keep.
+    if (!window_ || !window_->isVisible()) return;
+    const QPoint now = mapToGlobal(QPoint(0, 0));
+    if (origin_ && *origin_ != now) host_->originMoved(QPointF(now - *origin_));
+    origin_ = now;
+}
+
+bool ViewHost::eventFilter(QObject* watched, QEvent* e) {
+    // The window is moved before it is resized, so presented frames are carried over before the
+    // layout at the new size.
+    if (watched == window_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize)) followOrigin();
+    return QWidget::eventFilter(watched, e);
 }
 
 void ViewHost::changeEvent(QEvent* e) {

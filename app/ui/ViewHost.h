@@ -1,9 +1,11 @@
 #pragma once
 #include "Host.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qui {
 
@@ -17,6 +19,9 @@ public:
     void setRoot(std::function<View()> builder);
     Host& host() { return *host_; }
     const std::shared_ptr<Host>& sharedHost() const { return host_; }
+
+    // Called after every paint, once what is presented has been drawn.
+    std::function<void()> onPainted;
 
     // Keys that reach the host widget (when it is given the focus); answer true when handled.
     std::function<bool(QKeyEvent*)> keyHandler;
@@ -34,9 +39,15 @@ protected:
     void leaveEvent(QEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
     bool event(QEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void updateScale();
+    // Follows the window this widget is in: when it moves on screen, what is drawn stays in place.
+    void watchWindow();
+    void followOrigin();
+    QPointer<QWidget> window_;
+    std::optional<QPoint> origin_;
     std::shared_ptr<Host> host_;
     bool painting_ = false;
 };

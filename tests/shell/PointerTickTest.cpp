@@ -82,6 +82,42 @@ TEST_F(ShellTest, OpenOnClickOpensOnlyForAPressThatStartsOnTheNotch) {
     EXPECT_TRUE(model->expanded());
 }
 
+TEST_F(ShellTest, OpenOnClickCountsATapShorterThanATick) {
+    defaults->set("openOnClick", true);
+    startTicking();
+    moveTo(farAway.x, farAway.y);
+    tap();
+    ticks(3);
+    EXPECT_FALSE(model->expanded()) << "a tap elsewhere";
+    moveTo(onNotch.x, onNotch.y);
+    ticks(3);
+    EXPECT_FALSE(model->expanded());
+    tap();
+    ticks(1);
+    EXPECT_TRUE(model->expanded());
+}
+
+TEST_F(ShellTest, ThePointerOverTheOpenNotchIsReportedUntilItLeavesOrTheNotchCloses) {
+    std::vector<bool> reports;
+    startTicking();
+    tick->overOpenNotchChanged = [&](bool over) { reports.push_back(over); };
+    moveTo(onNotch.x, onNotch.y);
+    ticks(3);
+    ASSERT_TRUE(model->expanded());
+    ticks(2);
+    EXPECT_EQ(reports, std::vector<bool>({true}));
+    moveTo(onNotch.x, 200); // on the open page
+    ticks(2);
+    moveTo(farAway.x, farAway.y);
+    ticks(1);
+    EXPECT_EQ(reports, std::vector<bool>({true, false}));
+    moveTo(onNotch.x, 200);
+    ticks(1);
+    model->collapse();
+    ticks(1);
+    EXPECT_EQ(reports, std::vector<bool>({true, false, true, false}));
+}
+
 TEST_F(ShellTest, AFileDragAnywhereOpensTheDropPageAndReleasingElsewhereClosesIt) {
     startTicking();
     moveTo(farAway.x, farAway.y);

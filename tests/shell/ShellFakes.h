@@ -6,6 +6,7 @@
 #include "shell/NotchWindow.h"
 
 #include <ostream>
+#include <utility>
 #include <vector>
 
 inline void PrintTo(const ScreenRect& r, std::ostream* os) {
@@ -46,7 +47,15 @@ inline ScreenInfo notchedScreen(ScreenRect frame, double notchWidth, double notc
 class FakePointer : public Pointer {
 public:
     PointerState state;
-    PointerState read() override { return state; }
+    // A press reported once, as the server reports a press seen between two reads.
+    PointerState read() override { return std::exchange(state.pressed, false) ? pressedState() : state; }
+
+private:
+    PointerState pressedState() const {
+        PointerState s = state;
+        s.pressed = true;
+        return s;
+    }
 };
 
 class FakeDrags : public DragPasteboard {

@@ -37,6 +37,8 @@ protected:
     void moveTo(double x, double y) { pointer.state.location = {x, y}; }
     void press() { pointer.state.leftButtonDown = true; }
     void release() { pointer.state.leftButtonDown = false; }
+    // A press and release that both fall between two ticks.
+    void tap() { pointer.state.pressed = true; }
     void openOn(const NotchModel::Mode& mode) {
         model->expand(mode);
         queue->drain();

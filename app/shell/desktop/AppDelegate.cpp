@@ -16,9 +16,11 @@
 #include "platform/QtScreens.h"
 #include "platform/X11BrowserWindows.h"
 #include "platform/X11DragWatcher.h"
+#include "platform/X11EscapeGrab.h"
 #include "platform/X11Pointer.h"
 #include "platform/XTestKeyboard.h"
 #include "shell/BundleInfo.h"
+#include "ui/Layout.h"
 #include "ui/ViewHost.h"
 
 #include <QApplication>
@@ -120,6 +122,13 @@ void AppDelegate::launch() {
         tick_->pinOpen();
         placement_->layout();
     }
+    // The panel has the keyboard only for its text fields; Escape reaches it besides while the
+    // pointer is over the open notch.
+    escapeGrab_ = std::make_unique<X11EscapeGrab>([weak] {
+        if (auto self = weak.lock()) self->model_->collapse();
+    });
+    X11EscapeGrab* grab = escapeGrab_.get();
+    tick_->overOpenNotchChanged = [grab](bool over) { grab->setActive(over); };
     timer_ = tick_->start();
 
     // 20: new displays, resolutions, a new primary, or a new screen-shape setting.
@@ -144,6 +153,13 @@ QWidget* AppDelegate::makeRootView() {
         if (key != "openStyle") return;
         if (auto h = host.lock()) h->invalidate();
     }));
+    // Only the body's outline is part of the panel: it alone shows and takes clicks.
+    panel_->setOutline([host] {
+        auto h = host.lock();
+        return h ? qui::Layout(h).clipOutline(QStringLiteral("notch")) : QPainterPath();
+    });
+    NotchPanel* panel = panel_.get();
+    view->onPainted = [panel] { panel->outlineChanged(); };
     return view;
 }
 

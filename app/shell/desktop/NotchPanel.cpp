@@ -1,5 +1,8 @@
 #include "NotchPanel.h"
 
+#include "platform/X11CompositorWatch.h"
+#include "platform/X11WindowShape.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 #include <cmath>
@@ -33,11 +36,36 @@ NotchPanel::NotchPanel(const ScreenRect& frame) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    // The panel is never the active window; its help texts show all the same.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setWindowTitle(QStringLiteral("Quillaby"));
     requested_ = frame;
     setGeometry(toPixels(frame));
     winId(); // the native window exists from here on, so it can be described before it is mapped
     describeToWindowSystem();
+}
+
+NotchPanel::~NotchPanel() = default;
+
+void NotchPanel::setOutline(std::function<QPainterPath()> outline) {
+    outline_ = std::move(outline);
+    if (!shape_) {
+        shape_ = std::make_unique<X11WindowShape>(winId());
+        compositor_ = std::make_unique<X11CompositorWatch>();
+        shape_->setCompositing(compositor_->running());
+        compositor_->changed = [this](bool running) { shape_->setCompositing(running); };
+    }
+    outlineChanged();
+}
+
+void NotchPanel::outlineChanged() {
+    if (!outline_ || !shape_) return;
+    const QPainterPath path = outline_();
+    // Nothing drawn yet: the window keeps the shape it has.
+    if (path.isEmpty()) return;
+    const double scale = devicePixelRatioF();
+    shape_->setOutline(
+        QRegion(path.toFillPolygon(QTransform::fromScale(scale, scale)).toPolygon(), Qt::WindingFill));
 }
 
 void NotchPanel::describeToWindowSystem() {
@@ -84,7 +112,14 @@ ScreenRect NotchPanel::frame() const {
 
 void NotchPanel::setFrame(const ScreenRect& frame) {
     requested_ = frame;
-    setGeometry(toPixels(frame));
+    const QRect to = toPixels(frame);
+    // Until the content is drawn at the new size, the server shows the old picture at the window's
+    // top left: the shape, moved first, keeps to what stays in place on screen, until the next paint.
+    if (shape_ && isVisible()) {
+        const double scale = devicePixelRatioF();
+        shape_->holdTo(shape_->outline().translated(((geometry().topLeft() - to.topLeft()) * scale)));
+    }
+    setGeometry(to);
     // An open notch must be on top of whatever the window system stacked since.
     raise();
     if (isVisible()) repaint();

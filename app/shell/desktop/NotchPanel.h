@@ -1,7 +1,13 @@
 #pragma once
 #include "shell/NotchWindow.h"
 
+#include <QPainterPath>
 #include <QWidget>
+#include <functional>
+#include <memory>
+
+class X11CompositorWatch;
+class X11WindowShape;
 
 // The notch window: one frameless, translucent panel over the top centre of the screen, above the
 // desktop's own top bar and full-screen windows, on every workspace, out of the task bar, the pager
@@ -10,15 +16,24 @@
 //
 // It is an override-redirect window, so no window manager moves it off the top edge or stacks its
 // own windows over it; the EWMH type and state it carries tell compositors and pagers what it is.
+//
+// Only the outline its content draws is part of the window: it alone takes clicks, and where no
+// compositing manager runs it alone is shown (the transparent margins would show black there).
 class NotchPanel : public QWidget, public NotchWindow {
 public:
     explicit NotchPanel(const ScreenRect& frame);
+    ~NotchPanel() override;
 
     // The panel's one child, kept at the panel's full size. The panel takes ownership.
     void setContent(QWidget* content);
     QWidget* content() const { return content_; }
     // Shows the panel on top without taking the keyboard.
     void orderFront();
+
+    // Where the content draws, in the panel's coordinates; asked again at every outlineChanged().
+    void setOutline(std::function<QPainterPath()> outline);
+    // The content was drawn anew: the window's shape follows what it drew.
+    void outlineChanged();
 
     ScreenRect frame() const override;
     void setFrame(const ScreenRect& frame) override;
@@ -34,4 +49,7 @@ private:
 
     QWidget* content_ = nullptr;
     ScreenRect requested_;
+    std::function<QPainterPath()> outline_;
+    std::unique_ptr<X11WindowShape> shape_;
+    std::unique_ptr<X11CompositorWatch> compositor_;
 };

@@ -1,5 +1,7 @@
 #include "DesktopSession.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -171,21 +173,54 @@ std::unique_ptr<BackgroundProcess> DesktopSession::start(const std::vector<std::
     return std::make_unique<BackgroundProcess>(argv, environment(extraEnv));
 }
 
-std::optional<std::string> DesktopSession::findWindow(const std::string& instance,
-                                                      const std::string& klass) const {
+std::vector<std::string> DesktopSession::findWindows(const std::string& instance,
+                                                     const std::string& klass) const {
     const auto tree = run({"xwininfo", "-root", "-tree"}).out;
     const std::string wanted = "(\"" + instance + "\" \"" + klass + "\")";
     std::istringstream lines(tree);
     std::string line;
+    std::vector<std::string> found;
     while (std::getline(lines, line)) {
         if (line.find(wanted) == std::string::npos) continue;
         std::istringstream words(line);
         std::string id;
         words >> id;
         auto g = geometry(id);
-        if (g && g->viewable) return id;
+        if (g && g->viewable) found.push_back(id);
     }
-    return std::nullopt;
+    return found;
+}
+
+std::optional<std::string> DesktopSession::findWindow(const std::string& instance,
+                                                      const std::string& klass) const {
+    auto found = findWindows(instance, klass);
+    if (found.empty()) return std::nullopt;
+    return found.front();
+}
+
+QImage DesktopSession::grab(const QRect& area) const {
+    Display* display = XOpenDisplay(display_.c_str());
+    if (!display) return {};
+    QImage image;
+    if (XImage* x = XGetImage(display, DefaultRootWindow(display), area.x(), area.y(), unsigned(area.width()),
+                              unsigned(area.height()), AllPlanes, ZPixmap)) {
+        // A 24-bit TrueColor screen keeps each pixel in 32 bits, blue in the lowest byte.
+        if (x->bits_per_pixel == 32)
+            image = QImage(reinterpret_cast<const uchar*>(x->data), area.width(), area.height(),
+                           x->bytes_per_line, QImage::Format_RGB32)
+                        .copy();
+        XDestroyImage(x);
+    }
+    XCloseDisplay(display);
+    return image;
+}
+
+bool DesktopSession::selectionOwned(const std::string& name) const {
+    Display* display = XOpenDisplay(display_.c_str());
+    if (!display) return false;
+    const bool owned = XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False)) != None;
+    XCloseDisplay(display);
+    return owned;
 }
 
 std::optional<WindowGeometry> DesktopSession::geometry(const std::string& window) const {

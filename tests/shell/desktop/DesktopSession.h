@@ -1,6 +1,9 @@
 #pragma once
 #include "support/TestSupport.h"
 
+#include <QImage>
+#include <QRect>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -56,6 +59,13 @@ public:
 
     // The first mapped top-level window of WM_CLASS (instance, class), if any.
     std::optional<std::string> findWindow(const std::string& instance, const std::string& klass) const;
+    // Every mapped top-level window of WM_CLASS (instance, class).
+    std::vector<std::string> findWindows(const std::string& instance, const std::string& klass) const;
+    // The screen's pixels in `area` as the X server shows them (what a compositor composed, when
+    // one runs); a null image when they cannot be read.
+    QImage grab(const QRect& area) const;
+    // Whether some client owns the selection `name`.
+    bool selectionOwned(const std::string& name) const;
     std::optional<WindowGeometry> geometry(const std::string& window) const;
     std::string property(const std::string& window, const std::string& name) const;
     // xdotool with these arguments.

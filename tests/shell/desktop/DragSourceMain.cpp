@@ -24,7 +24,11 @@ public:
     }
 
 protected:
-    void mousePressEvent(QMouseEvent* e) override { pressed_ = true, origin_ = e->position(); }
+    void mousePressEvent(QMouseEvent* e) override {
+        pressed_ = true, origin_ = e->position();
+        std::printf("pressed %d %d\n", int(e->globalPosition().x()), int(e->globalPosition().y()));
+        std::fflush(stdout);
+    }
     void mouseReleaseEvent(QMouseEvent*) override { pressed_ = false; }
     void mouseMoveEvent(QMouseEvent* e) override {
         if (!pressed_ || (e->position() - origin_).manhattanLength() < 3) return;
@@ -64,13 +68,18 @@ int main(int argc, char** argv) {
     if (args.size() < 3) return 2;
     QList<QUrl> urls;
     QString text;
+    QSize size(160, 160);
     for (int i = 3; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--size" && i + 2 < args.size()) {
+            size = QSize(args[i + 1].toInt(), args[i + 2].toInt());
+            ++i;
+        }
         if (args[i] == "--file") urls << QUrl::fromLocalFile(args[i + 1]);
         if (args[i] == "--link") urls << QUrl(args[i + 1]);
         if (args[i] == "--text") text = args[i + 1];
     }
     Source source(urls, text);
-    source.setGeometry(args[1].toInt(), args[2].toInt(), 160, 160);
+    source.setGeometry(QRect(QPoint(args[1].toInt(), args[2].toInt()), size));
     source.show();
     return app.exec();
 }

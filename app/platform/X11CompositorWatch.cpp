@@ -1,0 +1,48 @@
+#include "X11CompositorWatch.h"
+
+#include <QSocketNotifier>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#include <string>
+
+X11CompositorWatch::X11CompositorWatch() {
+    display_ = XOpenDisplay(nullptr);
+    if (!display_) return;
+    int errorBase = 0;
+    if (!XFixesQueryExtension(display_, &fixesEventBase_, &errorBase)) {
+        XCloseDisplay(display_);
+        display_ = nullptr;
+        return;
+    }
+    const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display_));
+    selection_ = XInternAtom(display_, name.c_str(), False);
+    XFixesSelectSelectionInput(display_, DefaultRootWindow(display_), selection_,
+                               XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                                   XFixesSelectionClientCloseNotifyMask);
+    // Asked after selecting the notifications, so that no change falls between the two.
+    running_ = XGetSelectionOwner(display_, selection_) != None;
+    XFlush(display_);
+    notifier_ = new QSocketNotifier(ConnectionNumber(display_), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { pump(); });
+}
+
+X11CompositorWatch::~X11CompositorWatch() {
+    if (!display_) return;
+    delete notifier_;
+    XCloseDisplay(display_);
+}
+
+void X11CompositorWatch::pump() {
+    bool now = running_;
+    while (XPending(display_)) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type != fixesEventBase_ + XFixesSelectionNotify) continue;
+        const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+        if (notify.selection != selection_) continue;
+        now = notify.subtype == XFixesSetSelectionOwnerNotify && notify.owner != None;
+    }
+    if (now == running_) return;
+    running_ = now;
+    if (changed) changed(now);
+}
