@@ -1,4 +1,5 @@
 #include "media/DesktopAppLauncher.h"
+#include "adapter/Harness.h"
 #include "support/TestSupport.h"
 
 #include <cstdlib>
@@ -32,4 +33,30 @@ TEST(DesktopAppLauncher, StartsAnApplicationFromItsDesktopEntry) {
     }
     EXPECT_TRUE(seen);
     EXPECT_TRUE(DesktopAppLauncher::openNow("org.example.Player.desktop")) << "the id with its suffix too";
+
+    // A running player of that id that can raise its window is raised, not started a second time;
+    // one that cannot is started from its entry.
+    adapter_harness::SessionBus bus;
+    const std::string address = bus.environment().substr(bus.environment().find('=') + 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    auto startedAgain = [&] {
+        for (int i = 0; i < 300; ++i) {
+            if (fs::exists(started)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    for (bool canRaise : {true, false}) {
+        fs::remove(started);
+        std::vector<std::string> args = {"--name", "player", "--desktop-entry", "org.example.Player"};
+        if (canRaise) args.push_back("--can-raise");
+        adapter_harness::FakePlayer player(bus, args);
+        EXPECT_TRUE(DesktopAppLauncher::openNow("org.example.Player"));
+        EXPECT_EQ(player.callsWithin(0.3),
+                  canRaise ? std::vector<std::string>{"Raise"} : std::vector<std::string>{})
+            << canRaise;
+        EXPECT_EQ(startedAgain(), !canRaise) << canRaise;
+        player.quit();
+    }
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }

@@ -2,7 +2,7 @@
 // publishes whatever track it is told to on standard input.
 //
 //   fake_mpris_player [--name NAME] [--identity TEXT] [--desktop-entry ID]
-//                     [--no-identity] [--no-desktop-entry]
+//                     [--no-identity] [--no-desktop-entry] [--can-raise]
 //
 // Control lines on standard input; each is answered with "ok" on standard output:
 //   title TEXT | title-number N | no-title       xesam:title as a string, as a number, or left out
@@ -198,7 +198,7 @@ int onInput(sd_event_source*, int fd, uint32_t, void* userdata) {
 int main(int argc, char** argv) {
     Player p;
     std::string name = "fake";
-    bool withIdentity = true, withDesktopEntry = true;
+    bool withIdentity = true, withDesktopEntry = true, canRaise = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--name" && i + 1 < argc)
@@ -211,13 +211,16 @@ int main(int argc, char** argv) {
             withIdentity = false;
         else if (a == "--no-desktop-entry")
             withDesktopEntry = false;
+        else if (a == "--can-raise")
+            canRaise = true;
     }
 
     std::vector<sd_bus_vtable> root = {SD_BUS_VTABLE_START(0)};
     root.push_back(SD_BUS_METHOD("Raise", "", "", onMethod, 0));
     root.push_back(SD_BUS_METHOD("Quit", "", "", onMethod, 0));
     root.push_back(SD_BUS_PROPERTY("CanQuit", "b", getFalse, 0, SD_BUS_VTABLE_PROPERTY_CONST));
-    root.push_back(SD_BUS_PROPERTY("CanRaise", "b", getFalse, 0, SD_BUS_VTABLE_PROPERTY_CONST));
+    root.push_back(
+        SD_BUS_PROPERTY("CanRaise", "b", canRaise ? getTrue : getFalse, 0, SD_BUS_VTABLE_PROPERTY_CONST));
     root.push_back(SD_BUS_PROPERTY("HasTrackList", "b", getFalse, 0, SD_BUS_VTABLE_PROPERTY_CONST));
     if (withIdentity)
         root.push_back(SD_BUS_PROPERTY("Identity", "s", getString, 0, SD_BUS_VTABLE_PROPERTY_CONST));
