@@ -73,6 +73,7 @@ Artwork ArtworkLoader::load(const std::string& url) {
         lastUrl_ = url;
         return loadFile(*path);
     }
+    if (WebArtwork::handles(url)) return web_.load(url);
     if (startsWith(url, "data:")) {
         if (url == lastUrl_ && !lastStamp_) return last_;
         lastUrl_ = url;

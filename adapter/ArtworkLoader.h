@@ -1,5 +1,6 @@
 #pragma once
 #include "Reading.h"
+#include "WebArtwork.h"
 
 #include <optional>
 #include <string>
@@ -7,8 +8,9 @@
 
 namespace tunebridge {
 
-// Reads the artwork that a player names by URL: a local file (file://) or bytes inline (data:).
-// Other schemes give no artwork. Only regular files are read, never more than the limit, so a
+// Reads the artwork that a player names by URL: a local file (file://), bytes inline (data:) or a
+// web address (http://, https://, fetched in the background by WebArtwork). Other schemes give no
+// artwork. Only regular files are read, never more than the limit, so a
 // directory, a device or a FIFO cannot block or flood the adapter; a file over the limit still
 // reports its true size. The last artwork is kept and reused while the URL and the file stay the same.
 class ArtworkLoader {
@@ -26,6 +28,7 @@ private:
     Artwork loadFile(const std::string& path);
     static Artwork fromData(const std::string& url);
 
+    WebArtwork web_;
     std::string lastUrl_;
     std::optional<FileStamp> lastStamp_;
     Artwork last_;

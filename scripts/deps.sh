@@ -23,6 +23,8 @@ PACKAGES=(
   ffmpeg lame libopencv-dev opencv-data libfftw3-dev
   # now playing, audio tap
   libsystemd-dev libpulse-dev perl
+  # artwork that players name by web address
+  libcurl4-openssl-dev
   # event sounds (the countdown's end)
   libcanberra-dev libcanberra-pulse sound-theme-freedesktop
   # launching players by their desktop entries
