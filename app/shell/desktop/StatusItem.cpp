@@ -5,10 +5,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSystemTrayIcon>
+#include <cstdio>
 
 namespace {
-// A screen with its top third lit: the notch at a glance.
-QIcon notchIcon() {
+// A screen with its top third lit: the notch at a glance, where the icon theme has no display.
+QIcon drawnIcon() {
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48, 64}) {
         QPixmap pixmap(size, size);
@@ -27,6 +28,13 @@ QIcon notchIcon() {
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+// A symbolic icon of the icon theme, named so that the status area loads it from its own theme and
+// tints it for its panel, dark or light, as it does the desktop's own items.
+QIcon notchIcon() {
+    const QString name = QStringLiteral("video-display-symbolic");
+    return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : drawnIcon();
 }
 } // namespace
 
@@ -49,6 +57,12 @@ StatusItem::StatusItem(std::function<void()> pickFile, std::function<void()> che
         if (reason == QSystemTrayIcon::Trigger) menu_->popup(QCursor::pos());
     });
     tray_->show();
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        static const char message[] =
+            "quillaby: this desktop has no status area, so the status item is not shown; quit with "
+            "\u201cQuit\u201d on the settings page, Ctrl+Q in the panel, or SIGTERM.\n";
+        std::fputs(message, stderr);
+    }
 }
 
 StatusItem::~StatusItem() {

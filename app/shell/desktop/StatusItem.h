@@ -8,6 +8,7 @@ class QSystemTrayIcon;
 
 // The item in the desktop's status area (StatusNotifierItem where the desktop has it, else the
 // XEmbed system tray): "Convert a File…", "Check for Updates…", a separator and "Quit" (Ctrl+Q).
+// Where the desktop has neither, it says so once on standard error, with the other ways to quit.
 class StatusItem : public QObject {
 public:
     StatusItem(std::function<void()> pickFile, std::function<void()> checkForUpdates,
