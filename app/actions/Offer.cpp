@@ -6,9 +6,12 @@
 
 namespace fs = std::filesystem;
 
-Offer filesOfFirstKind(const Urls& urls) {
+Offer filesOfFirstKind(const Urls& given) {
     Offer offer;
-    if (urls.empty()) return offer;
+    if (given.empty()) return offer;
+    Urls urls;
+    for (auto& url : given)
+        urls.push_back(withoutTrailingSeparators(url));
     offer.kind = fileKind(urls.front());
     for (auto& url : urls)
         if (fileKind(url) == offer.kind) offer.files.push_back(url);

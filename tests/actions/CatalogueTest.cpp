@@ -55,6 +55,14 @@ TEST(Catalogue, EmptyAndUnknownDropsOfferNothing) {
     EXPECT_TRUE(zip.actions.empty());
 }
 
+// A document package named with a trailing separator, as file managers and shells hand it over.
+TEST(Catalogue, APackageWithATrailingSlashIsStillADocument) {
+    auto o = actions({"/x/Report.rtfd/", "/x/Notes.rtfd//"});
+    EXPECT_EQ(o.kind, FileKind::document);
+    EXPECT_EQ(o.files, (Urls{"/x/Report.rtfd", "/x/Notes.rtfd"}));
+    EXPECT_FALSE(o.actions.empty());
+}
+
 TEST(Catalogue, EachReportsPerFileProgressAndStopsAtTheFirstFailure) {
     std::vector<double> seen;
     std::vector<std::string> visited;

@@ -18,9 +18,23 @@ TEST(FileKind, ByExtensionOnly) {
         {"archive.zip", FileKind::other}, {"README", FileKind::other},      {"scan.pdf", FileKind::pdf},
         {"a.heic", FileKind::image},      {"x.rtfd", FileKind::document},   {"t.flac", FileKind::audio},
         {"w.webm", FileKind::video},      {"s.aif", FileKind::audio},       {"p.tif", FileKind::image},
+        {"ring.M4R", FileKind::audio},    {"loop.caf", FileKind::audio},    {"scan.jfif", FileKind::image},
+        {"burst.heics", FileKind::image}, {"dvd.m2v", FileKind::video},
     };
     for (auto& c : cases)
         EXPECT_EQ(fileKind(c.name), c.kind) << c.name;
+}
+
+// ".ts" is a transport stream unless the file is a Qt translation.
+TEST(FileKind, TsFilesAreVideoUnlessTheyAreXml) {
+    TempDir dir;
+    std::string stream(188 * 2, '\0');
+    stream[0] = stream[188] = 0x47;
+    writeText(dir / "capture.ts", stream);
+    writeText(dir / "app_de.ts",
+              "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!DOCTYPE TS><TS version=\"2.1\"></TS>\n");
+    EXPECT_EQ(fileKind(dir / "capture.ts"), FileKind::video);
+    EXPECT_EQ(fileKind(dir / "app_de.ts"), FileKind::other);
 }
 
 class WithDefaults : public ::testing::Test {
