@@ -9,6 +9,8 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <cmath>
+#include <fstream>
+#include <gio/gio.h>
 #include <libheif/heif.h>
 #include <memory>
 #include <mutex>
@@ -59,8 +61,41 @@ bool canWriteAVIF() {
 }
 
 namespace {
+// Compressed SVG is sniffed by inflating it inside the loader, which never returns on some damaged
+// streams. A gzip file is inflated here first, within a bound, and goes on only as a whole SVG.
+constexpr size_t maxInflated = 64 << 20;
+
+bool isWholeCompressedSvg(const std::string& bytes) {
+    std::unique_ptr<GZlibDecompressor, decltype(&g_object_unref)> inflater(
+        g_zlib_decompressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP), g_object_unref);
+    std::string text;
+    char buffer[65536];
+    size_t offset = 0;
+    for (;;) {
+        gsize read = 0, written = 0;
+        const auto result =
+            g_converter_convert(G_CONVERTER(inflater.get()), bytes.data() + offset, bytes.size() - offset,
+                                buffer, sizeof buffer, G_CONVERTER_INPUT_AT_END, &read, &written, nullptr);
+        offset += read;
+        text.append(buffer, written);
+        if (result == G_CONVERTER_ERROR || text.size() > maxInflated) return false;
+        if (result == G_CONVERTER_FINISHED) break;
+        if (read == 0 && written == 0) return false;
+    }
+    return offset == bytes.size() && text.find("<svg") != std::string::npos;
+}
+
+void refuseDamagedCompressedSvg(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char magic[2] = {};
+    if (!in.read(magic, 2) || magic[0] != '\x1f' || magic[1] != '\x8b') return;
+    auto bytes = files::read(file);
+    if (!bytes || !isWholeCompressedSvg(*bytes)) throw ActionError("Couldn't open " + files::name(file));
+}
+
 VImage openHeader(const fs::path& file) {
     ensureVips();
+    refuseDamagedCompressedSvg(file);
     try {
         return VImage::new_from_file(file.c_str(), VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
     } catch (const vips::VError&) {
@@ -77,6 +112,10 @@ VImage eightBitRGB(VImage image) {
     return image;
 }
 
+std::string loaderOf(const VImage& image) {
+    return image.get_typeof("vips-loader") ? image.get_string("vips-loader") : "";
+}
+
 bool hasAlpha(const VImage& image) {
     return image.bands() == 2 || image.bands() == 4;
 }
@@ -90,14 +129,19 @@ VImage loadImage(const fs::path& file, std::optional<int> maxSide, std::optional
     if (scale) longest = std::max(1, int(std::floor(double(longest) * *scale)));
     if (maxSide && *maxSide < longest) longest = *maxSide;
     try {
-        // The bound goes to the loader (shrink-on-load), so large images are never decoded whole
-        // only to be resampled; the orientation tag is applied on the way.
-        VImage image = VImage::thumbnail(file.c_str(), longest,
-                                         VImage::option()
-                                             ->set("height", longest)
-                                             ->set("size", VIPS_SIZE_DOWN)
-                                             ->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
-        return image;
+        auto options = VImage::option()
+                           ->set("height", longest)
+                           ->set("size", VIPS_SIZE_DOWN)
+                           ->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
+        // JPEG 2000's shrink-on-load picks a resolution level far below the one asked for (a quarter
+        // of the size, or less), so those images are decoded whole and then resampled.
+        if (loaderOf(header) == "jp2kload")
+            return VImage::new_from_file(file.c_str(),
+                                         VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED))
+                .thumbnail_image(longest, options);
+        // Elsewhere the bound goes to the loader (shrink-on-load), so large images are never decoded
+        // whole only to be resampled; the orientation tag is applied on the way.
+        return VImage::thumbnail(file.c_str(), longest, options);
     } catch (const vips::VError&) {
         vips_error_clear();
         throw ActionError("Couldn't read " + files::name(file));
@@ -266,8 +310,7 @@ struct Page {
 
 // A JPEG in RGB or grey is handed to the PDF as it is; the orientation becomes the drawing transform.
 std::optional<Page> jpegPage(const fs::path& file, const VImage& header) {
-    if (!header.get_typeof("vips-loader") || std::string(header.get_string("vips-loader")) != "jpegload")
-        return std::nullopt;
+    if (loaderOf(header) != "jpegload") return std::nullopt;
     if (!(header.bands() == 3 && header.interpretation() == VIPS_INTERPRETATION_sRGB) && header.bands() != 1)
         return std::nullopt;
     auto bytes = files::read(file);

@@ -2,6 +2,7 @@
 #include "actions/ActionError.h"
 #include "actions/Catalogue.h"
 #include "core/Defaults.h"
+#include "support/Fixtures.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -163,4 +164,51 @@ TEST_F(ImageConversionTest, BadInputsFailWithTheirMessageAndWriteNothing) {
     }
     // Content decides how an image is read, whatever its extension says.
     EXPECT_EQ(runOutputs("jpg", {dir / "really-png.heic"}), std::vector<std::string>{"really-png.jpg"});
+}
+
+// JPEG 2000 files carry resolution levels; a conversion keeps the full picture unless it shrinks
+// the image itself, and then to the size it asks for.
+TEST_F(ImageConversionTest, JpegTwoThousandKeepsItsFullSize) {
+    ensureVips();
+    VImage::black(640, 320).write_to_file((dir / "levels.jp2").c_str(),
+                                          VImage::option()->set("tile_width", 64)->set("tile_height", 64));
+    struct Case {
+        const char* id;
+        const char* result;
+        Size size;
+    } cases[] = {
+        {"png", "levels.png", {640, 320}},
+        {"half", "levels half.jpg", {320, 160}},
+        {"pdf", "levels.pdf", {0, 0}},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(runOutputs(c.id, {dir / "levels.jp2"}), std::vector<std::string>{c.result}) << c.id;
+        if (c.size.w == 0) {
+            auto info = runProcess({"pdfinfo", (dir / c.result).string()}).out;
+            EXPECT_NE(info.find("640 x 320 pts"), std::string::npos) << info;
+        } else {
+            EXPECT_EQ(sizeOf(dir / c.result), c.size) << c.id;
+        }
+    }
+}
+
+// A cut-off compressed SVG (from libvips' own tests) made the loader spin for ever; a whole one
+// still converts.
+TEST_F(ImageConversionTest, CompressedSvgOpensOnlyWhenWhole) {
+    fs::copy_file(fixture("truncated.svgz"), dir / "truncated.svgz");
+    writeText(dir / "dot.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"20\">"
+                               "<circle cx=\"10\" cy=\"10\" r=\"8\" fill=\"red\"/></svg>\n");
+    sh("gzip -c " + quote((dir / "dot.svg").string()) + " > " + quote((dir / "dot.svgz").string()));
+    fs::remove(dir / "dot.svg");
+    for (auto id : {"png", "pdf"}) {
+        try {
+            runOutputs(id, {dir / "truncated.svgz"});
+            ADD_FAILURE() << id << " converted";
+        } catch (const ActionError& e) {
+            EXPECT_EQ(e.message(), "Couldn't open truncated.svgz") << id;
+        }
+    }
+    EXPECT_EQ(runOutputs("png", {dir / "dot.svgz"}), std::vector<std::string>{"dot.png"});
+    EXPECT_EQ(sizeOf(dir / "dot.png"), (Size{30, 20}));
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"dot.png", "dot.svgz", "truncated.svgz"}));
 }
