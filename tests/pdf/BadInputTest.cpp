@@ -2,6 +2,7 @@
 #include "actions/ActionError.h"
 #include "actions/ImageConversion.h"
 #include "actions/pdf/PdfTools.h"
+#include "support/Fixtures.h"
 #include "support/TestSupport.h"
 
 #include <functional>
@@ -96,4 +97,48 @@ TEST_F(BadInput, RepairedTablesAndAnEmptyUserPasswordOpenNormally) {
     EXPECT_NE(readText(dir / "Broken.txt").find("Good two"), std::string::npos);
     EXPECT_NE(readText(dir / "Open.txt").find("Good two"), std::string::npos);
     EXPECT_EQ(pageCount(dir / "Good merged.pdf"), 4);
+}
+
+// Damaged files from other projects' test folders: an action either fails with a message and
+// leaves nothing, or its result is whole: a copy that opens with every page of the input, or a
+// folder that holds a picture of every page.
+TEST(DamagedFiles, NeverGiveABrokenResult) {
+    for (auto name : {"bad9.pdf", "direct-pages.pdf"}) {
+        TempDir dir;
+        fs::copy_file(fixture(name), dir / name);
+        const int pages = pageCount(dir / name);
+        for (auto& action : everyAction()) {
+            if (std::string(action.name) == "merge") continue;
+            const auto before = dir.list();
+            try {
+                action.run(dir / name, {});
+            } catch (const ActionError& e) {
+                // The file's name, or one of the messages that say what went wrong without it.
+                const std::set<std::string> unnamed = {"Couldn't save the PDF",
+                                                       "No text found. This PDF looks like a scan"};
+                EXPECT_TRUE(e.message().find(name) != std::string::npos || unnamed.count(e.message()))
+                    << action.name << ": " << e.message();
+                EXPECT_EQ(dir.list(), before) << action.name << " on " << name;
+                continue;
+            }
+            const fs::path stem = dir / fs::path(name).stem();
+            if (std::string(action.name) == "shrink") {
+                EXPECT_EQ(pageCount(stem.string() + " small.pdf"), pages) << name;
+            } else if (std::string(action.name) == "images" && pages > 1) {
+                std::vector<std::string> pictures;
+                for (auto& entry : fs::directory_iterator(stem.string() + " pages"))
+                    pictures.push_back(entry.path().filename());
+                EXPECT_EQ(int(pictures.size()), pages) << name;
+            }
+        }
+    }
+}
+
+// Pages stored directly in the page tree are read through a rewritten copy.
+TEST(DamagedFiles, DirectPagesAreReadLikeOthers) {
+    TempDir dir;
+    fs::copy_file(fixture("direct-pages.pdf"), dir / "direct-pages.pdf");
+    EXPECT_EQ(pdfToImages(dir / "direct-pages.pdf", nullptr), Urls{dir / "direct-pages pages"});
+    EXPECT_TRUE(fs::exists(dir / "direct-pages pages" / "Page 002.jpg"));
+    EXPECT_NE(readText(pdfToText(dir / "direct-pages.pdf")).find("Potato"), std::string::npos);
 }

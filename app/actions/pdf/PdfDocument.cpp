@@ -4,8 +4,11 @@
 #include "core/Files.h"
 
 #include <mutex>
+#include <poppler-page.h>
+#include <qpdf/Buffer.hh>
 #include <qpdf/ClosedFileInputSource.hh>
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFWriter.hh>
 
 namespace fs = std::filesystem;
 
@@ -38,6 +41,28 @@ bool qpdfWantsPassword(const fs::path& file) {
     }
     return false;
 }
+// Poppler gives no page object for pages stored directly in the page tree, which the format
+// does not allow but writers produce; qpdf reads them and writes them as proper objects. Nothing
+// when qpdf cannot help either.
+std::unique_ptr<poppler::document> rewrittenPages(const fs::path& file) {
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(file.c_str());
+        pdf.getAllPages(); // makes every page an object of its own
+        QPDFWriter writer(pdf);
+        writer.setOutputMemory();
+        writer.write();
+        std::unique_ptr<Buffer> buffer(writer.getBuffer());
+        poppler::byte_array bytes(buffer->getBuffer(), buffer->getBuffer() + buffer->getSize());
+        std::unique_ptr<poppler::document> doc(poppler::document::load_from_data(&bytes));
+        if (!doc || doc->is_locked() || doc->pages() < 1) return nullptr;
+        if (!std::unique_ptr<poppler::page>(doc->create_page(0))) return nullptr;
+        return doc;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
 } // namespace
 
 std::unique_ptr<poppler::document> openPDF(const fs::path& file) {
@@ -49,6 +74,8 @@ std::unique_ptr<poppler::document> openPDF(const fs::path& file) {
     }
     // Nothing else may be asked of a locked document: poppler answers its page count by crashing.
     if (doc->is_locked()) throw locked(file);
+    if (doc->pages() >= 1 && !std::unique_ptr<poppler::page>(doc->create_page(0)))
+        if (auto rewritten = rewrittenPages(file)) return rewritten;
     return doc;
 }
 

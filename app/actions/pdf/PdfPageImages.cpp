@@ -63,5 +63,11 @@ Urls pdfToImages(const fs::path& file, const Progress& progress) {
     }
     // A one-page PDF whose page gives no image has nothing to show for it.
     if (!folder) throw ActionError("Couldn't render the page of " + files::name(file));
+    // Nor has a folder without a single page in it; it goes again, as it was made for them.
+    std::error_code error;
+    if (fs::is_empty(*folder, error) && !error) {
+        fs::remove(*folder, error);
+        throw ActionError("Couldn't render the pages of " + files::name(file));
+    }
     return {*folder};
 }

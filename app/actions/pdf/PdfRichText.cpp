@@ -2,6 +2,7 @@
 
 #include "PdfDocument.h"
 #include "PdfText.h"
+#include "core/WorkReport.h"
 
 #include <algorithm>
 #include <cctype>
@@ -92,6 +93,7 @@ RichText pdfRichText(const fs::path& file) {
         if (!page) continue;
         const size_t first = rich.paragraphs.size();
         const bool hasText = appendPage(rich, *page);
+        workReport::alive();
         if (gathered) {
             if (rich.paragraphs.size() == first) rich.paragraphs.emplace_back();
             rich.paragraphs[first].pageBreakBefore = true;

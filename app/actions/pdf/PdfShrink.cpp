@@ -2,6 +2,7 @@
 #include "ImageRecompression.h"
 #include "PdfDocument.h"
 #include "PdfTools.h"
+#include "core/WorkReport.h"
 
 #include "actions/ActionError.h"
 #include "actions/OutputUrl.h"
@@ -22,7 +23,10 @@ void recompressImages(QPDF& pdf) {
         if (mask.isStream()) masks.insert(mask.getObjGen());
     }
     for (auto& [id, drawn] : images)
-        if (!masks.count(id)) recompressImage(pdf.getObjectByObjGen(id), drawn);
+        if (!masks.count(id)) {
+            recompressImage(pdf.getObjectByObjGen(id), drawn);
+            workReport::alive();
+        }
 }
 
 std::uintmax_t sizeOrZero(const fs::path& file) {
@@ -30,11 +34,28 @@ std::uintmax_t sizeOrZero(const fs::path& file) {
     auto size = fs::file_size(file, error);
     return error ? 0 : size;
 }
+
+// The rewritten copy counts only when a reader opens it and finds every page of the input: qpdf
+// writes what it could repair of a damaged file, which need not be a document at all.
+bool opensWithPages(const fs::path& copy, int pages) {
+    try {
+        auto doc = openPDF(copy);
+        return doc->pages() == pages;
+    } catch (const ActionError&) {
+        return false;
+    }
+}
 } // namespace
 
 fs::path shrinkPDF(const fs::path& file) {
-    openPDF(file);
-    auto pdf = openQPDF(file);
+    const int pages = openPDF(file)->pages();
+    std::unique_ptr<QPDF> pdf;
+    try {
+        pdf = openQPDF(file);
+    } catch (const ActionError&) {
+        // The file opened for reading above; only the rewriting library refuses it.
+        throw ActionError("Couldn't save the PDF");
+    }
     const fs::path destination = outputURL(file, "small", "pdf");
     try {
         recompressImages(*pdf);
@@ -43,6 +64,7 @@ fs::path shrinkPDF(const fs::path& file) {
             writer.setObjectStreamMode(qpdf_o_generate);
             writer.setCompressStreams(true);
             writer.write();
+            if (!opensWithPages(temporary, pages)) throw ActionError("Couldn't save the PDF");
         });
     } catch (const std::exception&) {
         throw ActionError("Couldn't save the PDF");

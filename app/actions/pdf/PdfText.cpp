@@ -2,6 +2,7 @@
 
 #include "PdfDocument.h"
 #include "PdfTools.h"
+#include "core/WorkReport.h"
 
 #include "actions/OutputUrl.h"
 #include "core/Files.h"
@@ -53,6 +54,7 @@ std::string pdfText(const fs::path& file) {
         // One form feed between pages once there is text; blank pages before it add nothing.
         if (!text.empty()) text += '\f';
         text += pageText(*page);
+        workReport::alive();
     }
     if (isBlank(text)) throw noTextFound();
     return text;
