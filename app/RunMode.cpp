@@ -4,6 +4,7 @@
 #include "RunProgress.h"
 #include "actions/Catalogue.h"
 #include "core/Defaults.h"
+#include "core/WorkReport.h"
 #include "platform/JsonFileDefaults.h"
 
 #include <cstdlib>
@@ -15,10 +16,16 @@ namespace {
 RunOutcome runChosen(const FileAction& action, const Urls& files, const Progress& progress) {
     RunOutcome outcome;
     try {
-        for (auto& url : action.run(files, progress))
+        const Urls results = action.run(files, progress);
+        for (auto& url : results)
             outcome.lines += url.string() + "\n";
+        workReport::results(results);
     } catch (const std::exception& e) {
         outcome = {std::string("FAILED: ") + e.what() + "\n", 1};
+        workReport::failed(e.what());
+    } catch (...) {
+        outcome = {"FAILED: The conversion failed\n", 1};
+        workReport::failed("The conversion failed");
     }
     return outcome;
 }

@@ -1,24 +1,32 @@
 #include "RunProgress.h"
 
-#include <cstdio>
+#include "core/WorkReport.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
 Progress progressLines() {
-    const char* named = std::getenv("QUILLABY_PROGRESS_FD");
+    const char* named = std::getenv(workReport::descriptorVariable);
     if (!named || !*named) return [](double) {};
     char* end = nullptr;
     const long fd = std::strtol(named, &end, 10);
     if (*end != '\0' || fd < 0 || fd > 1 << 20 || ::fcntl(int(fd), F_GETFD) == -1) return [](double) {};
-    return [fd = int(fd)](double fraction) {
-        char line[32];
-        const int n = std::snprintf(line, sizeof line, "progress %.3f\n",
-                                    fraction < 0   ? 0
-                                    : fraction > 1 ? 1
-                                                   : fraction);
-        // One write of a short line: lines from several threads never interleave on a pipe.
-        [[maybe_unused]] auto written = ::write(fd, line, size_t(n));
-    };
+    // A caller that has gone away must not end the run with a signal.
+    ::signal(SIGPIPE, SIG_IGN);
+    // Every report of the run goes there, the converters' own (temporaries, signs of life) included.
+    workReport::install([fd = int(fd)](const std::string& line) {
+        size_t done = 0;
+        while (done < line.size()) {
+            const auto n = ::write(fd, line.data() + done, line.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            done += size_t(n);
+        }
+    });
+    return [](double fraction) { workReport::progress(std::clamp(fraction, 0.0, 1.0)); };
 }

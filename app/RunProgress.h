@@ -2,6 +2,7 @@
 #include "actions/FileAction.h"
 
 // The progress of a `--run` for the caller that asked for it: when QUILLABY_PROGRESS_FD names an open
-// descriptor, each report is written to it as one line "progress F" (F from 0 to 1, three decimals);
-// otherwise reports are dropped. Safe to call from any thread.
+// descriptor, each report is written to it as one line "progress F" (F from 0 to 1, three decimals),
+// and so are the run's other report lines (core/WorkReport.h); otherwise reports are dropped. Safe to
+// call from any thread.
 Progress progressLines();

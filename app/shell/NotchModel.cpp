@@ -1,4 +1,5 @@
 #include "NotchModel.h"
+#include "ActionPerformer.h"
 
 #include "actions/Catalogue.h"
 #include "actions/Prefs.h"
@@ -197,12 +198,12 @@ void NotchModel::run(const FileAction& action) {
     };
     // The worker holds the model until the action returns, then hands that hold to the main thread
     // with the outcome, so the model is never released off the main thread.
-    std::thread([&queue, self = shared_from_this(), run = action.run, input = std::move(input),
-                 report = std::move(report)]() mutable {
+    std::thread([&queue, self = shared_from_this(), action, inputKind = kind(), perform = actionPerformer(),
+                 input = std::move(input), report = std::move(report)]() mutable {
         Urls results;
         std::optional<std::string> failure;
         try {
-            results = run(input, report);
+            results = perform(action, inputKind, input, report);
         } catch (const std::exception& error) {
             failure = error.what();
         } catch (...) {

@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <vips/vips8>
 
 using namespace testing_support;
@@ -104,7 +105,16 @@ TEST_F(RunModeTest, ReportsProgressLinesToTheDescriptorItIsGiven) {
     sh("QUILLABY_PROGRESS_FD=3 XDG_CONFIG_HOME=" + quote((dir / "config").string()) + " " +
        quote(quillabyExecutable().string()) + " --run jpg " + quote((dir / "a.png").string()) + " " +
        quote((dir / "b.png").string()) + " >/dev/null 3>" + quote(progress.string()));
-    EXPECT_EQ(readText(progress), "progress 0.500\nprogress 1.000\n");
+    // The same descriptor carries the run's other report lines (temporaries, results); the
+    // progress lines among them come in order.
+    std::istringstream lines(readText(progress));
+    std::string progressLines, results;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("progress ")) progressLines += line + "\n";
+        if (line.starts_with("result ")) results += line.substr(7) + "\n";
+    }
+    EXPECT_EQ(progressLines, "progress 0.500\nprogress 1.000\n");
+    EXPECT_EQ(results, (dir / "a.jpg").string() + "\n" + (dir / "b.jpg").string() + "\n");
     // Without the variable, or with a descriptor that is not open, the run is the same and quiet.
     auto r = runProcess({quillabyExecutable().string(), "--run", "png", (dir / "a.jpg").string()},
                         {"XDG_CONFIG_HOME=" + (dir / "config").string(), "QUILLABY_PROGRESS_FD=57"});

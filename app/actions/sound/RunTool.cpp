@@ -3,12 +3,15 @@
 #include "ToolFailure.h"
 #include "actions/ActionError.h"
 #include "core/Files.h"
+#include "core/WorkReport.h"
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
@@ -70,16 +73,42 @@ private:
     posix_spawnattr_t attributes_;
 };
 
-// Reads both pipes until the tool closes them, so that neither can fill up and stall it.
-std::string drain(Pipe& out, Pipe& err) {
+// The processor time the tool has used so far, in clock ticks; 0 when it cannot be read.
+unsigned long long cpuTicks(pid_t tool) {
+    std::ifstream stat("/proc/" + std::to_string(tool) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The fields after the command name, which may hold spaces, start past its closing bracket.
+    std::istringstream fields(line.substr(std::min(line.size(), line.rfind(')') + 1)));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) user = std::strtoull(field.c_str(), nullptr, 10);
+        if (i == 15) system = std::strtoull(field.c_str(), nullptr, 10);
+    }
+    return user + system;
+}
+
+// Reads both pipes until the tool closes them, so that neither can fill up and stall it. A quiet
+// tool that keeps computing counts as a conversion that is still alive.
+std::string drain(Pipe& out, Pipe& err, pid_t tool) {
     std::string error;
     pollfd fds[2] = {{out.read(), POLLIN, 0}, {err.read(), POLLIN, 0}};
     char buffer[65536];
+    unsigned long long used = 0;
     while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-        if (::poll(fds, 2, -1) < 0) {
+        const int ready = ::poll(fds, 2, 1000);
+        if (ready < 0) {
             if (errno == EINTR) continue;
             throw std::system_error(errno, std::generic_category(), "poll");
         }
+        if (ready == 0) {
+            const auto now = cpuTicks(tool);
+            if (now > used) workReport::alive();
+            used = now;
+            continue;
+        }
+        workReport::alive();
         for (auto& fd : fds) {
             if (fd.fd < 0 || !(fd.revents & (POLLIN | POLLHUP | POLLERR))) continue;
             const ssize_t n = ::read(fd.fd, buffer, sizeof buffer);
@@ -131,7 +160,7 @@ void runTool(const std::string& path, const std::vector<std::string>& arguments)
 
     std::string error;
     try {
-        error = drain(out, err);
+        error = drain(out, err, child);
     } catch (...) {
         waitFor(child);
         throw;

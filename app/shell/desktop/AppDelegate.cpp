@@ -8,6 +8,7 @@
 #include "ScreenChangeRelay.h"
 #include "StatusItem.h"
 #include "UpdateCheck.h"
+#include "actions/ConversionChild.h"
 #include "core/Defaults.h"
 #include "core/NotificationCenter.h"
 #include "media/PlayingFlag.h"
@@ -19,6 +20,7 @@
 #include "platform/X11EscapeGrab.h"
 #include "platform/X11Pointer.h"
 #include "platform/XTestKeyboard.h"
+#include "shell/ActionPerformer.h"
 #include "shell/BundleInfo.h"
 #include "ui/Layout.h"
 #include "ui/ViewHost.h"
@@ -53,6 +55,12 @@ void AppDelegate::launch() {
 
     // 5
     model_->followRegistry(hub_->apps);
+    // Conversions run in a child process: a hostile file ends the child, never the notch.
+    installActionPerformer([child = ConversionChild{thisProgram()}](const FileAction& action, FileKind kind,
+                                                                    const Urls& files,
+                                                                    const Progress& progress) {
+        return child.run(action.id, kind, files, progress);
+    });
 
     // 6: the standard editing keys for the panel's text fields.
     new EditMenu(panel_.get());

@@ -1,0 +1,180 @@
+#include "ConversionChild.h"
+
+#include "ActionError.h"
+#include "core/Files.h"
+#include "core/WorkReport.h"
+
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+// The descriptor the child finds its report pipe on.
+constexpr int childReportFd = 3;
+
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// What the child said, line by line.
+struct Report {
+    Urls results;
+    std::optional<std::string> failure;
+    std::vector<fs::path> temporaries;
+    double progress = 0;
+};
+
+pid_t spawn(const fs::path& program, const std::string& id, const Urls& files, int reportEnd) {
+    std::vector<std::string> arguments = {program.string(), "--run", id};
+    for (auto& file : files)
+        arguments.push_back(file.string());
+    std::vector<char*> argv;
+    for (auto& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> environment;
+    const std::string variable = workReport::descriptorVariable;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, (variable + "=").c_str(), variable.size() + 1) != 0) environment.push_back(*e);
+    environment.push_back(variable + "=" + std::to_string(childReportFd));
+    std::vector<char*> envp;
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, reportEnd, childReportFd);
+    // Its own process group, so a stuck child goes together with the tools it started.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigfillset(&defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t child = -1;
+    const int rc = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (rc != 0) throw std::system_error(rc, std::generic_category(), "Couldn't start the conversion");
+    return child;
+}
+
+void take(Report& report, const std::string& text, const Progress& progress) {
+    auto line = workReport::parse(text);
+    if (!line) return;
+    using Kind = workReport::Line::Kind;
+    switch (line->kind) {
+    case Kind::progress:
+        report.progress = std::max(report.progress, line->fraction);
+        if (progress) progress(line->fraction);
+        break;
+    case Kind::alive:
+        break;
+    case Kind::temporary:
+        report.temporaries.push_back(line->text);
+        break;
+    case Kind::result:
+        report.results.push_back(line->text);
+        break;
+    case Kind::failed:
+        report.failure = line->text;
+        break;
+    }
+}
+
+// Reads the report until the child closes it; false when it stayed silent for too long.
+bool follow(int fd, Report& report, const Progress& progress, std::chrono::milliseconds silence) {
+    std::string pending;
+    auto lastSign = Clock::now();
+    char buffer[4096];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, 250);
+        if (ready < 0 && errno != EINTR) return true;
+        if (ready <= 0) {
+            if (Clock::now() - lastSign > silence) return false;
+            continue;
+        }
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return true;
+        lastSign = Clock::now();
+        pending.append(buffer, size_t(n));
+        for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+            take(report, pending.substr(0, end), progress);
+            pending.erase(0, end + 1);
+        }
+    }
+}
+
+int waitFor(pid_t child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return status;
+}
+
+std::string unreadable(FileKind kind, const Urls& files, double progress) {
+    if (files.empty()) return "The conversion failed";
+    // Per-file progress puts the file being worked on at the whole part of progress × count.
+    const double at = std::floor(std::clamp(progress, 0.0, 1.0) * double(files.size()));
+    const fs::path& file = files[std::min(files.size() - 1, size_t(at))];
+    return (kind == FileKind::pdf ? "Couldn't open " : "Couldn't read ") + files::name(file);
+}
+} // namespace
+
+Urls ConversionChild::run(const std::string& id, FileKind kind, const Urls& files,
+                          const Progress& progress) const {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+    Descriptor readEnd{ends[0]}, writeEnd{ends[1]};
+    const pid_t child = spawn(program, id, files, writeEnd.fd);
+    ::close(writeEnd.fd);
+    writeEnd.fd = -1;
+
+    Report report;
+    const bool spoke = follow(readEnd.fd, report, progress, silence);
+    if (!spoke) ::kill(-child, SIGKILL);
+    const int status = waitFor(child);
+    // Tools the child started may still hold what it was writing; they go with it.
+    if (!spoke || !WIFEXITED(status)) ::kill(-child, SIGKILL);
+
+    const bool finished = spoke && WIFEXITED(status) && (WEXITSTATUS(status) == 0 || report.failure);
+    for (auto& temporary : report.temporaries) {
+        std::error_code ignored;
+        fs::remove_all(temporary, ignored);
+    }
+    if (!finished) throw ActionError(unreadable(kind, files, report.progress));
+    if (report.failure) throw ActionError(*report.failure);
+    return report.results;
+}
+
+fs::path thisProgram() {
+    std::error_code error;
+    auto path = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path("quillaby") : path;
+}

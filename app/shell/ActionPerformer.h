@@ -1,0 +1,14 @@
+#pragma once
+#include "actions/FileAction.h"
+#include "actions/FileKind.h"
+
+#include <functional>
+
+// How the notch carries out a chosen action on files of one kind; called on a worker thread. The
+// application hands the work to a child process, so that a file that crashes a decoder cannot end
+// the notch. Until one is installed, the action runs in this process.
+using ActionPerformer =
+    std::function<Urls(const FileAction& action, FileKind kind, const Urls& files, const Progress& progress)>;
+
+void installActionPerformer(ActionPerformer performer);
+ActionPerformer actionPerformer();
