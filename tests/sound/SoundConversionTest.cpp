@@ -354,3 +354,18 @@ TEST_F(SoundConversionTest, AResultFolderThatCannotBeWrittenSendsTheResultToDown
               Urls{home / "Downloads/Song.flac"});
     EXPECT_EQ(probe(home / "Downloads/Song.flac")["codec_name"], "flac");
 }
+
+// LAME reads at most two channels: surround sound reaches it mixed down to stereo, and a tool's
+// message names the dropped file, never a scratch copy.
+TEST_F(SoundConversionTest, SurroundSoundBecomesStereoMP3AndMessagesNameTheInput) {
+    realHelpers();
+    makeTone(work / "Surround.wav", 0.3, 48000, 6);
+    EXPECT_EQ(convertSound(work / "Surround.wav", SoundFormat::mp3, nullptr), Urls{work / "Surround.mp3"});
+    auto found = probe(work / "Surround.mp3");
+    EXPECT_EQ(found["codec_name"], "mp3");
+    EXPECT_EQ(found["channels"], "2");
+    EXPECT_EQ(probe(work / "Surround.wav")["channels"], "6") << "the input stays as it was";
+
+    standIn("lame", "echo \"Can't init infile '$5'\" >&2\nexit 1");
+    EXPECT_EQ(fails(work / "Surround.wav", SoundFormat::mp3), "Can't init infile 'Surround.wav'");
+}

@@ -56,8 +56,8 @@ bool chooseLayout(const AVCodec* codec, const AVChannelLayout& source, AVChannel
 }
 } // namespace
 
-SoundWriter::SoundWriter(const Target& target, std::int64_t bitRate, const std::filesystem::path& file,
-                         const AVFrame* first, int sourceBits)
+SoundWriter::SoundWriter(const Target& target, std::int64_t bitRate, int mostChannels,
+                         const std::filesystem::path& file, const AVFrame* first, int sourceBits)
     : title_(target.codec == AV_CODEC_ID_AAC ? "AAC" : std::string(target.fileFormat)) {
     const AVCodec* codec = avcodec_find_encoder(target.codec);
     if (!codec) throw Failure("This build can't write " + title_);
@@ -69,7 +69,15 @@ SoundWriter::SoundWriter(const Target& target, std::int64_t bitRate, const std::
     encoder_ = avcodec_alloc_context3(codec);
     packet_ = av_packet_alloc();
     if (!encoder_ || !packet_) throw std::bad_alloc();
-    if (!chooseLayout(codec, first->ch_layout, encoder_->ch_layout))
+    // More channels than asked for are mixed down, into the usual layout of that many.
+    AVChannelLayout source{};
+    if (mostChannels > 0 && first->ch_layout.nb_channels > mostChannels)
+        av_channel_layout_default(&source, mostChannels);
+    else
+        av_channel_layout_copy(&source, &first->ch_layout);
+    const bool chosen = chooseLayout(codec, source, encoder_->ch_layout);
+    av_channel_layout_uninit(&source);
+    if (!chosen)
         throw Failure(title_ + " can't hold " + std::to_string(first->ch_layout.nb_channels) + " channels");
     const int bits = target.bits ? target.bits : target.codec == AV_CODEC_ID_FLAC ? sourceBits : 0;
     encoder_->sample_fmt = sampleFormat(codec, bits);

@@ -14,13 +14,13 @@ struct AVPacket;
 struct AVStream;
 
 // Encodes sound into one file of a target format, keeping the sample rate and channel count of
-// the first frame it is given.
+// the first frame it is given (channels beyond `mostChannels`, when above 0, are mixed down).
 class SoundWriter {
 public:
     // Opens the encoder and the file for a source whose first decoded frame is `first`;
     // `sourceBits` decides FLAC's depth. Throws Failure when the target cannot hold that sound.
-    SoundWriter(const Target& target, std::int64_t bitRate, const std::filesystem::path& file,
-                const AVFrame* first, int sourceBits);
+    SoundWriter(const Target& target, std::int64_t bitRate, int mostChannels,
+                const std::filesystem::path& file, const AVFrame* first, int sourceBits);
     ~SoundWriter();
     SoundWriter(const SoundWriter&) = delete;
     SoundWriter& operator=(const SoundWriter&) = delete;

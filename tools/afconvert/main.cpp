@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
         std::optional<SoundWriter> writer;
         reader.read([&](const AVFrame* frame) {
             if (!writer)
-                writer.emplace(args.target, args.bitRate, output.path(), frame, reader.precisionBits(frame));
+                writer.emplace(args.target, args.bitRate, args.channels, output.path(), frame,
+                               reader.precisionBits(frame));
             writer->write(frame);
         });
         if (!writer) throw Failure("No sound could be decoded from " + reader.name());

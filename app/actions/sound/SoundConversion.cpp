@@ -11,6 +11,9 @@
 #include "actions/Prefs.h"
 #include "core/Files.h"
 
+#include <cstdint>
+#include <fstream>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -60,13 +63,71 @@ fs::path plainWAV(const fs::path& from, const ScratchFolder& scratch) {
     return wav;
 }
 
+// The channel count in a WAV file's format chunk; 0 when it has none.
+int wavChannels(const fs::path& wav) {
+    std::ifstream in(wav, std::ios::binary);
+    char riff[12];
+    if (!in.read(riff, 12) || std::string(riff, 4) != "RIFF" || std::string(riff + 8, 4) != "WAVE") return 0;
+    char header[8];
+    while (in.read(header, 8)) {
+        const auto size =
+            std::uint32_t(std::uint8_t(header[4])) | std::uint32_t(std::uint8_t(header[5])) << 8 |
+            std::uint32_t(std::uint8_t(header[6])) << 16 | std::uint32_t(std::uint8_t(header[7])) << 24;
+        if (std::string(header, 4) == "fmt ") {
+            char format[4];
+            if (!in.read(format, 4)) return 0;
+            return std::uint8_t(format[2]) | std::uint8_t(format[3]) << 8;
+        }
+        in.seekg(std::streamoff(size + (size & 1)), std::ios::cur);
+    }
+    return 0;
+}
+
+// LAME reads no more than two channels: surround sound is mixed down to stereo for it.
+fs::path wavForLame(const fs::path& input, const ScratchFolder& scratch) {
+    const fs::path wav = plainWAV(input, scratch);
+    if (wavChannels(wav) <= 2) return wav;
+    const fs::path stereo = scratch / "stereo.wav";
+    runConverter({"-f", "WAVE", "-d", "LEI16", "-c", "2"}, wav, stereo);
+    return stereo;
+}
+
 void report(const Progress& progress, double value) {
     if (progress) progress(value);
 }
+
+void replaceAll(std::string& text, const std::string& what, const std::string& with) {
+    for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += with.size())
+        text.replace(at, what.size(), with);
+}
+
+// The tools name the files they were given, which may be our scratch copies; the user knows only
+// the file they dropped.
+std::string aboutInput(std::string message, const fs::path& input, const ScratchFolder& scratch) {
+    const std::string name = files::name(input);
+    for (auto scratchName : {"sound.wav", "sound.m4a", "stereo.wav"}) {
+        replaceAll(message, (scratch / scratchName).string(), name);
+        replaceAll(message, scratchName, name);
+    }
+    return message;
+}
+
+Urls convert(const fs::path& input, SoundFormat format, const Progress& progress,
+             const ScratchFolder& scratch);
 } // namespace
 
 Urls convertSound(const fs::path& input, SoundFormat format, const Progress& progress) {
     const ScratchFolder scratch;
+    try {
+        return convert(input, format, progress, scratch);
+    } catch (const ActionError& error) {
+        throw ActionError(aboutInput(error.message(), input, scratch));
+    }
+}
+
+namespace {
+Urls convert(const fs::path& input, SoundFormat format, const Progress& progress,
+             const ScratchFolder& scratch) {
     const int quality = Prefs::soundQuality();
     const fs::path result = outputURL(input, "", rawValue(format));
     report(progress, 0.1);
@@ -77,7 +138,7 @@ Urls convertSound(const fs::path& input, SoundFormat format, const Progress& pro
         // A 16-bit PCM WAV is what LAME takes as it is (LAME picks its reader by the name, hence the
         // extension too); anything else becomes one first.
         const bool plain = files::lowerExtension(input) == "wav" && isPlain16BitWav(input);
-        const fs::path wav = plain ? input : plainWAV(input, scratch);
+        const fs::path wav = plain ? input : wavForLame(input, scratch);
         report(progress, 0.4);
         // LAME writes as it encodes: it gets a hidden name that becomes the result only once complete.
         files::writeNew(result, [&](const fs::path& partial) {
@@ -100,3 +161,4 @@ Urls convertSound(const fs::path& input, SoundFormat format, const Progress& pro
     report(progress, 1);
     return {result};
 }
+} // namespace
