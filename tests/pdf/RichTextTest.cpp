@@ -1,6 +1,7 @@
 #include "PdfFixtures.h"
 #include "actions/ActionError.h"
 #include "actions/pdf/PdfRichText.h"
+#include "actions/pdf/PdfTools.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -74,4 +75,32 @@ TEST(PdfRichText, ScansHaveNoText) {
     } catch (const ActionError& e) {
         EXPECT_EQ(e.message(), "No text found. This PDF looks like a scan");
     }
+}
+
+// Words that sit apart on a line but carry no space of their own (a change of font, a column gap)
+// stay apart, and every line reads as the text conversion reads it.
+TEST(PdfRichText, WordsAndReadingOrderAreThoseOfTheTextConversion) {
+    TempDir dir;
+    postscriptPdf(dir / "Runs.pdf",
+                  "/Helvetica findfont 10 scalefont setfont 72 700 moveto (small) show\n"
+                  "/Helvetica findfont 14 scalefont setfont 100 700 moveto (big) show\n"
+                  "/Helvetica findfont 12 scalefont setfont 72 640 moveto (potato) show\n"
+                  "/Helvetica-Bold findfont 12 scalefont setfont 111 640 moveto (image) show\n"
+                  "showpage\n");
+    const RichText rich = pdfRichText(dir / "Runs.pdf");
+    std::string lines;
+    for (auto& paragraph : rich.paragraphs)
+        lines += plain(paragraph) + "\n";
+    std::string text = pdfText(dir / "Runs.pdf");
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    EXPECT_EQ(lines, text + "\n");
+    ASSERT_GE(rich.paragraphs.size(), 2u);
+    EXPECT_EQ(plain(rich.paragraphs.front()), "small big");
+    ASSERT_EQ(rich.paragraphs.front().runs.size(), 2u);
+    EXPECT_EQ(rich.paragraphs.front().runs[0].pointSize, 10);
+    EXPECT_EQ(rich.paragraphs.front().runs[1].text, "big");
+    EXPECT_EQ(rich.paragraphs.front().runs[1].pointSize, 14);
+    EXPECT_EQ(plain(rich.paragraphs.back()), "potato image");
+    EXPECT_TRUE(rich.paragraphs.back().runs.back().bold);
 }

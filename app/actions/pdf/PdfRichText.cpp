@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <deque>
+#include <map>
 #include <poppler-page.h>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -51,34 +54,57 @@ void append(TextParagraph& paragraph, const std::string& text, const Style& styl
     paragraph.runs.back().text += text;
 }
 
-// A word starts a new line when it is not beside the previous one: its middle lies outside the
-// previous word's height, or it lies to the left of it.
-bool startsLine(const poppler::rectf& previous, const poppler::rectf& word) {
-    const double middle = (word.top() + word.bottom()) / 2;
-    return middle < previous.top() || middle > previous.bottom() || word.left() < previous.left();
-}
-
 std::string utf8(const poppler::ustring& text) {
     auto bytes = text.to_utf8();
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Appends the page's lines as paragraphs; returns whether the page had any text.
+// The styles of the page's words by their text, in the order poppler lists them, so that a word
+// met again takes the style of its next occurrence.
+using Styles = std::map<std::string, std::deque<Style>>;
+
+Styles stylesOf(const poppler::page& page) {
+    Styles styles;
+    for (auto& word : page.text_list(poppler::page::text_list_include_font))
+        styles[utf8(word.text())].push_back(styleOf(word));
+    return styles;
+}
+
+// Appends the page's lines as paragraphs; returns whether the page had any text. Words, spaces
+// and reading order are the text conversion's; fonts and sizes come from the words poppler lists.
 bool appendPage(RichText& rich, const poppler::page& page) {
-    const std::vector<poppler::text_box> words = page.text_list(poppler::page::text_list_include_font);
-    const poppler::text_box* previous = nullptr;
+    const std::string text = pageText(page);
+    if (isBlank(text)) return false;
+    Styles styles = stylesOf(page);
     Style last;
-    for (auto& word : words) {
-        const Style style = styleOf(word);
-        if (!previous || startsLine(previous->bbox(), word.bbox())) {
-            rich.paragraphs.emplace_back();
-        } else if (previous->has_space_after()) {
-            append(rich.paragraphs.back(), " ", last, last);
+    std::vector<TextParagraph> lines;
+    std::istringstream input(text);
+    for (std::string line; std::getline(input, line);) {
+        lines.emplace_back();
+        size_t at = 0;
+        while (at < line.size()) {
+            const size_t start = line.find_first_not_of(' ', at);
+            if (start == std::string::npos) break;
+            if (start > at && !lines.back().runs.empty())
+                append(lines.back(), line.substr(at, start - at), last, last);
+            const size_t end = std::min(line.find(' ', start), line.size());
+            const std::string word = line.substr(start, end - start);
+            Style style = last;
+            if (auto found = styles.find(word); found != styles.end() && !found->second.empty()) {
+                style = found->second.front();
+                found->second.pop_front();
+            }
+            append(lines.back(), word, style, last);
+            at = end;
         }
-        append(rich.paragraphs.back(), utf8(word.text()), style, last);
-        previous = &word;
     }
-    return !words.empty();
+    // Blank lines between blocks stay; those at the page's ends add nothing.
+    auto blank = [](const TextParagraph& p) { return p.runs.empty(); };
+    while (!lines.empty() && blank(lines.back()))
+        lines.pop_back();
+    auto first = std::find_if_not(lines.begin(), lines.end(), blank);
+    rich.paragraphs.insert(rich.paragraphs.end(), first, lines.end());
+    return true;
 }
 } // namespace
 

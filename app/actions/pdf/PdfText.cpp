@@ -33,16 +33,12 @@ bool isBlank(const std::string& utf8) {
     return true;
 }
 
-namespace {
-// The page's text in reading order (as pdftotext gives it), without the form feed poppler ends
-// every page with.
 std::string pageText(const poppler::page& page) {
     auto bytes = page.text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
     std::string text(bytes.begin(), bytes.end());
     if (!text.empty() && text.back() == '\f') text.pop_back();
     return text;
 }
-} // namespace
 
 std::string pdfText(const fs::path& file) {
     auto doc = openPDF(file);
