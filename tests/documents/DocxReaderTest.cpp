@@ -232,3 +232,40 @@ TEST(DocxReader, RefusesDamagedPackages) {
     }
     EXPECT_EQ(texts(readDocx(good)), std::vector<std::string>{"text"});
 }
+
+// Notes follow the text, footnotes before endnotes, without their separators; text boxes (drawn
+// or VML, also inside alternate content) follow the paragraph they are anchored in.
+TEST(DocxReader, KeepsNotesAndTextBoxes) {
+    TempDir dir;
+    const std::string ns = R"( xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
+                           R"( xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006")"
+                           R"( xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape")"
+                           R"( xmlns:v="urn:schemas-microsoft-com:vml")";
+    auto p = [](const std::string& inside) { return "<w:p>" + inside + "</w:p>"; };
+    auto r = [](const std::string& text) {
+        return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
+    };
+    auto box = [&](const std::string& text) { return "<w:txbxContent>" + p(r(text)) + "</w:txbxContent>"; };
+    const std::string body =
+        p(r("Main text") + "<w:r><w:footnoteReference w:id=\"1\"/></w:r>") +
+        p(r("Anchor") + "<w:r><w:drawing><wps:wsp><wps:txbx>" + box("Drawn box") +
+          "</wps:txbx></wps:wsp></w:drawing></w:r>") +
+        p("<w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing><wps:wsp><wps:txbx>" +
+          box("Chosen box") +
+          "</wps:txbx></wps:wsp></w:drawing></mc:Choice><mc:Fallback><w:pict><v:shape><v:textbox>" +
+          box("Chosen box") + "</v:textbox></v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r>") +
+        p("<w:r><w:pict><v:shape><v:textbox>" + box("VML box") + "</v:textbox></v:shape></w:pict></w:r>") +
+        p(r("After"));
+    const std::string notes = "<w:footnote w:type=\"separator\" w:id=\"-1\">" + p(r("SEPARATOR")) +
+                              "</w:footnote>" + "<w:footnote w:type=\"continuationSeparator\" w:id=\"0\">" +
+                              p(r("CONTINUED")) + "</w:footnote>" + "<w:footnote w:id=\"1\">" +
+                              p(r("A footnote")) + "</w:footnote>";
+    writeZip(dir / "notes.docx",
+             {{"word/document.xml", "<w:document" + ns + "><w:body>" + body + "</w:body></w:document>"},
+              {"word/footnotes.xml", "<w:footnotes" + ns + ">" + notes + "</w:footnotes>"},
+              {"word/endnotes.xml", "<w:endnotes" + ns + "><w:endnote w:id=\"1\">" + p(r("An endnote")) +
+                                        "</w:endnote></w:endnotes>"}});
+    const RichText doc = readDocx(bytesOf(dir / "notes.docx"));
+    EXPECT_EQ(texts(doc), (std::vector<std::string>{"Main text", "Anchor", "Drawn box", "", "Chosen box", "",
+                                                    "VML box", "After", "A footnote", "An endnote"}));
+}

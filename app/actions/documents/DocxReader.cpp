@@ -164,10 +164,27 @@ public:
         auto body = child(child(xml, "document"), "body");
         if (!body) throw FormatError();
         blocks(body, doc_.paragraphs);
+        // Footnotes, then endnotes, follow the text, as a plain-text export places them.
+        notes("/footnotes", "footnotes.xml", "footnote");
+        notes("/endnotes", "endnotes.xml", "endnote");
         return std::move(doc_);
     }
 
 private:
+    void notes(const std::string& type, const std::string& fallback, const std::string& element) {
+        auto bytes = partOfType(type, fallback);
+        if (!bytes) return;
+        pugi::xml_document xml;
+        parse(xml, *bytes);
+        for (auto note : child(xml, element + "s").children()) {
+            if (localName(note.name()) != element) continue;
+            // Separators between the text and its notes are no content.
+            const std::string kind = value(note, "type");
+            if (!kind.empty() && kind != "normal") continue;
+            blocks(note, doc_.paragraphs);
+        }
+    }
+
     std::string findMainPart() {
         if (auto rels = zip_.read("_rels/.rels")) {
             pugi::xml_document xml;
@@ -358,8 +375,36 @@ private:
             const std::string m = marker(*props.numbering);
             if (!m.empty()) current.runs.push_back(toRun(base, m));
         }
+        std::vector<TextParagraph> enclosing; // boxes of the paragraph this one sits in, if any
+        enclosing.swap(textBoxes_);
         inlines(p, base, current, out);
         out.push_back(std::move(current));
+        // The text of boxes anchored in the paragraph follows it.
+        for (auto& box : textBoxes_)
+            out.push_back(std::move(box));
+        textBoxes_ = std::move(enclosing);
+    }
+
+    // The paragraphs of every text box in a drawing, kept for after the paragraph that holds it.
+    void textBoxes(pugi::xml_node drawing) {
+        std::vector<pugi::xml_node> found;
+        collectTextBoxes(drawing, found, 0);
+        for (auto box : found) {
+            std::vector<TextParagraph> inside;
+            blocks(box, inside);
+            for (auto& paragraph : inside)
+                textBoxes_.push_back(std::move(paragraph));
+        }
+    }
+
+    static void collectTextBoxes(pugi::xml_node node, std::vector<pugi::xml_node>& found, int depth) {
+        if (depth > 32) return;
+        for (auto n : node.children()) {
+            if (localName(n.name()) == "txbxContent")
+                found.push_back(n);
+            else
+                collectTextBoxes(n, found, depth + 1);
+        }
     }
 
     // Inline content: runs and the containers that hold them (links, insertions, fields, controls).
@@ -411,6 +456,18 @@ private:
             } else if (name == "drawing" || name == "pict") {
                 flush();
                 picture(n, current);
+                textBoxes(n);
+            } else if (name == "AlternateContent") {
+                // The first choice is what Word shows; the fallback repeats it for older readers.
+                if (auto choice = child(n, "Choice")) {
+                    for (auto inner : choice.children()) {
+                        const auto innerName = localName(inner.name());
+                        if (innerName != "drawing" && innerName != "pict") continue;
+                        flush();
+                        picture(inner, current);
+                        textBoxes(inner);
+                    }
+                }
             }
         }
         flush();
@@ -462,6 +519,7 @@ private:
     static TextRun toRun(const RunProps& p, const std::string& text) { return p.run(text); }
 
     ZipReader zip_;
+    std::vector<TextParagraph> textBoxes_; // text boxes of the paragraph being read
     std::string mainPart_;
     std::map<std::string, std::pair<std::string, std::string>> targets_; // id → (type, part)
     std::map<std::string, Style> styles_;
