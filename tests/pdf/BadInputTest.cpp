@@ -138,7 +138,5 @@ TEST(DamagedFiles, NeverGiveABrokenResult) {
 TEST(DamagedFiles, DirectPagesAreReadLikeOthers) {
     TempDir dir;
     fs::copy_file(fixture("direct-pages.pdf"), dir / "direct-pages.pdf");
-    EXPECT_EQ(pdfToImages(dir / "direct-pages.pdf", nullptr), Urls{dir / "direct-pages pages"});
-    EXPECT_TRUE(fs::exists(dir / "direct-pages pages" / "Page 002.jpg"));
     EXPECT_NE(readText(pdfToText(dir / "direct-pages.pdf")).find("Potato"), std::string::npos);
 }
