@@ -64,7 +64,7 @@ std::uint64_t ShapeNode::pictureKey() const {
     for (double d : shape->animatableData())
         k = mixHash(k, bits(d));
     k = mixHash(mixHash(k, bits(shown.width())), bits(shown.height()));
-    k = mixHash(k, fillsWithColor() ? shownFill.rgba64() : 1);
+    k = mixHash(k, fillsWithColor() ? quint64(shownFill.rgba64()) : quint64(1));
     if (gradient) {
         for (const QColor& c : gradient->colors)
             k = mixHash(k, c.rgba64());

@@ -158,3 +158,18 @@ TEST(Render, ShapesThatDifferOnlyInTheirGradientAreNotDrawnAlike) {
     EXPECT_TRUE(near(at(img, 50, 0.2), red, 8));
     EXPECT_TRUE(near(at(img, 50, 19.8), blue, 8));
 }
+
+TEST(Render, ShapesThatDifferOnlyInTheirFillsOpacityOrRedAreNotDrawnAlike) {
+    // The fill's every channel tells cached pictures apart: a chosen white capsule beside faint ones.
+    View row = HStack(0, {
+                             Capsule().fill(white(0.12)).frame(40, 20),
+                             Capsule().fill(white()).frame(40, 20),
+                             Capsule().fill(QColor(0, 255, 255)).frame(40, 20),
+                             Capsule().fill(QColor(255, 255, 255)).frame(40, 20),
+                         });
+    QImage img = render(row.background(black()).frame(160, 20, Alignment::TopLeading), {160, 20});
+    EXPECT_TRUE(near(at(img, 20, 10), QColor(31, 31, 31), 1));
+    EXPECT_TRUE(near(at(img, 60, 10), Qt::white, 0));
+    EXPECT_TRUE(near(at(img, 100, 10), QColor(0, 255, 255), 0));
+    EXPECT_TRUE(near(at(img, 140, 10), Qt::white, 0));
+}
