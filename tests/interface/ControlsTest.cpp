@@ -95,9 +95,17 @@ TEST_F(HostTest, PillButtonPadsItsTitleAndLightensOnHover) {
     EXPECT_NEAR(pill.height(), title.height() + 12, 1e-9);
     auto fill = [&] { return host->layout().find("pill").color.alphaF(); };
     EXPECT_NEAR(fill(), 0.14, 0.005);
+    // Drawn as presented: the same picture at another opacity is not taken from the cache.
+    auto drawnAlpha = [&] {
+        host->setScale(1);
+        const QImage image = host->render();
+        return qAlpha(image.pixel(int(pill.left() + 10), int(pill.center().y())));
+    };
+    EXPECT_NEAR(drawnAlpha(), 36, 1);
     host->pointerMoved(pill.center());
     queue->drain();
     EXPECT_NEAR(fill(), 0.28, 0.005);
+    EXPECT_NEAR(drawnAlpha(), 71, 1);
     click(pill.center());
     EXPECT_EQ(taps, 1);
 }
