@@ -15,8 +15,9 @@ class QPoint;
 // server drops both by itself when the process dies). Main thread only.
 class ScreenColorSampler : public ColorSampler {
 public:
-    // How long to wait before the screens are pictured, so a notch that is closing is out of them.
-    static constexpr double settleDelay = 0.45;
+    // How long to wait before the screens are pictured, so that a notch that is closing is out of
+    // them: its window takes its collapsed frame 0.55 s after the close starts.
+    static constexpr double settleDelay = 0.8;
 
     ScreenColorSampler();
     ~ScreenColorSampler() override;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
+using testing_support::ScopedVariable;
 using testing_support::TempDir;
 using testing_support::writeText;
 namespace fs = std::filesystem;
@@ -32,11 +33,8 @@ protected:
     void SetUp() override {
         fs::create_directories(data / "applications");
         fs::create_directories(bin);
-        ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-        ::setenv("XDG_DATA_DIRS", (dir / "system").c_str(), 1);
         // The stand-in for Scrivlet's program: a copy of sleep under a name of its own.
         fs::copy_file("/bin/sleep", bin / "scrivlet-test");
-        ::setenv("PATH", (bin.string() + ":" + std::getenv("PATH")).c_str(), 1);
     }
     fs::path entry(const std::string& body, const std::string& id = "local.scrivlet.app") {
         fs::path file = data / "applications" / (id + ".desktop");
@@ -47,6 +45,9 @@ protected:
     TempDir dir;
     fs::path data = dir / "data";
     fs::path bin = dir / "bin";
+    ScopedVariable dataHome{"XDG_DATA_HOME", data.string()};
+    ScopedVariable dataDirs{"XDG_DATA_DIRS", (dir / "system").string()};
+    ScopedVariable path{"PATH", bin.string() + ":" + std::getenv("PATH")};
     DesktopApplications applications;
 };
 

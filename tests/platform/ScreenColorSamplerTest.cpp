@@ -2,24 +2,9 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
-// Xlib's macros (None, Bool, Status) come after the test framework, which uses those names.
-#include <X11/Xlib.h>
 
 using namespace std::chrono_literals;
 using testing_support::writeText;
-
-namespace {
-// Whether another client could take the pointer now: false while the sampler holds it.
-bool pointerFree(const std::string& display) {
-    Display* d = XOpenDisplay(display.c_str());
-    if (!d) return false;
-    const int status = XGrabPointer(d, DefaultRootWindow(d), False, ButtonPressMask, GrabModeAsync,
-                                    GrabModeAsync, 0, 0, CurrentTime);
-    if (status == GrabSuccess) XUngrabPointer(d, CurrentTime);
-    XCloseDisplay(d);
-    return status == GrabSuccess;
-}
-} // namespace
 
 // The root of a private X server is tiled with one-pixel columns, red at even x and blue at odd x,
 // so a pick shows which pixel was taken. The sampler runs in a program of its own on that server.
@@ -70,18 +55,18 @@ TEST_F(ScreenColorSamplerTest, AClickPicksThatPixelAndEscapeOrARightClickCancels
     for (const auto& c : cases) {
         auto probe = startSampler();
         ASSERT_TRUE(samplerWindowShows()) << c.name;
-        EXPECT_FALSE(pointerFree(session.display())) << c.name << ": the sampler holds the pointer";
+        EXPECT_TRUE(session.pointerGrabbed()) << c.name << ": the sampler holds the pointer";
         session.pointer(c.input);
         EXPECT_TRUE(probe->waitForLine(c.answer, 10s)) << c.name;
         EXPECT_TRUE(eventually([&] { return !samplerWindowShows(); }, 5s)) << c.name << ": a window stayed";
-        EXPECT_TRUE(eventually([&] { return pointerFree(session.display()); }, 5s))
+        EXPECT_TRUE(eventually([&] { return !session.pointerGrabbed(); }, 5s))
             << c.name << ": the pointer stayed grabbed";
     }
 }
 
 TEST_F(ScreenColorSamplerTest, ASamplerThatIsKilledLeavesNothingBehind) {
     auto probe = startSampler();
-    ASSERT_FALSE(pointerFree(session.display()));
+    ASSERT_TRUE(session.pointerGrabbed());
     probe.reset(); // ended from outside while it shows
-    EXPECT_TRUE(eventually([&] { return pointerFree(session.display()) && !samplerWindowShows(); }, 5s));
+    EXPECT_TRUE(eventually([&] { return !session.pointerGrabbed() && !samplerWindowShows(); }, 5s));
 }

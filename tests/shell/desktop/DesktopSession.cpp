@@ -246,6 +246,16 @@ std::string DesktopSession::property(const std::string& window, const std::strin
     return run({"xprop", "-id", window, name}).out;
 }
 
+bool DesktopSession::pointerGrabbed() const {
+    Display* d = XOpenDisplay(display_.c_str());
+    if (!d) return false;
+    const int status = XGrabPointer(d, DefaultRootWindow(d), False, ButtonPressMask, GrabModeAsync,
+                                    GrabModeAsync, 0, 0, CurrentTime);
+    if (status == GrabSuccess) XUngrabPointer(d, CurrentTime);
+    XCloseDisplay(d);
+    return status == AlreadyGrabbed;
+}
+
 void DesktopSession::pointer(const std::vector<std::string>& args) const {
     std::vector<std::string> command = {"xdotool"};
     command.insert(command.end(), args.begin(), args.end());

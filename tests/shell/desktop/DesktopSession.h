@@ -70,6 +70,8 @@ public:
     std::string property(const std::string& window, const std::string& name) const;
     // xdotool with these arguments.
     void pointer(const std::vector<std::string>& args) const;
+    // Whether some client holds the pointer (another could not take it now).
+    bool pointerGrabbed() const;
 
     const testing_support::TempDir& home() const { return home_; }
 
