@@ -1,8 +1,8 @@
 // Runs the level store on the real sound server for a number of seconds on the Qt main loop, as the
 // application does, and prints the process's CPU use: over the whole run (start-up included) and in
 // the steady state after the first two seconds. Usage: levels_tap [seconds]
-#include "media/PulseTap.h"
 #include "media/SoundLevels.h"
+#include "platform/PulseTap.h"
 #include "platform/QtMainQueue.h"
 
 #include <QCoreApplication>

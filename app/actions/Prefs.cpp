@@ -1,37 +1,24 @@
 #include "Prefs.h"
 
-#include "core/Defaults.h"
+#include "core/Settings.h"
 
 #include <algorithm>
 
 namespace {
-// An integer setting: a stored integer number, else 1 (absent or of any other type).
-int level(const char* key) {
-    auto v = Defaults::standard().object(key);
-    if (v) {
-        if (auto i = v->as<std::int64_t>()) return int(std::clamp<std::int64_t>(*i, -1000000, 1000000));
-    }
-    return 1;
-}
-int clamped(int level) {
-    return std::clamp(level, 0, 2);
+// A quality level: the setting's stored integer (else 1), limited to the levels that exist.
+int clamped(std::int64_t level) {
+    return int(std::clamp<std::int64_t>(level, 0, 2));
 }
 } // namespace
 
 int Prefs::soundQuality() {
-    return level("soundQuality");
+    return int(std::clamp<std::int64_t>(settings::number(settings::soundQuality), -1000000, 1000000));
 }
 int Prefs::imageQuality() {
-    return level("imageQuality");
+    return int(std::clamp<std::int64_t>(settings::number(settings::imageQuality), -1000000, 1000000));
 }
 bool Prefs::saveToDownloads() {
-    return Defaults::standard().boolFor("saveToDownloads");
-}
-bool Prefs::openOnClick() {
-    return Defaults::standard().boolFor("openOnClick");
-}
-long long Prefs::openStyle() {
-    return Defaults::standard().integerFor("openStyle");
+    return settings::flag(settings::saveToDownloads);
 }
 
 int Prefs::mp3Kbps() {

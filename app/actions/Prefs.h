@@ -1,12 +1,10 @@
 #pragma once
 
-// The conversion and opening settings, read from the user defaults at every call.
+// The conversion settings, read from the user defaults (core/Settings.h) at every call.
 struct Prefs {
     static int soundQuality();
     static int imageQuality();
     static bool saveToDownloads();
-    static bool openOnClick();
-    static long long openStyle();
 
     static int mp3Kbps();
     static int aacKbps();

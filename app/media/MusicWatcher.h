@@ -1,8 +1,8 @@
 #pragma once
-#include "AppLauncher.h"
 #include "NowPlaying.h"
-#include "OutputMute.h"
+#include "core/AppLauncher.h"
 #include "core/MainQueue.h"
+#include "core/OutputMute.h"
 #include "core/Published.h"
 
 #include <QImage>

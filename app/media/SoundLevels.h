@@ -1,6 +1,6 @@
 #pragma once
 #include "Analyser.h"
-#include "AudioTap.h"
+#include "core/AudioTap.h"
 #include "core/Published.h"
 
 #include <cstdint>

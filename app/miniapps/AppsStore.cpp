@@ -1,6 +1,7 @@
 #include "AppsStore.h"
 
 #include "core/Defaults.h"
+#include "core/Settings.h"
 
 #include <algorithm>
 #include <string>
@@ -29,13 +30,13 @@ Array names(auto&& ids) {
 } // namespace
 
 AppsStore::AppsStore(bool persist) : persist(persist) {
-    std::vector<AppID> saved = persist ? readIDs("appOrder") : std::vector<AppID>{};
+    std::vector<AppID> saved = persist ? readIDs(stateKeys::appOrder) : std::vector<AppID>{};
     // Apps the saved order does not name (new ones, or a lost list) go to the end in default order.
     for (AppID id : allAppIDs())
         if (std::find(saved.begin(), saved.end(), id) == saved.end()) saved.push_back(id);
     order.set(std::move(saved));
     if (persist) {
-        auto offIDs = readIDs("appsOff");
+        auto offIDs = readIDs(stateKeys::appsOff);
         off.set(std::set<AppID>(offIDs.begin(), offIDs.end()));
     }
     // Nothing is written back here: a foreign stored value stays until the user changes something.
@@ -87,6 +88,6 @@ void AppsStore::move(AppID id, int step) {
 
 void AppsStore::save() {
     if (!persist) return;
-    Defaults::standard().set("appOrder", names(order()));
-    Defaults::standard().set("appsOff", names(off()));
+    Defaults::standard().set(stateKeys::appOrder, names(order()));
+    Defaults::standard().set(stateKeys::appsOff, names(off()));
 }

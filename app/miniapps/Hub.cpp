@@ -1,11 +1,6 @@
 #include "Hub.h"
 
-#include "media/DesktopAppLauncher.h"
-#include "media/PulseOutputMute.h"
-#include "media/PulseTap.h"
-
-Hub::Hub(bool persist)
-    : music(std::make_shared<MusicWatcher>(std::make_unique<PulseOutputMute>(),
-                                           std::make_unique<DesktopAppLauncher>())),
-      sound(std::make_shared<SoundLevels>(std::make_unique<PulseTap>())),
+Hub::Hub(Services services, bool persist)
+    : music(std::make_shared<MusicWatcher>(std::move(services.outputMute), std::move(services.appLauncher))),
+      sound(std::make_shared<SoundLevels>(std::move(services.audioTap))),
       apps(std::make_shared<AppsStore>(persist)) {}

@@ -1,26 +1,23 @@
 #pragma once
 #include "AppsStore.h"
+#include "core/Services.h"
 #include "media/MusicWatcher.h"
 #include "media/SoundLevels.h"
 
-#include <functional>
 #include <memory>
-
-namespace qui {
-class View;
-}
-class NotchModel;
-struct Clip;
 
 // The root of the object graph below the shell: creates every store once, in a fixed order, and
 // holds it for the life of the process. Stores are never replaced; views and the shell keep further
 // references to them. Main thread only.
 //
-// `persist` is handed unchanged to the stores that save state: true reads their saved state now and
-// saves every change; false (the snapshot mode) keeps them in memory only.
+// `services` are the platform services the stores use, built by the entry point (the Linux ones) or
+// by a test (fakes); the hub hands each to its store. `persist` is handed unchanged to the stores
+// that save state: true reads their saved state now and saves every change; false (the snapshot
+// mode) keeps them in memory only. The root view over the hub is built by the interface layer
+// (interface/notch/RootView.h).
 class Hub {
 public:
-    explicit Hub(bool persist = true);
+    Hub(Services services, bool persist);
     Hub(const Hub&) = delete;
     Hub& operator=(const Hub&) = delete;
 
@@ -32,13 +29,6 @@ public:
     //   9. ShelfStore(persist)      10. NoteStore(persist)  11. ColorStore(persist)
     // Each store joins at its place in this list as it is written. Creating the hub starts nothing:
     // the shell starts the music watcher at launch.
-    // The root view of the notch over `model` and this hub's stores. The three callbacks are handed to
-    // the clipboard, colour and text-capture pages; they do nothing unless the shell supplies them.
-    // Defined beside the notch's views (app/interface/notch), which sit above the stores.
-    qui::View view(
-        const std::shared_ptr<NotchModel>& model, std::function<void(const Clip&)> paste = [](const Clip&) {},
-        std::function<void()> pickColor = [] {}, std::function<void()> capture = [] {});
-
     const std::shared_ptr<MusicWatcher> music;
     const std::shared_ptr<SoundLevels> sound;
     const std::shared_ptr<AppsStore> apps;

@@ -2,9 +2,9 @@
 #include "ActionPerformer.h"
 
 #include "actions/Catalogue.h"
-#include "actions/Prefs.h"
 #include "core/Defaults.h"
 #include "core/MainQueue.h"
+#include "core/Settings.h"
 #include "miniapps/AppsStore.h"
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 #include <thread>
 
 namespace {
-const char* const lastTabKey = "lastTab";
+const char* const lastTabKey = stateKeys::lastTab;
 
 // The opening styles, as the settings page numbers them.
 enum OpenStyle : long long { smooth = 0, bouncy = 1, snappy = 2, stretch = 3, glide = 4 };
@@ -104,7 +104,7 @@ void NotchModel::go(const Mode& m) {
 }
 
 void NotchModel::expand(const Mode& m) {
-    const long long style = Prefs::openStyle();
+    const long long style = settings::number(settings::openStyle);
     if (style == stretch && !expanded()) {
         // First a thin strip, then the body springs out of it.
         withoutAnimation([&] { mode.set(m); });
@@ -135,7 +135,7 @@ void NotchModel::expand(const Mode& m) {
 }
 
 void NotchModel::collapse() {
-    const long long style = Prefs::openStyle();
+    const long long style = settings::number(settings::openStyle);
     Animation animation = Animation::spring(0.32, 0.9);
     if (style == glide) animation = Animation::easeInOut(0.42);
     if (style == snappy) animation = Animation::easeIn(0.11);

@@ -5,6 +5,7 @@
 #include "core/Defaults.h"
 #include "core/MainQueue.h"
 #include "core/NotificationCenter.h"
+#include "core/Settings.h"
 
 #include <cstdlib>
 
@@ -28,7 +29,7 @@ NotchPlacement::NotchPlacement(std::shared_ptr<NotchModel> model, const Screens&
 
 void NotchPlacement::measureNotch() {
     // Read at every measurement: the settings page changes it and then asks for a new one.
-    const ScreenShape shape = screenShape(shapeVariable(), Defaults::standard().integerFor("screenShape"));
+    const ScreenShape shape = screenShape(shapeVariable(), settings::number(settings::screenShape));
     auto measured = ::measureNotch(screens_.all(), screens_.mainIndex(), shape);
     if (!measured) return;
     notchRect_ = measured->notchRect;

@@ -1,7 +1,7 @@
 #include "PointerTick.h"
 
 #include "NotchFrames.h"
-#include "actions/Prefs.h"
+#include "core/Settings.h"
 
 namespace {
 // The pointer must rest on the closed notch for more than this many ticks in a row.
@@ -58,7 +58,7 @@ void PointerTick::tick() {
         return;
     }
     setOverOpenNotch(false);
-    if (Prefs::openOnClick()) {
+    if (settings::flag(settings::openOnClick)) {
         // Only a press that starts on the notch opens it, not moving onto it with the button down.
         if (newPress && hot.contains(p)) {
             hoverTicks_ = 0;

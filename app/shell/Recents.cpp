@@ -1,13 +1,14 @@
 #include "Recents.h"
 
 #include "core/Defaults.h"
+#include "core/Settings.h"
 
 #include <algorithm>
 #include <system_error>
 
 namespace recents {
 namespace {
-constexpr const char* key = "recents";
+constexpr const char* key = stateKeys::recents;
 }
 
 std::vector<RecentItem> load() {

@@ -1,6 +1,7 @@
 #include "SnapshotState.h"
 
 #include "NotchModel.h"
+#include "miniapps/DemonstrationData.h"
 #include "miniapps/Hub.h"
 
 #include <cstring>
@@ -74,12 +75,6 @@ void applyState(NotchModel& model, Hub& hub, const std::vector<std::string>& wor
     }
 
     model.expanded.set(open);
-}
-
-void fillDemonstrationData(Hub&, Date) {
-    // The one place where each mini-app's store receives its demonstration data as it joins the hub:
-    // the to-dos, the clipboard clips, the shelved files, the quick note, the picked colours, the
-    // next meetings and the system gauges.
 }
 
 } // namespace snapshot

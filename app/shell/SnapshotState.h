@@ -28,11 +28,9 @@ void setUpNotch(NotchModel& model, const char* shape);
 //   "music"      the home page with a demonstration track playing
 //   "playing", "ears"   the collapsed strip with a track playing
 //   "recents"    the recent results page, one row per further argument, remembered 140 s before `now`
-//   a mini-app's raw value   the demonstration data, then that mini-app's page
+//   a mini-app's raw value   the demonstration data (miniapps/DemonstrationData.h), then that
+//                            mini-app's page
 //   any other word   it and every further argument are dropped as files
 void applyState(NotchModel& model, Hub& hub, const std::vector<std::string>& words, Date now);
-
-// The demonstration data of the mini-app stores, for the mini-app pages.
-void fillDemonstrationData(Hub& hub, Date now);
 
 } // namespace snapshot

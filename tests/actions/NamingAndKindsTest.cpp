@@ -60,8 +60,6 @@ TEST_F(PrefsTest, QualityLevelsClampAndForeignTypesReadAsOne) {
     EXPECT_EQ(Prefs::mp3Kbps(), 192) << "a string reads as 1";
     defaults->set("imageQuality", 0);
     EXPECT_DOUBLE_EQ(Prefs::imageCompression(), 0.6);
-    defaults->set("openStyle", 9);
-    EXPECT_EQ(Prefs::openStyle(), 9) << "not clamped";
 }
 
 using OutputUrlTest = WithDefaults;

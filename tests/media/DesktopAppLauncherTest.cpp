@@ -1,4 +1,4 @@
-#include "media/DesktopAppLauncher.h"
+#include "platform/DesktopAppLauncher.h"
 #include "adapter/Harness.h"
 #include "support/TestSupport.h"
 

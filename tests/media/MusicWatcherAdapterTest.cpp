@@ -1,10 +1,10 @@
 // End to end: the music watcher runs the staged adapter (perl, run.pl, libtunebridge.so), which reads
 // a fake MPRIS player on a private session bus.
-#include "MediaFakes.h"
 #include "adapter/Harness.h"
 #include "core/Bundle.h"
 #include "core/ManualQueue.h"
 #include "media/MusicWatcher.h"
+#include "support/FakeServices.h"
 
 #include <QImage>
 #include <cstdlib>

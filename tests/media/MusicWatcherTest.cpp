@@ -2,9 +2,9 @@
 // bundle's run.pl, writing prepared state lines.
 #include "media/MusicWatcher.h"
 #include "AdapterStandIn.h"
-#include "MediaFakes.h"
 #include "core/Base64.h"
 #include "core/ManualQueue.h"
+#include "support/FakeServices.h"
 
 #include <QBuffer>
 #include <QColor>

@@ -1,16 +1,10 @@
 #include "media/PlayingFlag.h"
-#include "MediaFakes.h"
 #include "core/ManualQueue.h"
+#include "support/FakeServices.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-class CountingTap : public AudioTap {
-public:
-    void start(Handlers) override {}
-    void stop() override {}
-};
-
 class PlayingFlagTest : public ::testing::Test {
 protected:
     void SetUp() override { MainQueue::install(queue); }
@@ -20,7 +14,7 @@ protected:
     std::shared_ptr<MusicWatcher> music = std::make_shared<MusicWatcher>(
         std::make_unique<FakeMute>(std::make_shared<FakeMuteState>()),
         std::make_unique<FakeLauncher>(std::make_shared<std::vector<std::string>>()));
-    std::shared_ptr<SoundLevels> sound = std::make_shared<SoundLevels>(std::make_unique<CountingTap>());
+    std::shared_ptr<SoundLevels> sound = std::make_shared<SoundLevels>(std::make_unique<SilentTap>());
     std::vector<bool> refits;
 };
 

@@ -1,10 +1,10 @@
 // The default sink's mute on real PulseAudio servers, one private server per test.
-#include "media/PulseOutputMute.h"
-#include "MediaFakes.h"
+#include "platform/PulseOutputMute.h"
 #include "PrivateSoundServer.h"
 #include "core/Bundle.h"
 #include "core/ManualQueue.h"
 #include "media/MusicWatcher.h"
+#include "support/FakeServices.h"
 
 #include <atomic>
 #include <cstdlib>

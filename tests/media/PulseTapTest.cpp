@@ -1,5 +1,5 @@
 // End to end: the level store on a real PulseAudio server, one private server per test.
-#include "media/PulseTap.h"
+#include "platform/PulseTap.h"
 #include "PrivateSoundServer.h"
 #include "core/ManualQueue.h"
 #include "media/SoundLevels.h"

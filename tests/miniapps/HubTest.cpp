@@ -4,6 +4,7 @@
 #include "miniapps/NotchFolder.h"
 #include "miniapps/Notifications.h"
 #include "support/DataHome.h"
+#include "support/FakeServices.h"
 #include "support/TestSupport.h"
 
 #include <cstdlib>
@@ -20,13 +21,13 @@ TEST(Hub, PersistDecidesWhetherStoresReadAndWriteTheDefaults) {
     defaults->set("appsOff", Array{"todo"});
     const int writes = defaults->writes();
 
-    Hub memoryOnly(false);
+    Hub memoryOnly(fakeServices(), false);
     EXPECT_EQ(memoryOnly.apps->order().front(), AppID::home);
     memoryOnly.apps->setOn(AppID::note, false);
     memoryOnly.apps->move(AppID::shelf, 1);
     EXPECT_EQ(defaults->writes(), writes) << "a memory-only hub leaves the defaults as they were";
 
-    Hub saving;
+    Hub saving(fakeServices(), true);
     EXPECT_TRUE(saving.apps->persist);
     EXPECT_EQ(saving.apps->order().front(), AppID::timer);
     EXPECT_FALSE(saving.apps->isOn(AppID::todo));
@@ -35,7 +36,7 @@ TEST(Hub, PersistDecidesWhetherStoresReadAndWriteTheDefaults) {
 
 TEST(Hub, HoldsTheMediaStoresIdleUntilLaunch) {
     // No main queue is installed: creating the hub must not schedule or start anything.
-    Hub hub(false);
+    Hub hub(fakeServices(), false);
     ASSERT_TRUE(hub.music);
     ASSERT_TRUE(hub.sound);
     EXPECT_EQ(hub.music->now(), std::nullopt);

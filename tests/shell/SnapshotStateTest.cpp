@@ -1,6 +1,7 @@
 #include "shell/SnapshotState.h"
 #include "ModelFixture.h"
 #include "miniapps/Hub.h"
+#include "support/FakeServices.h"
 
 #include <filesystem>
 
@@ -16,7 +17,7 @@ protected:
     // A fresh model and hub, as each snapshot run starts with.
     void reset() {
         model = makeModel();
-        hub = std::make_unique<Hub>(false);
+        hub = std::make_unique<Hub>(fakeServices(), false);
         snapshot::setUpNotch(*model, nullptr);
     }
     void apply(const std::vector<std::string>& words) { snapshot::applyState(*model, *hub, words, now); }

@@ -1,21 +1,21 @@
 #include "NotchView.h"
 
 #include "ActionsPanel.h"
+#include "AppPages.h"
 #include "ArrangePanel.h"
 #include "ArtworkView.h"
 #include "BarsView.h"
 #include "MorePanel.h"
 #include "NotchPages.h"
-#include "RecentsPanel.h"
 #include "ResultPanel.h"
-#include "actions/Prefs.h"
+#include "core/Settings.h"
 #include "core/Weakly.h"
 #include "interface/IconButton.h"
 #include "interface/NotchShape.h"
 #include "interface/TabButton.h"
 #include "media/MusicWatcher.h"
 #include "media/SoundLevels.h"
-#include "miniapps/AppsStore.h"
+#include "miniapps/Hub.h"
 #include "shell/NotchModel.h"
 #include "ui/Qui.h"
 
@@ -56,20 +56,20 @@ QString text(std::string_view s) {
 }
 } // namespace
 
-NotchView::NotchView(std::shared_ptr<NotchModel> model, std::shared_ptr<MusicWatcher> music,
-                     std::shared_ptr<SoundLevels> sound, std::shared_ptr<AppsStore> apps, const Hub& hub,
-                     std::function<void(const Clip&)> paste, std::function<void()> pickColor,
-                     std::function<void()> capture)
-    : model_(std::move(model)), music_(std::move(music)), sound_(std::move(sound)), apps_(std::move(apps)),
-      hub_(hub), paste_(std::move(paste)), pickColor_(std::move(pickColor)), capture_(std::move(capture)),
-      openStyle_(Prefs::openStyle()) {}
+NotchView::NotchView(std::shared_ptr<NotchModel> model, Hub& hub, const Handoffs& handoffs)
+    : model_(std::move(model)), hub_(hub), handoffs_(handoffs),
+      openStyle_(settings::number(settings::openStyle)) {}
 
 bool NotchView::playing() const {
-    const auto& now = music_->now();
+    const auto& now = hub_.music->now();
     return now && now->playing;
 }
 
 bool NotchView::timing() const {
+    for (AppID id : allAppIDs()) {
+        const AppPage* entry = ::appPage(id);
+        if (entry && entry->inEars && entry->inEars(hub_)) return true;
+    }
     return false;
 }
 
@@ -145,13 +145,13 @@ View NotchView::tabs() const {
     std::vector<AppID> left, right;
     std::vector<View> trailing;
     if (model_->showsTabs()) {
-        const std::vector<AppID> strip = apps_->strip();
+        const std::vector<AppID> strip = hub_.apps->strip();
         for (std::size_t i = 0; i < strip.size(); ++i)
             (i < leftTabs ? left : right).push_back(strip[i]);
         trailing.push_back(ForEach(right, key, tabFor));
         const auto page = model_->mode().kind();
         auto model = model_;
-        trailing.push_back(If(apps_->overflows(), [&] {
+        trailing.push_back(If(hub_.apps->overflows(), [&] {
             return TabButton("ellipsis", "All mini apps", page == NotchMode::Case::more,
                              weakly(model, [](NotchModel& m) { m.go(NotchMode::more()); }));
         }));
@@ -178,8 +178,9 @@ View NotchView::tab(AppID id) const {
                      badge(id), weakly(model, [id](NotchModel& m) { m.go(NotchMode::app(id)); }));
 }
 
-int NotchView::badge(AppID) const {
-    return 0;
+int NotchView::badge(AppID id) const {
+    const AppPage* entry = ::appPage(id);
+    return entry && entry->badge ? entry->badge(hub_) : 0;
 }
 
 View NotchView::ears() const {
@@ -195,22 +196,22 @@ View NotchView::ears() const {
 }
 
 View NotchView::leftEar() const {
-    auto music = music_;
+    auto music = hub_.music;
     return If(
         playing(),
         [&] {
             return HStack(VAlign::Center, 7,
                           {
-                              ArtworkView(music_->artwork(), 20, 5)
+                              ArtworkView(hub_.music->artwork(), 20, 5)
                                   .onTap(weakly(music, [](MusicWatcher& m) { m.playPause(); })),
-                              BarsView(sound_->levels(), true).frame(22, 15),
+                              BarsView(hub_.sound->levels(), true).frame(22, 15),
                           });
         },
         [] { return Symbol("timer").font(13).foregroundColor(white(0.85)); });
 }
 
 View NotchView::rightEar() const {
-    auto music = music_;
+    auto music = hub_.music;
     return HStack(
         VAlign::Center, 0,
         {
@@ -219,7 +220,7 @@ View NotchView::rightEar() const {
                    return HStack(
                        VAlign::Center, 0,
                        {
-                           IconButton(music_->muted() ? "speaker.slash.fill" : "speaker.wave.2.fill", 11,
+                           IconButton(hub_.music->muted() ? "speaker.slash.fill" : "speaker.wave.2.fill", 11,
                                       weakly(music, [](MusicWatcher& m) { m.toggleMute(); })),
                            IconButton("forward.fill", 11, weakly(music, [](MusicWatcher& m) { m.next(); })),
                        });
@@ -232,7 +233,7 @@ View NotchView::expandedContent() const {
     View page;
     switch (mode.kind()) {
     case NotchMode::Case::app:
-        page = appPage(*mode.appID());
+        page = miniAppPage(*mode.appID());
         break;
     case NotchMode::Case::working:
         page = WorkingPage(*mode.title(), model_->progress());
@@ -244,7 +245,7 @@ View NotchView::expandedContent() const {
         page = FailedPage(model_, *mode.message());
         break;
     case NotchMode::Case::drop:
-        page = DropPage(model_, apps_->isOn(AppID::shelf));
+        page = DropPage(model_, hub_.apps->isOn(AppID::shelf));
         break;
     case NotchMode::Case::actions:
         page = ActionsPanel(model_);
@@ -252,11 +253,11 @@ View NotchView::expandedContent() const {
     case NotchMode::Case::settings:
         break;
     case NotchMode::Case::arrange:
-        page = ArrangePanel(apps_, weakly(model_, [](NotchModel& m) { m.go(NotchMode::settings()); }));
+        page = ArrangePanel(hub_.apps, weakly(model_, [](NotchModel& m) { m.go(NotchMode::settings()); }));
         break;
     case NotchMode::Case::more: {
         std::weak_ptr<NotchModel> model = model_;
-        page = MorePanel(apps_, [model](AppID id) {
+        page = MorePanel(hub_.apps, [model](AppID id) {
             if (auto m = model.lock()) m->go(NotchMode::app(id));
         });
         break;
@@ -265,23 +266,7 @@ View NotchView::expandedContent() const {
     return page.id(pageKey(mode)).padding(Insets(2, 26, 16, 26));
 }
 
-View NotchView::appPage(AppID id) const {
-    switch (id) {
-    case AppID::home:
-        return HomePage(music_, sound_);
-    case AppID::recents:
-        return RecentsPanel(model_);
-    case AppID::shelf:
-    case AppID::clipboard:
-    case AppID::todo:
-    case AppID::note:
-    case AppID::timer:
-    case AppID::calendar:
-    case AppID::system:
-    case AppID::color:
-    case AppID::mirror:
-    case AppID::capture:
-        break;
-    }
-    return EmptyView();
+View NotchView::miniAppPage(AppID id) const {
+    const AppPage* entry = ::appPage(id);
+    return entry && entry->page ? entry->page(PageContext{model_, hub_, handoffs_}) : EmptyView();
 }

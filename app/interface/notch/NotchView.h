@@ -7,12 +7,10 @@
 #include <functional>
 #include <memory>
 
-class AppsStore;
+#include "RootView.h"
+
 class Hub;
-class MusicWatcher;
 class NotchModel;
-class SoundLevels;
-struct Clip;
 
 // The root view of the notch panel: the black body hanging from the top centre of the panel, in one
 // of its states. Collapsed, a strip as tall as the notch with side ears while music plays; half open,
@@ -21,13 +19,11 @@ struct Clip;
 //
 // A value built afresh on every rebuild: it reads the model and the stores and calls their
 // operations, and keeps no state. The opening style ("openStyle" in the user defaults) is read when
-// it is made and chooses how the open content comes and goes.
+// it is made and chooses how the open content comes and goes. The mini-apps' pages, tab badges and
+// ears come from the page table (AppPages.h).
 class NotchView {
 public:
-    NotchView(std::shared_ptr<NotchModel> model, std::shared_ptr<MusicWatcher> music,
-              std::shared_ptr<SoundLevels> sound, std::shared_ptr<AppsStore> apps, const Hub& hub,
-              std::function<void(const Clip&)> paste, std::function<void()> pickColor,
-              std::function<void()> capture);
+    NotchView(std::shared_ptr<NotchModel> model, Hub& hub, const Handoffs& handoffs);
 
     qui::View body() const;
 
@@ -46,15 +42,10 @@ private:
     qui::View leftEar() const;
     qui::View rightEar() const;
     qui::View expandedContent() const;
-    qui::View appPage(AppID id) const;
+    qui::View miniAppPage(AppID id) const;
 
     std::shared_ptr<NotchModel> model_;
-    std::shared_ptr<MusicWatcher> music_;
-    std::shared_ptr<SoundLevels> sound_;
-    std::shared_ptr<AppsStore> apps_;
-    const Hub& hub_;
-    std::function<void(const Clip&)> paste_;
-    std::function<void()> pickColor_;
-    std::function<void()> capture_;
+    Hub& hub_;
+    const Handoffs& handoffs_;
     long long openStyle_;
 };

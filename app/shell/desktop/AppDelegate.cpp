@@ -11,6 +11,8 @@
 #include "actions/ConversionChild.h"
 #include "core/Defaults.h"
 #include "core/NotificationCenter.h"
+#include "core/Settings.h"
+#include "interface/notch/RootView.h"
 #include "media/PlayingFlag.h"
 #include "media/WebPlayerSkip.h"
 #include "miniapps/Notifications.h"
@@ -27,12 +29,13 @@
 
 #include <QApplication>
 
-std::shared_ptr<AppDelegate> AppDelegate::create(std::vector<std::string> args) {
-    return std::shared_ptr<AppDelegate>(new AppDelegate(std::move(args)));
+std::shared_ptr<AppDelegate> AppDelegate::create(std::vector<std::string> args, Services services) {
+    return std::shared_ptr<AppDelegate>(new AppDelegate(std::move(args), std::move(services)));
 }
 
-AppDelegate::AppDelegate(std::vector<std::string> args)
-    : args_(std::move(args)), model_(NotchModel::create()), hub_(std::make_shared<Hub>(/*persist*/ true)) {}
+AppDelegate::AppDelegate(std::vector<std::string> args, Services services)
+    : args_(std::move(args)), model_(NotchModel::create()),
+      hub_(std::make_shared<Hub>(std::move(services), /*persist*/ true)) {}
 
 AppDelegate::~AppDelegate() {
     timer_.cancel();
@@ -152,13 +155,13 @@ QWidget* AppDelegate::makeRootView() {
     view->setRoot([hub, model] {
         auto h = hub.lock();
         auto m = model.lock();
-        return h && m ? h->view(m) : qui::EmptyView();
+        return h && m ? rootView(m, *h) : qui::EmptyView();
     });
     // The opening style lives in the user defaults, not in a published value: a change of it
     // rebuilds the view so that the next opening and closing use it.
     std::weak_ptr<qui::Host> host = view->sharedHost();
     observers_.push_back(Defaults::standard().observe([host](const std::string& key) {
-        if (key != "openStyle") return;
+        if (key != settings::openStyle.name) return;
         if (auto h = host.lock()) h->invalidate();
     }));
     // Only the body's outline is part of the panel: it alone shows and takes clicks.

@@ -31,7 +31,8 @@ class X11Pointer;
 class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
 public:
     // `args` is the whole command line (index 0 is the program), read again at launch for --show.
-    static std::shared_ptr<AppDelegate> create(std::vector<std::string> args);
+    // `services` are the platform services handed to the hub's stores.
+    static std::shared_ptr<AppDelegate> create(std::vector<std::string> args, Services services);
     ~AppDelegate();
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
@@ -51,7 +52,7 @@ public:
     const std::shared_ptr<NotchPlacement>& placement() const { return placement_; }
 
 private:
-    explicit AppDelegate(std::vector<std::string> args);
+    AppDelegate(std::vector<std::string> args, Services services);
     // The view drawn in the panel, inside the drop-receiving host.
     QWidget* makeRootView();
     void wireDrops();

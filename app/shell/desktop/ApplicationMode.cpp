@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "core/Defaults.h"
+#include "platform/DesktopServices.h"
 #include "platform/DesktopWorkspace.h"
 #include "platform/JsonFileDefaults.h"
 #include "platform/QtMainQueue.h"
@@ -57,7 +58,7 @@ int runApplication(int argc, char** argv, const std::vector<std::string>& args) 
     Defaults::install(defaults);
     Workspace::install(std::make_shared<DesktopWorkspace>());
 
-    auto delegate = AppDelegate::create(args);
+    auto delegate = AppDelegate::create(args, desktopServices());
     MainQueue::shared().post([delegate] { delegate->launch(); });
     const int status = app.exec();
     delegate.reset();

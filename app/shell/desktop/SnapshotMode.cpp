@@ -3,7 +3,9 @@
 #include "SnapshotPicture.h"
 #include "core/Defaults.h"
 #include "core/MainQueue.h"
+#include "interface/notch/RootView.h"
 #include "miniapps/Hub.h"
+#include "platform/DesktopServices.h"
 #include "platform/QtMainQueue.h"
 #include "shell/NotchModel.h"
 #include "shell/SnapshotState.h"
@@ -44,7 +46,8 @@ int snapshotMode(int argc, char** argv, const std::vector<std::string>& args) {
     Defaults::install(std::make_shared<MemoryDefaults>());
 
     auto model = NotchModel::create();
-    auto hub = std::make_shared<Hub>(false);
+    // The stores get the real services, which stay idle: nothing here starts the music watcher.
+    auto hub = std::make_shared<Hub>(desktopServices(), /*persist*/ false);
     model->followRegistry(hub->apps);
     snapshot::setUpNotch(*model, std::getenv("QUILLABY_SHAPE"));
     snapshot::applyState(*model, *hub, std::vector<std::string>(args.begin() + 3, args.end()), Date::now());
@@ -52,7 +55,7 @@ int snapshotMode(int argc, char** argv, const std::vector<std::string>& args) {
     auto host = qui::Host::create();
     host->setScale(pixelsPerPoint);
     host->setSize(snapshot::pictureSize(*model));
-    host->setRoot([model, hub] { return snapshot::picture(*model, hub->view(model)); });
+    host->setRoot([model, hub] { return snapshot::picture(*model, rootView(model, *hub)); });
     host->rebuild();
 
     const QString path = QString::fromStdString(args[2]);

@@ -1,5 +1,5 @@
 #include "interface/notch/ActionsPanel.h"
-#include "PageFixture.h"
+#include "support/widgets/PageFixture.h"
 #include "ui/ImageNode.h"
 #include "ui/Motion.h"
 

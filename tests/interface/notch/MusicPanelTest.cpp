@@ -1,21 +1,12 @@
 #include "interface/notch/MusicPanel.h"
 #include "interface/notch/ArtworkView.h"
-#include "media/MediaFakes.h"
 #include "media/MusicWatcher.h"
 #include "media/SoundLevels.h"
+#include "support/FakeServices.h"
 #include "support/widgets/HostFixture.h"
 #include "support/widgets/SameColor.h"
 
 using namespace qui;
-
-namespace {
-class SilentTap : public AudioTap {
-public:
-    void start(Handlers) override {}
-    void stop() override {}
-};
-
-} // namespace
 
 class MusicPanelTest : public HostTest {
 protected:

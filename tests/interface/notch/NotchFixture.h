@@ -1,7 +1,9 @@
 #pragma once
 #include "core/Defaults.h"
+#include "interface/notch/RootView.h"
 #include "miniapps/Hub.h"
 #include "shell/NotchModel.h"
+#include "support/FakeServices.h"
 #include "support/widgets/HostFixture.h"
 
 #include "support/widgets/SameColor.h"
@@ -18,9 +20,9 @@ protected:
         HostTest::SetUp();
         Defaults::install(defaults);
         model = NotchModel::create();
-        hub = std::make_unique<Hub>(/*persist*/ false);
+        hub = std::make_unique<Hub>(fakeServices(), /*persist*/ false);
         host->setSize({panelWidth, 278});
-        show([this] { return hub->view(model); });
+        show([this] { return rootView(model, *hub); });
     }
     void TearDown() override {
         host.reset();

@@ -1,5 +1,5 @@
 #include "interface/notch/ResultPanel.h"
-#include "PageFixture.h"
+#include "support/widgets/PageFixture.h"
 #include "ui/ImageNode.h"
 
 using namespace qui;

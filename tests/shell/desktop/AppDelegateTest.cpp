@@ -10,6 +10,7 @@
 #include "shell/ShellNotifications.h"
 #include "shell/desktop/DropHostingView.h"
 #include "shell/desktop/NotchPanel.h"
+#include "support/FakeServices.h"
 #include "support/TestSupport.h"
 #include "ui/ViewHost.h"
 
@@ -39,7 +40,7 @@ protected:
     }
 
     void launch(std::vector<std::string> args = {"quillaby"}) {
-        delegate = AppDelegate::create(std::move(args));
+        delegate = AppDelegate::create(std::move(args), fakeServices());
         ASSERT_TRUE(delegate->model());
         ASSERT_TRUE(delegate->hub()->apps) << "the model and the hub exist before launch";
         delegate->launch();

@@ -1,6 +1,6 @@
-#include "interface/notch/RecentsPanel.h"
-#include "PageFixture.h"
+#include "interface/apps/recents/RecentsPanel.h"
 #include "core/Xdg.h"
+#include "support/widgets/PageFixture.h"
 #include "ui/ImageNode.h"
 
 #include <cstdlib>

@@ -1,5 +1,5 @@
 #pragma once
-#include "AudioTap.h"
+#include "core/AudioTap.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "AppLauncher.h"
+#include "core/AppLauncher.h"
 
 // Applications by desktop-file id ("org.gnome.Rhythmbox3", with or without ".desktop"). A media
 // player of that id that runs and can raise its window (MPRIS CanRaise) is asked to (Raise): the

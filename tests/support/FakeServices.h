@@ -1,10 +1,19 @@
 #pragma once
-#include "media/AppLauncher.h"
-#include "media/OutputMute.h"
+#include "core/Services.h"
 
 #include <memory>
 #include <string>
 #include <vector>
+
+// Stand-ins for the platform services the stores use (core/Services.h), and a bundle of them for a
+// hub. A store's issue adds its service's fake here beside the others.
+
+// A tap that never delivers sound.
+class SilentTap : public AudioTap {
+public:
+    void start(Handlers) override {}
+    void stop() override {}
+};
 
 // Stand-ins for the sound server's mute switch and the application launcher. The state lives apart
 // from the fake, so a test still sees it once the watcher owns the fake.
@@ -41,3 +50,13 @@ public:
 private:
     std::shared_ptr<std::vector<std::string>> opened_;
 };
+
+// A bundle for a hub in tests: every service a fake that does nothing visible. A test that needs to
+// see a service at work replaces that member with a fake of its own before handing the bundle over.
+inline Services fakeServices() {
+    return Services{
+        .audioTap = std::make_unique<SilentTap>(),
+        .outputMute = std::make_unique<FakeMute>(std::make_shared<FakeMuteState>()),
+        .appLauncher = std::make_unique<FakeLauncher>(std::make_shared<std::vector<std::string>>()),
+    };
+}

@@ -1,5 +1,5 @@
 #pragma once
-#include "OutputMute.h"
+#include "core/OutputMute.h"
 
 #include <condition_variable>
 #include <deque>

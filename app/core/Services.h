@@ -1,0 +1,17 @@
+#pragma once
+#include "AppLauncher.h"
+#include "AudioTap.h"
+#include "OutputMute.h"
+
+#include <memory>
+
+// The platform services the stores use, one implementation of each, built once by the program's entry
+// point and handed to the hub, which passes each to the store that uses it. The application and the
+// snapshot mode hand the Linux implementations (platform/DesktopServices.h); tests hand fakes
+// (tests/support/FakeServices.h). A store that needs a new service adds its interface here, in
+// app/core, with its Linux implementation in app/platform.
+struct Services {
+    std::unique_ptr<AudioTap> audioTap;       // the level bars' tap on what the machine plays
+    std::unique_ptr<OutputMute> outputMute;   // the mute switch of the default output
+    std::unique_ptr<AppLauncher> appLauncher; // starts the player that plays
+};

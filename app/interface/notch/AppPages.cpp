@@ -1,0 +1,22 @@
+#include "AppPages.h"
+
+#include "NotchPages.h"
+#include "interface/apps/recents/RecentsPanel.h"
+#include "miniapps/Hub.h"
+
+#include <map>
+
+namespace {
+const std::map<AppID, AppPage>& table() {
+    static const std::map<AppID, AppPage> pages{
+        {AppID::home, {.page = [](const PageContext& c) { return HomePage(c.hub.music, c.hub.sound); }}},
+        {AppID::recents, {.page = [](const PageContext& c) { return RecentsPanel(c.model); }}},
+    };
+    return pages;
+}
+} // namespace
+
+const AppPage* appPage(AppID id) {
+    auto it = table().find(id);
+    return it == table().end() ? nullptr : &it->second;
+}

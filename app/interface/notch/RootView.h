@@ -1,0 +1,22 @@
+#pragma once
+#include "ui/View.h"
+
+#include <functional>
+#include <memory>
+
+class Hub;
+class NotchModel;
+struct Clip;
+
+// What the shell lends the pages: paste a clip into the front application, pick a colour from the
+// screen, hand text capture over. Each does nothing unless the shell supplies it (the snapshot mode
+// and tests leave them).
+struct Handoffs {
+    std::function<void(const Clip&)> paste = [](const Clip&) {};
+    std::function<void()> pickColor = [] {};
+    std::function<void()> capture = [] {};
+};
+
+// The root view of the notch over `model` and the hub's stores (NotchView), built afresh on every
+// rebuild. The application calls it with its hand-offs; the snapshot mode and tests without.
+qui::View rootView(const std::shared_ptr<NotchModel>& model, Hub& hub, const Handoffs& handoffs = {});

@@ -1,0 +1,5 @@
+#include "DemonstrationData.h"
+
+#include "Hub.h"
+
+void fillDemonstrationData(Hub&, Date) {}

@@ -1,0 +1,13 @@
+#include "DesktopServices.h"
+
+#include "DesktopAppLauncher.h"
+#include "PulseOutputMute.h"
+#include "PulseTap.h"
+
+Services desktopServices() {
+    return Services{
+        .audioTap = std::make_unique<PulseTap>(),
+        .outputMute = std::make_unique<PulseOutputMute>(),
+        .appLauncher = std::make_unique<DesktopAppLauncher>(),
+    };
+}
