@@ -1,5 +1,5 @@
 #include "media/WebPlayerSkip.h"
-#include "MediaFakes.h"
+#include "support/FakeServices.h"
 #include "core/ManualQueue.h"
 #include "media/MusicWatcher.h"
 

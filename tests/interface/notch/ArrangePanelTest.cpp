@@ -1,5 +1,5 @@
 #include "interface/notch/ArrangePanel.h"
-#include "PageFixture.h"
+#include "support/widgets/PageFixture.h"
 #include "miniapps/AppsStore.h"
 #include "support/widgets/SameColor.h"
 

@@ -1,5 +1,5 @@
 #include "interface/notch/MorePanel.h"
-#include "PageFixture.h"
+#include "support/widgets/PageFixture.h"
 #include "miniapps/AppsStore.h"
 #include "ui/TextNode.h"
 

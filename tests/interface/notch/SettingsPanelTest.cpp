@@ -1,5 +1,5 @@
 #include "interface/notch/SettingsPanel.h"
-#include "PageFixture.h"
+#include "support/widgets/PageFixture.h"
 #include "core/LoginItem.h"
 #include "core/NotificationCenter.h"
 #include "interface/notch/AboutText.h"
