@@ -5,7 +5,7 @@
 #include <vector>
 
 // The desktop's calendars, as the next-meetings list reads them. Reads can take seconds (remote
-// calendars, a service that starts on demand), so every call answers later, on the main thread.
+// calendars, a service that starts on demand), so every call answers on the main thread, usually later.
 class Calendars {
 public:
     // Whether the calendars can be read: not asked yet, readable, or not (no calendar service, or

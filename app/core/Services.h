@@ -1,6 +1,7 @@
 #pragma once
 #include "AppLauncher.h"
 #include "AudioTap.h"
+#include "Calendars.h"
 #include "OutputMute.h"
 
 #include <memory>
@@ -14,4 +15,5 @@ struct Services {
     std::unique_ptr<AudioTap> audioTap;       // the level bars' tap on what the machine plays
     std::unique_ptr<OutputMute> outputMute;   // the mute switch of the default output
     std::unique_ptr<AppLauncher> appLauncher; // starts the player that plays
+    std::shared_ptr<Calendars> calendars;     // the desktop's calendars, for the next meetings
 };

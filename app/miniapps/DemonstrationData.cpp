@@ -1,5 +1,9 @@
 #include "DemonstrationData.h"
 
 #include "Hub.h"
+#include "calendar/CalendarDemo.h"
 
-void fillDemonstrationData(Hub&, Date) {}
+void fillDemonstrationData(Hub& hub, Date now) {
+    hub.calendar->access.set(CalendarStore::Access::granted);
+    hub.calendar->meetings.set(demonstrationMeetings(now.unix()));
+}

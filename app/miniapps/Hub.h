@@ -1,5 +1,6 @@
 #pragma once
 #include "AppsStore.h"
+#include "calendar/CalendarStore.h"
 #include "core/Services.h"
 #include "media/MusicWatcher.h"
 #include "media/SoundLevels.h"
@@ -31,5 +32,6 @@ public:
     // the shell starts the music watcher at launch.
     const std::shared_ptr<MusicWatcher> music;
     const std::shared_ptr<SoundLevels> sound;
+    const std::shared_ptr<CalendarStore> calendar;
     const std::shared_ptr<AppsStore> apps;
 };

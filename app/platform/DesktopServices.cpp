@@ -1,6 +1,7 @@
 #include "DesktopServices.h"
 
 #include "DesktopAppLauncher.h"
+#include "EdsCalendars.h"
 #include "PulseOutputMute.h"
 #include "PulseTap.h"
 
@@ -9,5 +10,6 @@ Services desktopServices() {
         .audioTap = std::make_unique<PulseTap>(),
         .outputMute = std::make_unique<PulseOutputMute>(),
         .appLauncher = std::make_unique<DesktopAppLauncher>(),
+        .calendars = std::make_shared<EdsCalendars>(),
     };
 }

@@ -51,6 +51,15 @@ private:
     std::shared_ptr<std::vector<std::string>> opened_;
 };
 
+// Calendars that are readable and hold no events.
+class EmptyCalendars : public Calendars {
+public:
+    void read(double, double, std::function<void(Status, std::vector<Event>)> done) override {
+        done(Status::authorised, {});
+    }
+    void request(std::function<void()> done) override { done(); }
+};
+
 // A bundle for a hub in tests: every service a fake that does nothing visible. A test that needs to
 // see a service at work replaces that member with a fake of its own before handing the bundle over.
 inline Services fakeServices() {
@@ -58,5 +67,6 @@ inline Services fakeServices() {
         .audioTap = std::make_unique<SilentTap>(),
         .outputMute = std::make_unique<FakeMute>(std::make_shared<FakeMuteState>()),
         .appLauncher = std::make_unique<FakeLauncher>(std::make_shared<std::vector<std::string>>()),
+        .calendars = std::make_shared<EmptyCalendars>(),
     };
 }

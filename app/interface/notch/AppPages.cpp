@@ -1,6 +1,7 @@
 #include "AppPages.h"
 
 #include "NotchPages.h"
+#include "interface/apps/calendar/CalendarPanel.h"
 #include "interface/apps/recents/RecentsPanel.h"
 #include "miniapps/Hub.h"
 
@@ -10,6 +11,7 @@ namespace {
 const std::map<AppID, AppPage>& table() {
     static const std::map<AppID, AppPage> pages{
         {AppID::home, {.page = [](const PageContext& c) { return HomePage(c.hub.music, c.hub.sound); }}},
+        {AppID::calendar, {.page = [](const PageContext& c) { return CalendarPanel(c.hub.calendar); }}},
         {AppID::recents, {.page = [](const PageContext& c) { return RecentsPanel(c.model); }}},
     };
     return pages;

@@ -32,6 +32,7 @@ std::vector<Meeting> CalendarStore::coming(std::vector<Calendars::Event> events,
 }
 
 void CalendarStore::refresh() {
+    if (!calendars_) return; // a hub made without calendars reads none
     const double now = MainQueue::shared().wallClock();
     std::weak_ptr<CalendarStore*> weak = self_;
     calendars_->read(now - lookBack, endOfTomorrow(now),
@@ -55,6 +56,7 @@ void CalendarStore::refresh() {
 }
 
 void CalendarStore::request() {
+    if (!calendars_) return;
     std::weak_ptr<CalendarStore*> weak = self_;
     calendars_->request([weak] {
         if (auto self = weak.lock()) (*self)->refresh();

@@ -19,6 +19,12 @@
 #include <memory>
 
 namespace {
+// Calendars that never answer: the page's refresh leaves what the picture shows.
+class StillCalendars : public Calendars {
+public:
+    void read(double, double, std::function<void(Status, std::vector<Event>)>) override {}
+    void request(std::function<void()>) override {}
+};
 // Long enough for the pages' own animations and the simulated level bars to settle.
 constexpr double drawDelay = 0.8;
 constexpr double pixelsPerPoint = 2;
@@ -47,7 +53,10 @@ int snapshotMode(int argc, char** argv, const std::vector<std::string>& args) {
 
     auto model = NotchModel::create();
     // The stores get the real services, which stay idle: nothing here starts the music watcher.
-    auto hub = std::make_shared<Hub>(desktopServices(), /*persist*/ false);
+    Services services = desktopServices();
+    // The calendar page refreshes as it appears; in a picture it keeps the demonstration meetings.
+    services.calendars = std::make_shared<StillCalendars>();
+    auto hub = std::make_shared<Hub>(std::move(services), /*persist*/ false);
     model->followRegistry(hub->apps);
     snapshot::setUpNotch(*model, std::getenv("QUILLABY_SHAPE"));
     snapshot::applyState(*model, *hub, std::vector<std::string>(args.begin() + 3, args.end()), Date::now());

@@ -26,7 +26,11 @@ QString meetingTime(const Meeting& meeting, double now) {
     if (meeting.start <= now) return QStringLiteral("Now");
     const QDateTime start = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(meeting.start));
     const QDate today = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(now)).date();
-    const QString time = QLocale().toString(start.time(), QLocale::ShortFormat);
+    // The locale's short time; the C locale's own short form has seconds, which no clock shows here.
+    const QLocale locale;
+    const QString time = locale.language() == QLocale::C
+                             ? start.time().toString(QStringLiteral("HH:mm"))
+                             : locale.toString(start.time(), QLocale::ShortFormat);
     return start.date() == today.addDays(1) ? QStringLiteral("Tomorrow ") + time : time;
 }
 
@@ -56,12 +60,12 @@ View CalendarPanel(const std::shared_ptr<CalendarStore>& calendar) {
     View body;
     switch (calendar->access()) {
     case CalendarStore::Access::unknown:
-        body = centered(VStack(Align::Center, 10,
-                               {
-                                   message("See your next meetings here and join with one click.", 0.6),
-                                   PillButton("Allow calendar access",
-                                              weakly(calendar, [](CalendarStore& c) { c.request(); })),
-                               }));
+        body = centered(VStack(
+            Align::Center, 10,
+            {
+                message("See your next meetings here and join with one click.", 0.6),
+                PillButton("Allow calendar access", weakly(calendar, [](CalendarStore& c) { c.request(); })),
+            }));
         break;
     case CalendarStore::Access::granted:
         if (calendar->meetings().empty()) {
@@ -73,9 +77,10 @@ View CalendarPanel(const std::shared_ptr<CalendarStore>& calendar) {
         }
         break;
     case CalendarStore::Access::denied:
-        body = centered(message("Calendar access is off. Turn it on in System Settings \u203A Privacy & Security "
-                                "\u203A Calendars.",
-                                0.6));
+        body = centered(
+            message("Calendar access is off. Turn it on in System Settings \u203A Privacy & Security "
+                    "\u203A Calendars.",
+                    0.6));
         break;
     }
     return VStack(Align::Leading, 8, {Text("Coming up").font(15, Weight::Semibold), body})

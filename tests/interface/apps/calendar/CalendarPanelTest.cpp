@@ -42,8 +42,11 @@ protected:
         QLocale::setDefault(QLocale::c());
         PageTest::TearDown();
     }
-    void showPage() { show([this] { return CalendarPanel(store); }); }
-    Meeting meeting(std::string title, double start, std::optional<std::string> link = {}, bool known = true) {
+    void showPage() {
+        show([this] { return CalendarPanel(store); });
+    }
+    Meeting meeting(std::string title, double start, std::optional<std::string> link = {},
+                    bool known = true) {
         return Meeting{title, title, start, start + 1800, false, "#FF453A", std::move(link), known};
     }
 
@@ -61,7 +64,7 @@ TEST_F(CalendarPanelTest, TimeTexts) {
         QString text;
     };
     const Case cases[] = {
-        {now + 3600, true, "All day"},   // all day, even while going on
+        {now + 3600, true, "All day"}, // all day, even while going on
         {now - 600, true, "All day"},
         {now - 600, false, "Now"},       // started
         {now, false, "Now"},             // starts right now
@@ -81,18 +84,19 @@ TEST_F(CalendarPanelTest, RefreshesOnAppearingAndShowsTheStateOfAccess) {
     showPage();
     EXPECT_TRUE(find("Coming up"));
     EXPECT_EQ(calendars->reads, 1) << "the page asks the store to refresh as it appears";
-    EXPECT_TRUE(find("See your next meetings here and join with one click."))
-        << "until the calendars answer, access is unknown";
-    auto allow = find("Allow calendar access");
-    ASSERT_TRUE(allow);
-    queue->drain();
     auto off = find("Calendar access is off. Turn it on in System Settings \u203A Privacy & Security \u203A "
                     "Calendars.");
     ASSERT_TRUE(off);
     EXPECT_NEAR(off.color.alphaF(), 0.6, 0.01);
 
+    // Not asked yet: the invitation, whose button asks and then reads again.
+    store->access.set(CalendarStore::Access::unknown);
+    queue->drain();
+    auto invitation = find("See your next meetings here and join with one click.");
+    ASSERT_TRUE(invitation);
+    EXPECT_NEAR(invitation.color.alphaF(), 0.6, 0.01);
     calendars->status = Calendars::Status::authorised;
-    store->request();
+    click(centre("Allow calendar access"));
     queue->drain();
     EXPECT_EQ(calendars->requests, 1);
     auto nothing = find("Nothing in the next two days.");
@@ -132,7 +136,7 @@ TEST_F(CalendarPanelTest, RowsShowTimeTitleAndTheRightButton) {
         << "no button without a link";
     // Rows are 32 points high, 3 apart.
     auto second = find("Dentist");
-    EXPECT_NEAR(second.frame.center().y - title.frame.center().y, 35, 0.5);
+    EXPECT_NEAR(second.frame.center().y() - title.frame.center().y(), 35, 0.5);
 
     click(centre("Join"));
     click(centre("Open"));
