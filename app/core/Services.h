@@ -3,6 +3,8 @@
 #include "AudioTap.h"
 #include "Calendars.h"
 #include "OutputMute.h"
+#include "SoundPlayer.h"
+#include "SystemReadings.h"
 
 #include <memory>
 
@@ -12,8 +14,12 @@
 // (tests/support/FakeServices.h). A store that needs a new service adds its interface here, in
 // app/core, with its Linux implementation in app/platform.
 struct Services {
-    std::unique_ptr<AudioTap> audioTap;       // the level bars' tap on what the machine plays
-    std::unique_ptr<OutputMute> outputMute;   // the mute switch of the default output
-    std::unique_ptr<AppLauncher> appLauncher; // starts the player that plays
-    std::shared_ptr<Calendars> calendars;     // the desktop's calendars, for the next meetings
+    std::unique_ptr<AudioTap> audioTap;             // the level bars' tap on what the machine plays
+    std::unique_ptr<OutputMute> outputMute;         // the mute switch of the default output
+    std::unique_ptr<AppLauncher> appLauncher;       // starts the player that plays
+    std::unique_ptr<SystemReadings> systemReadings; // battery, processor, memory and disk for the gauges
+    // The desktop's event sounds; used by the shell (the countdown's end), which takes it out of the
+    // bundle before handing the rest to the hub.
+    std::unique_ptr<SoundPlayer> soundPlayer;
+    std::shared_ptr<Calendars> calendars;           // the desktop's calendars, for the next meetings
 };

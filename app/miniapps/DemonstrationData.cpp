@@ -2,8 +2,10 @@
 
 #include "Hub.h"
 #include "calendar/CalendarDemo.h"
+#include "system/SystemDemonstration.h"
 
 void fillDemonstrationData(Hub& hub, Date now) {
     hub.calendar->access.set(CalendarStore::Access::granted);
     hub.calendar->meetings.set(demonstrationMeetings(now.unix()));
+    fillDemonstration(*hub.system);
 }

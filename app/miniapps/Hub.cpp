@@ -3,5 +3,7 @@
 Hub::Hub(Services services, bool persist)
     : music(std::make_shared<MusicWatcher>(std::move(services.outputMute), std::move(services.appLauncher))),
       sound(std::make_shared<SoundLevels>(std::move(services.audioTap))),
+      timer(std::make_shared<TimerStore>()),
       calendar(std::make_shared<CalendarStore>(std::move(services.calendars))),
+      system(std::make_shared<SystemStore>(std::move(services.systemReadings))),
       apps(std::make_shared<AppsStore>(persist)) {}

@@ -4,6 +4,8 @@
 #include "core/Services.h"
 #include "media/MusicWatcher.h"
 #include "media/SoundLevels.h"
+#include "system/SystemStore.h"
+#include "timer/TimerStore.h"
 
 #include <memory>
 
@@ -32,6 +34,8 @@ public:
     // the shell starts the music watcher at launch.
     const std::shared_ptr<MusicWatcher> music;
     const std::shared_ptr<SoundLevels> sound;
+    const std::shared_ptr<TimerStore> timer;
     const std::shared_ptr<CalendarStore> calendar;
+    const std::shared_ptr<SystemStore> system;
     const std::shared_ptr<AppsStore> apps;
 };

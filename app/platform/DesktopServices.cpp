@@ -1,7 +1,9 @@
 #include "DesktopServices.h"
 
+#include "CanberraSoundPlayer.h"
 #include "DesktopAppLauncher.h"
 #include "EdsCalendars.h"
+#include "LinuxSystemReadings.h"
 #include "PulseOutputMute.h"
 #include "PulseTap.h"
 
@@ -10,6 +12,8 @@ Services desktopServices() {
         .audioTap = std::make_unique<PulseTap>(),
         .outputMute = std::make_unique<PulseOutputMute>(),
         .appLauncher = std::make_unique<DesktopAppLauncher>(),
+        .systemReadings = std::make_unique<LinuxSystemReadings>(),
+        .soundPlayer = std::make_unique<CanberraSoundPlayer>(),
         .calendars = std::make_shared<EdsCalendars>(),
     };
 }

@@ -54,8 +54,8 @@ void applyState(NotchModel& model, Hub& hub, const std::vector<std::string>& wor
     } else if (state == "music") {
         hub.music->now.set(playingTrack("Paper Lanterns", "The Quiet Harbour"));
     } else if (state == "playing" || state == "ears") {
-        // "ears" also starts the countdown, once the hub has a timer store.
         hub.music->now.set(playingTrack("x", "y"));
+        if (state == "ears") hub.timer->start();
         open = false;
     } else if (state == "recents") {
         // Set as given: the page's list is not pruned of missing files here.

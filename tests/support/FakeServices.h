@@ -60,6 +60,25 @@ public:
     void request(std::function<void()> done) override { done(); }
 };
 
+// A machine that reports nothing: no battery and no processor, memory or disk figures.
+class NoReadings : public SystemReadings {
+public:
+    std::optional<Battery> battery() override { return std::nullopt; }
+    std::optional<ProcessorTicks> processorTicks() override { return std::nullopt; }
+    std::optional<double> memoryInUse() override { return std::nullopt; }
+    std::optional<Disk> homeDisk() override { return std::nullopt; }
+};
+
+// A sound player that only notes the names of the sounds asked for.
+class NotedSounds : public SoundPlayer {
+public:
+    explicit NotedSounds(std::shared_ptr<std::vector<std::string>> played) : played_(std::move(played)) {}
+    void play(const std::string& name) override { played_->push_back(name); }
+
+private:
+    std::shared_ptr<std::vector<std::string>> played_;
+};
+
 // A bundle for a hub in tests: every service a fake that does nothing visible. A test that needs to
 // see a service at work replaces that member with a fake of its own before handing the bundle over.
 inline Services fakeServices() {
@@ -67,6 +86,8 @@ inline Services fakeServices() {
         .audioTap = std::make_unique<SilentTap>(),
         .outputMute = std::make_unique<FakeMute>(std::make_shared<FakeMuteState>()),
         .appLauncher = std::make_unique<FakeLauncher>(std::make_shared<std::vector<std::string>>()),
+        .systemReadings = std::make_unique<NoReadings>(),
+        .soundPlayer = std::make_unique<NotedSounds>(std::make_shared<std::vector<std::string>>()),
         .calendars = std::make_shared<EmptyCalendars>(),
     };
 }

@@ -3,6 +3,8 @@
 #include "NotchPages.h"
 #include "interface/apps/calendar/CalendarPanel.h"
 #include "interface/apps/recents/RecentsPanel.h"
+#include "interface/apps/system/SystemPanel.h"
+#include "interface/apps/timer/TimerPanel.h"
 #include "miniapps/Hub.h"
 
 #include <map>
@@ -13,6 +15,10 @@ const std::map<AppID, AppPage>& table() {
         {AppID::home, {.page = [](const PageContext& c) { return HomePage(c.hub.music, c.hub.sound); }}},
         {AppID::calendar, {.page = [](const PageContext& c) { return CalendarPanel(c.hub.calendar); }}},
         {AppID::recents, {.page = [](const PageContext& c) { return RecentsPanel(c.model); }}},
+        {AppID::timer,
+         {.page = [](const PageContext& c) { return TimerPanel(c.hub.timer); },
+          .inEars = [](const Hub& hub) { return hub.timer->running(); }}},
+        {AppID::system, {.page = [](const PageContext& c) { return SystemPanel(c.hub.system); }}},
     };
     return pages;
 }

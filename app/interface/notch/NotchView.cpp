@@ -215,6 +215,15 @@ View NotchView::rightEar() const {
     return HStack(
         VAlign::Center, 0,
         {
+            // The countdown's time, from the same running flag that widens the strip.
+            If(timing(),
+               [&] {
+                   return Text(QString::fromStdString(hub_.timer->label()))
+                       .font(Font{12, Weight::Semibold, Design::Rounded, true})
+                       .foregroundColor(white(0.95))
+                       .padding(Insets(0, 0, 0, playing() ? 4 : 0))
+                       .id("ear.time");
+               }),
             If(playing(),
                [&] {
                    return HStack(

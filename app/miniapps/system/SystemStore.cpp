@@ -20,6 +20,7 @@ void SystemStore::setActive(bool active) {
 }
 
 void SystemStore::read() {
+    if (!readings_) return;
     if (auto b = readings_->battery()) {
         battery.set(b->charge);
         charging.set(b->charging);

@@ -14,6 +14,7 @@ class SystemStore {
 public:
     static constexpr double interval = 2.0;
 
+    // Without readings the figures change only from outside.
     explicit SystemStore(std::unique_ptr<SystemReadings> readings);
     ~SystemStore();
     SystemStore(const SystemStore&) = delete;

@@ -34,7 +34,7 @@ std::shared_ptr<AppDelegate> AppDelegate::create(std::vector<std::string> args, 
 }
 
 AppDelegate::AppDelegate(std::vector<std::string> args, Services services)
-    : args_(std::move(args)), model_(NotchModel::create()),
+    : args_(std::move(args)), sounds_(std::move(services.soundPlayer)), model_(NotchModel::create()),
       hub_(std::make_shared<Hub>(std::move(services), /*persist*/ true)) {}
 
 AppDelegate::~AppDelegate() {
@@ -74,8 +74,13 @@ void AppDelegate::launch() {
     });
     observe(notchCheckForUpdates, &AppDelegate::checkForUpdates);
 
-    // 8: the countdown's finish handler (play "Glass", then open on the timer page) is set here once
-    // the timer store is in the hub.
+    // 8: the countdown ends with the theme's "complete" sound and the notch open on the timer page.
+    hub_->timer->onFinish = [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (self->sounds_) self->sounds_->play(SoundPlayer::complete);
+        self->model_->expand(NotchMode::app(AppID::timer));
+    };
 
     // 9
     wireDrops();
@@ -122,7 +127,12 @@ void AppDelegate::launch() {
         if (auto p = placed.lock()) p->setPlaying(playing);
     });
 
-    // 17: the countdown's running state feeds placement_->setTiming once the timer store is in the hub.
+    // 17: while the countdown runs the collapsed strip is wider. The root view reads the same flag
+    // for its ears, so the frame and the drawn body follow one source.
+    placement_->setTiming(hub_->timer->running());
+    timing_ = hub_->timer->running.subscribe([placed](bool running, const Transaction&) {
+        if (auto p = placed.lock()) p->setTiming(running);
+    });
 
     // 18-19: the tick; --show pins the notch open before it first runs.
     pointer_ = std::make_unique<X11Pointer>();

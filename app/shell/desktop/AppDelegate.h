@@ -60,6 +60,8 @@ private:
     void takeKeyboard();
 
     std::vector<std::string> args_;
+    // The event sounds, taken out of the services before the rest go to the hub.
+    std::unique_ptr<SoundPlayer> sounds_;
     std::shared_ptr<NotchModel> model_;
     std::shared_ptr<Hub> hub_;
 
@@ -78,6 +80,7 @@ private:
     std::shared_ptr<PointerTick> tick_;
     Cancellable timer_;
     Subscription watching_; // the playing flag
+    Subscription timing_;   // the countdown's running state
     std::vector<Subscription> observers_;
 };
 

@@ -52,8 +52,11 @@ int snapshotMode(int argc, char** argv, const std::vector<std::string>& args) {
     Defaults::install(std::make_shared<MemoryDefaults>());
 
     auto model = NotchModel::create();
-    // The stores get the real services, which stay idle: nothing here starts the music watcher.
+    // The stores get the real services, which stay idle: nothing here starts the music watcher. The
+    // gauges get no readings, so the system page shows its demonstration figures, not this machine's.
     Services services = desktopServices();
+    services.systemReadings = nullptr;
+    services.soundPlayer = nullptr;
     // The calendar page refreshes as it appears; in a picture it keeps the demonstration meetings.
     services.calendars = std::make_shared<StillCalendars>();
     auto hub = std::make_shared<Hub>(std::move(services), /*persist*/ false);

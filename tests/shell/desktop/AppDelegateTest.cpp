@@ -6,7 +6,9 @@
 #include "core/Defaults.h"
 #include "core/ManualQueue.h"
 #include "core/NotificationCenter.h"
+#include "media/PrivateSoundServer.h"
 #include "miniapps/Notifications.h"
+#include "platform/CanberraSoundPlayer.h"
 #include "shell/ShellNotifications.h"
 #include "shell/desktop/DropHostingView.h"
 #include "shell/desktop/NotchPanel.h"
@@ -18,7 +20,9 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 const QRect collapsedFrame(299, 0, 202, 24);
@@ -39,8 +43,8 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    void launch(std::vector<std::string> args = {"quillaby"}) {
-        delegate = AppDelegate::create(std::move(args), fakeServices());
+    void launch(std::vector<std::string> args = {"quillaby"}, Services services = fakeServices()) {
+        delegate = AppDelegate::create(std::move(args), std::move(services));
         ASSERT_TRUE(delegate->model());
         ASSERT_TRUE(delegate->hub()->apps) << "the model and the hub exist before launch";
         delegate->launch();
@@ -209,4 +213,61 @@ TEST_F(AppDelegateTest, ChangingTheOpeningStyleRebuildsTheView) {
     defaults->set("soundQuality", 2);
     settle();
     EXPECT_EQ(view()->host().stats.rebuilds, before + 1) << "other settings are not the view's";
+}
+
+TEST_F(AppDelegateTest, TheCountdownWidensTheStripWhileItRunsAndEndsWithTheSoundAndTheTimerPage) {
+    testing_support::TempDir noAdapter;
+    bundle::setRoot(noAdapter.path());
+    auto played = std::make_shared<std::vector<std::string>>();
+    Services services = fakeServices();
+    services.soundPlayer = std::make_unique<NotedSounds>(played);
+    launch({"quillaby"}, std::move(services));
+    auto timer = delegate->hub()->timer;
+
+    timer->remaining.set(3);
+    timer->start();
+    settle();
+    EXPECT_EQ(panel()->geometry(), QRect(235, 0, 330, 24)) << "the band and 140 while the countdown runs";
+    delegate->hub()->music->now.set(NowPlaying{"Song", "Band", true, "Player", "org.example.Player"});
+    settle();
+    EXPECT_EQ(panel()->geometry(), QRect(199, 0, 402, 24)) << "and 212 while music plays too";
+    delegate->hub()->music->now.set(std::nullopt);
+    settle();
+
+    queue->advance(2.5);
+    EXPECT_TRUE(played->empty());
+    EXPECT_FALSE(delegate->model()->expanded());
+    queue->advance(0.75);
+    settle();
+    EXPECT_EQ(*played, std::vector<std::string>{"complete"});
+    EXPECT_TRUE(delegate->model()->expanded());
+    EXPECT_EQ(delegate->model()->mode(), NotchModel::Mode::app(AppID::timer));
+    EXPECT_EQ(panel()->geometry(), openFrame);
+    EXPECT_TRUE(timer->finished());
+}
+
+TEST_F(AppDelegateTest, TheCountdownsEndPlaysThroughTheSoundServer) {
+    PrivateSoundServer server(48000, 2);
+    ::setenv("PULSE_SERVER", server.address().c_str(), 1);
+    ASSERT_TRUE(server.start());
+    testing_support::TempDir noAdapter;
+    bundle::setRoot(noAdapter.path());
+    Services services = fakeServices();
+    services.soundPlayer = std::make_unique<CanberraSoundPlayer>();
+    launch({"quillaby"}, std::move(services));
+
+    delegate->hub()->timer->remaining.set(3);
+    delegate->hub()->timer->start();
+    queue->advance(3.25);
+    settle();
+    EXPECT_EQ(delegate->model()->mode(), NotchModel::Mode::app(AppID::timer));
+    EXPECT_EQ(panel()->geometry(), openFrame);
+    bool heard = false;
+    for (int i = 0; i < 500 && !heard; ++i) {
+        heard = !server.playingStreams().empty();
+        if (!heard) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(heard) << "no sound stream started on the server";
+    delegate.reset();
+    ::unsetenv("PULSE_SERVER");
 }
