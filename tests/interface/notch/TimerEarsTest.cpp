@@ -3,22 +3,6 @@
 
 using namespace qui;
 
-namespace {
-// The text drawn inside the view with id `key`.
-QString textIn(qui::Host& host, const QString& key) {
-    qui::Layout l = host.layout();
-    std::function<qui::Node*(qui::Node*)> walk = [&](qui::Node* n) -> qui::Node* {
-        if (!n) return nullptr;
-        if (n->kindName() == std::string("Text")) return n;
-        for (auto& c : n->children)
-            if (auto* hit = walk(c.get())) return hit;
-        return nullptr;
-    };
-    qui::Node* found = walk(l.find(key).node);
-    return found ? l.describe(found).text : QString();
-}
-} // namespace
-
 TEST_F(NotchTest, TheRunningCountdownWidensTheStripAndShowsItsTimeInTheEars) {
     struct Case {
         const char* name;
@@ -46,7 +30,7 @@ TEST_F(NotchTest, TheRunningCountdownWidensTheStripAndShowsItsTimeInTheEars) {
         EXPECT_EQ(find("ear.left").frame.width(), c.ear);
         EXPECT_EQ(find("ear.right").frame.width(), c.ear);
         EXPECT_TRUE(find("ear.right").frame.contains(find("ear.time").frame));
-        EXPECT_EQ(textIn(*host, "ear.time"), "24:58");
+        EXPECT_EQ(firstInside("Text", "ear.time").text, "24:58");
         // The left ear shows the timer symbol only while no music plays.
         EXPECT_EQ(bool(find("timer")), !c.playing);
         if (c.playing) {
@@ -56,7 +40,7 @@ TEST_F(NotchTest, TheRunningCountdownWidensTheStripAndShowsItsTimeInTheEars) {
             EXPECT_NEAR(find("ear.time").frame.center().x(), find("ear.right").frame.center().x(), 0.5);
         }
         queue->advance(60);
-        EXPECT_EQ(textIn(*host, "ear.time"), "23:58") << "the ears follow the time left";
+        EXPECT_EQ(firstInside("Text", "ear.time").text, "23:58") << "the ears follow the time left";
 
         // Pausing narrows the strip and takes the ears away unless music plays.
         hub->timer->pause();

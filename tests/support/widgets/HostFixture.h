@@ -30,6 +30,20 @@ protected:
         queue->drain();
     }
     QPointF centre(const QString& key) { return find(key).frame.center(); }
+    // The first view of a kind ("Text", "Image", …) at or below `key`'s view (anywhere when `key` is
+    // empty), in tree order.
+    qui::Layout::Found firstInside(const char* kind, const QString& key = {}) {
+        qui::Layout l = host->layout();
+        std::function<qui::Node*(qui::Node*)> walk = [&](qui::Node* n) -> qui::Node* {
+            if (!n) return nullptr;
+            if (n->kindName() == std::string(kind)) return n;
+            for (auto& c : n->children)
+                if (auto* hit = walk(c.get())) return hit;
+            return nullptr;
+        };
+        qui::Node* found = walk(key.isEmpty() ? l.root() : l.find(key).node);
+        return found ? l.describe(found) : qui::Layout::Found{};
+    }
 
     std::shared_ptr<ManualQueue> queue;
     std::shared_ptr<qui::Host> host;

@@ -65,19 +65,7 @@ protected:
         queue->drain();
     }
     // The first picture below `key`'s view (anywhere when `key` is empty).
-    qui::Layout::Found image(const QString& key = {}) {
-        qui::Layout l = host->layout();
-        qui::Node* start = key.isEmpty() ? l.root() : l.find(key).node;
-        std::function<qui::Node*(qui::Node*)> walk = [&](qui::Node* n) -> qui::Node* {
-            if (!n) return nullptr;
-            if (n->kindName() == std::string("Image")) return n;
-            for (auto& c : n->children)
-                if (auto* hit = walk(c.get())) return hit;
-            return nullptr;
-        };
-        qui::Node* found = walk(start);
-        return found ? l.describe(found) : qui::Layout::Found{};
-    }
+    qui::Layout::Found image(const QString& key = {}) { return firstInside("Image", key); }
 
     std::shared_ptr<MemoryDefaults> defaults = std::make_shared<MemoryDefaults>();
     std::shared_ptr<FakeWorkspace> workspace = std::make_shared<FakeWorkspace>();

@@ -18,18 +18,7 @@ protected:
     // Lets rebuilds and the button's hover settle.
     void settle() { queue->advance(0.5); }
     // The text drawn inside the view with id `key`.
-    qui::Layout::Found textIn(const QString& key) {
-        qui::Layout l = host->layout();
-        std::function<qui::Node*(qui::Node*)> walk = [&](qui::Node* n) -> qui::Node* {
-            if (!n) return nullptr;
-            if (n->kindName() == std::string("Text")) return n;
-            for (auto& c : n->children)
-                if (auto* hit = walk(c.get())) return hit;
-            return nullptr;
-        };
-        qui::Node* found = walk(l.find(key).node);
-        return found ? l.describe(found) : qui::Layout::Found{};
-    }
+    qui::Layout::Found textIn(const QString& key) { return firstInside("Text", key); }
 
     std::shared_ptr<TimerStore> timer = std::make_shared<TimerStore>();
 };
