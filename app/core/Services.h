@@ -2,6 +2,7 @@
 #include "AppLauncher.h"
 #include "AudioTap.h"
 #include "Calendars.h"
+#include "LoginItem.h"
 #include "OutputMute.h"
 #include "SoundPlayer.h"
 #include "SystemReadings.h"
@@ -22,4 +23,5 @@ struct Services {
     // bundle before handing the rest to the hub.
     std::unique_ptr<SoundPlayer> soundPlayer;
     std::shared_ptr<Calendars> calendars;           // the desktop's calendars, for the next meetings
+    std::unique_ptr<LoginItem> loginItem;           // starting at login, switched on the settings page
 };

@@ -6,4 +6,4 @@ Hub::Hub(Services services, bool persist)
       timer(std::make_shared<TimerStore>()),
       calendar(std::make_shared<CalendarStore>(std::move(services.calendars))),
       system(std::make_shared<SystemStore>(std::move(services.systemReadings))),
-      apps(std::make_shared<AppsStore>(persist)) {}
+      apps(std::make_shared<AppsStore>(persist)), loginItem(std::move(services.loginItem)) {}

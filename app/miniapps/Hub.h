@@ -38,4 +38,7 @@ public:
     const std::shared_ptr<CalendarStore> calendar;
     const std::shared_ptr<SystemStore> system;
     const std::shared_ptr<AppsStore> apps;
+
+    // Not a store: the login item the settings page switches.
+    const std::shared_ptr<LoginItem> loginItem;
 };

@@ -6,6 +6,7 @@
 #include "LinuxSystemReadings.h"
 #include "PulseOutputMute.h"
 #include "PulseTap.h"
+#include "XdgAutostart.h"
 
 Services desktopServices() {
     return Services{
@@ -15,5 +16,6 @@ Services desktopServices() {
         .systemReadings = std::make_unique<LinuxSystemReadings>(),
         .soundPlayer = std::make_unique<CanberraSoundPlayer>(),
         .calendars = std::make_shared<EdsCalendars>(),
+        .loginItem = std::make_unique<XdgAutostart>(XdgAutostart::forCurrentUser()),
     };
 }

@@ -79,6 +79,27 @@ private:
     std::shared_ptr<std::vector<std::string>> played_;
 };
 
+// A login item that answers like the system: a registration can be refused, or wait for an approval
+// that never comes (the item then stays off).
+class FakeLoginItem : public LoginItem {
+public:
+    bool on = false;
+    bool refuses = false;
+    int enables = 0, disables = 0;
+    bool enabled() const override { return on; }
+    bool enable() override {
+        ++enables;
+        if (refuses) return false;
+        on = true;
+        return true;
+    }
+    bool disable() override {
+        ++disables;
+        on = false;
+        return true;
+    }
+};
+
 // A bundle for a hub in tests: every service a fake that does nothing visible. A test that needs to
 // see a service at work replaces that member with a fake of its own before handing the bundle over.
 inline Services fakeServices() {
@@ -89,5 +110,6 @@ inline Services fakeServices() {
         .systemReadings = std::make_unique<NoReadings>(),
         .soundPlayer = std::make_unique<NotedSounds>(std::make_shared<std::vector<std::string>>()),
         .calendars = std::make_shared<EmptyCalendars>(),
+        .loginItem = std::make_unique<FakeLoginItem>(),
     };
 }

@@ -7,3 +7,8 @@ QString aboutText(const BundleInfo& info) {
            " · Help: " + QString::fromStdString(info.support) +
            "\nMP3 encoding by LAME (LGPL). Its source is available on request.";
 }
+
+QString shippedAboutText() {
+    static const QString text = aboutText(BundleInfo::main());
+    return text;
+}

@@ -1,5 +1,6 @@
 #include "NotchView.h"
 
+#include "AboutText.h"
 #include "ActionsPanel.h"
 #include "AppPages.h"
 #include "ArrangePanel.h"
@@ -8,6 +9,7 @@
 #include "MorePanel.h"
 #include "NotchPages.h"
 #include "ResultPanel.h"
+#include "SettingsPanel.h"
 #include "core/Settings.h"
 #include "core/Weakly.h"
 #include "interface/IconButton.h"
@@ -260,6 +262,7 @@ View NotchView::expandedContent() const {
         page = ActionsPanel(model_);
         break;
     case NotchMode::Case::settings:
+        page = SettingsPanel(model_, hub_.loginItem, shippedAboutText());
         break;
     case NotchMode::Case::arrange:
         page = ArrangePanel(hub_.apps, weakly(model_, [](NotchModel& m) { m.go(NotchMode::settings()); }));

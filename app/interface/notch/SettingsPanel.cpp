@@ -1,9 +1,9 @@
 #include "SettingsPanel.h"
 
 #include "SettingRow.h"
-#include "core/Defaults.h"
 #include "core/LoginItem.h"
 #include "core/NotificationCenter.h"
+#include "core/Settings.h"
 #include "core/Weakly.h"
 #include "interface/PillButton.h"
 #include "interface/Segments.h"
@@ -18,37 +18,38 @@
 using namespace qui;
 
 namespace {
-// A row of segments over one setting: a Bool shows "false" as segment 0 and "true" as segment 1; an
+// A row of segments over one setting: a boolean shows false as segment 0 and true as segment 1; an
 // integer is the index of its segment.
 struct Choice {
     QString label;
     std::vector<QString> options;
-    const char* key;
-    bool isBool;
-    std::int64_t fallback;
+    SettingKey key;
     // Runs after every write, also when the selected segment was clicked again.
-    std::function<void()> after;
+    std::function<void()> after = {};
 };
 
-// The segment the stored value selects; a value no segment stands for selects none.
-int selectedIndex(const Choice& c) {
-    const auto stored = Defaults::standard().object(c.key);
-    if (!stored) return int(c.fallback);
-    if (c.isBool) return reading::boolean(stored) ? 1 : 0;
-    const std::int64_t i = reading::integer(stored);
+// The segment the setting selects, read as its readers read it; a value no segment stands for (out
+// of range, or too large for an index) selects none.
+int selectedIndex(const SettingKey& key) {
+    if (key.type == SettingType::boolean) return settings::flag(key) ? 1 : 0;
+    const std::int64_t i = settings::number(key);
     return i < 0 || i > INT_MAX ? -1 : int(i);
 }
 
+void write(const SettingKey& key, int index) {
+    if (key.type == SettingType::boolean)
+        settings::set(key, index == 1);
+    else
+        settings::set(key, std::int64_t(index));
+}
+
 View choiceRow(const Choice& c) {
-    return SettingRow(
-        c.label, Segments(c.options, Binding<int>([c] { return selectedIndex(c); },
-                                                  [c](int i) {
-                                                      if (c.isBool)
-                                                          Defaults::standard().set(c.key, i == 1);
-                                                      else
-                                                          Defaults::standard().set(c.key, std::int64_t(i));
-                                                      if (c.after) c.after();
-                                                  })));
+    auto read = [key = c.key] { return selectedIndex(key); };
+    auto change = [key = c.key, after = c.after](int i) {
+        write(key, i);
+        if (after) after();
+    };
+    return SettingRow(c.label, Segments(c.options, Binding<int>(read, change)));
 }
 
 View loginRow(const std::shared_ptr<LoginItem>& loginItem) {
@@ -81,23 +82,19 @@ void post(const char* notification) {
 View SettingsPanel(const std::shared_ptr<NotchModel>& model, const std::shared_ptr<LoginItem>& loginItem,
                    const QString& about) {
     const Choice choices[] = {
-        {"Open the panel", {"When I point at it", "When I click it"}, "openOnClick", true, 0, {}},
+        {"Open the panel", {"When I point at it", "When I click it"}, settings::openOnClick},
         {"Top of my screen",
          {"Automatic", "Notch", "Island"},
-         "screenShape",
-         false,
-         0,
+         settings::screenShape,
          [] { post(notchScreenParametersChanged); }},
         {"Animation",
          {"Smooth", "Bouncy", "Snappy", "Stretch", "Glide"},
-         "openStyle",
-         false,
-         0,
+         settings::openStyle,
          weakly(model, [](NotchModel& m) { m.previewAnimation(); })},
-        {"Clipboard history", {"Off", "On"}, "clipboardHistory", true, 1, {}},
-        {"Sound quality", {"Good", "High", "Best"}, "soundQuality", false, 1, {}},
-        {"Image quality", {"Small file", "Balanced", "Best"}, "imageQuality", false, 1, {}},
-        {"Save results", {"Next to the original", "In Downloads"}, "saveToDownloads", true, 0, {}},
+        {"Clipboard history", {"Off", "On"}, settings::clipboardHistory},
+        {"Sound quality", {"Good", "High", "Best"}, settings::soundQuality},
+        {"Image quality", {"Small file", "Balanced", "Best"}, settings::imageQuality},
+        {"Save results", {"Next to the original", "In Downloads"}, settings::saveToDownloads},
     };
     std::vector<View> rows;
     rows.push_back(SettingRow("Mini apps", PillButton("Choose and arrange…", weakly(model, [](NotchModel& m) {

@@ -28,6 +28,7 @@
 #include "ui/ViewHost.h"
 
 #include <QApplication>
+#include <algorithm>
 
 std::shared_ptr<AppDelegate> AppDelegate::create(std::vector<std::string> args, Services services) {
     return std::shared_ptr<AppDelegate>(new AppDelegate(std::move(args), std::move(services)));
@@ -167,11 +168,14 @@ QWidget* AppDelegate::makeRootView() {
         auto m = model.lock();
         return h && m ? rootView(m, *h) : qui::EmptyView();
     });
-    // The opening style lives in the user defaults, not in a published value: a change of it
-    // rebuilds the view so that the next opening and closing use it.
+    // Settings live in the user defaults, not in published values: a change of any of them, from the
+    // settings page or an edit of the file, rebuilds the view so that the page shows it and the next
+    // opening and closing use it.
     std::weak_ptr<qui::Host> host = view->sharedHost();
     observers_.push_back(Defaults::standard().observe([host](const std::string& key) {
-        if (key != settings::openStyle.name) return;
+        const bool isSetting = std::any_of(settings::all.begin(), settings::all.end(),
+                                           [&](const SettingKey& s) { return key == s.name; });
+        if (!isSetting) return;
         if (auto h = host.lock()) h->invalidate();
     }));
     // Only the body's outline is part of the panel: it alone shows and takes clicks.

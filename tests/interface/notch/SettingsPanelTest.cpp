@@ -1,11 +1,11 @@
 #include "interface/notch/SettingsPanel.h"
-#include "support/widgets/PageFixture.h"
-#include "core/LoginItem.h"
 #include "core/NotificationCenter.h"
 #include "interface/notch/AboutText.h"
 #include "miniapps/Notifications.h"
 #include "shell/BundleInfo.h"
 #include "shell/ShellNotifications.h"
+#include "support/FakeServices.h"
+#include "support/widgets/PageFixture.h"
 #include "support/widgets/SameColor.h"
 
 #include <QCoreApplication>
@@ -16,26 +16,6 @@
 using namespace qui;
 
 namespace {
-// A login item that answers like the system: registration can be refused, or wait for an approval
-// that never comes (the item then stays off).
-class FakeLoginItem : public LoginItem {
-public:
-    bool on = false;
-    bool refuses = false;
-    int enables = 0, disables = 0;
-    bool enabled() const override { return on; }
-    bool enable() override {
-        ++enables;
-        if (refuses) return false;
-        on = true;
-        return true;
-    }
-    bool disable() override {
-        ++disables;
-        on = false;
-        return true;
-    }
-};
 
 // Each row's options, in order, as the page lists them.
 const std::vector<std::pair<const char*, std::vector<QString>>> segmentRows = {
@@ -194,7 +174,9 @@ TEST_F(SettingsPanelTest, TheSelectedAnimationReplaysItsPreview) {
     EXPECT_EQ(model->mode(), NotchMode::settings());
 }
 
-TEST_F(SettingsPanelTest, StoredValuesNoSegmentStandsForSelectNone) {
+// Values edited into the settings file by hand show as the settings' readers take them; a number no
+// segment stands for selects none.
+TEST_F(SettingsPanelTest, HandEditedValuesShowAsTheirReadersTakeThem) {
     struct Case {
         const char* key;
         Value stored;
@@ -206,6 +188,14 @@ TEST_F(SettingsPanelTest, StoredValuesNoSegmentStandsForSelectNone) {
         {"soundQuality", std::int64_t(LLONG_MAX), "Sound quality", {}},
         {"imageQuality", std::int64_t(INT_MAX) + 1, "Image quality", {}},
         {"imageQuality", std::int64_t(2), "Image quality", {"Best"}},
+        // Not an integer: the default.
+        {"soundQuality", "2", "Sound quality", {"High"}},
+        {"openStyle", 2.0, "Animation", {"Smooth"}},
+        {"imageQuality", Array{Value(2)}, "Image quality", {"Balanced"}},
+        // Booleans are read leniently.
+        {"saveToDownloads", "yes", "Save results", {"In Downloads"}},
+        {"openOnClick", std::int64_t(5), "Open the panel", {"When I click it"}},
+        {"clipboardHistory", Array{}, "Clipboard history", {"Off"}},
     };
     for (const auto& c : cases) {
         defaults->set(c.key, c.stored);

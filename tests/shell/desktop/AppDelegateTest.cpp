@@ -7,6 +7,7 @@
 #include "core/ManualQueue.h"
 #include "core/NotificationCenter.h"
 #include "media/PrivateSoundServer.h"
+#include "core/Settings.h"
 #include "miniapps/Notifications.h"
 #include "platform/CanberraSoundPlayer.h"
 #include "shell/ShellNotifications.h"
@@ -203,16 +204,18 @@ TEST_F(AppDelegateTest, ClickingATabOnTheOpenPanelSwitchesThePage) {
     EXPECT_TRUE(delegate->model()->expanded());
 }
 
-TEST_F(AppDelegateTest, ChangingTheOpeningStyleRebuildsTheView) {
+TEST_F(AppDelegateTest, ChangingAnySettingRebuildsTheView) {
     launch();
     settle();
-    const int before = view()->host().stats.rebuilds;
-    defaults->set("openStyle", 3);
+    int rebuilds = view()->host().stats.rebuilds;
+    for (const SettingKey& key : settings::all) {
+        defaults->set(key.name, 2);
+        settle();
+        EXPECT_EQ(view()->host().stats.rebuilds, ++rebuilds) << key.name;
+    }
+    defaults->set("someOtherKey", 2);
     settle();
-    EXPECT_EQ(view()->host().stats.rebuilds, before + 1);
-    defaults->set("soundQuality", 2);
-    settle();
-    EXPECT_EQ(view()->host().stats.rebuilds, before + 1) << "other settings are not the view's";
+    EXPECT_EQ(view()->host().stats.rebuilds, rebuilds) << "keys that are no settings are not the view's";
 }
 
 TEST_F(AppDelegateTest, TheCountdownWidensTheStripWhileItRunsAndEndsWithTheSoundAndTheTimerPage) {

@@ -1,6 +1,11 @@
 // The staged application on a private X server, driven through XTest like a person would: the notch
 // is found by its WM_CLASS and its state read from the panel's frame (collapsed or open).
 #include "DesktopSession.h"
+#include "core/Defaults.h"
+#include "core/ManualQueue.h"
+#include "interface/notch/SettingsPanel.h"
+#include "shell/NotchModel.h"
+#include "ui/Layout.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -193,4 +198,55 @@ TEST_F(EndToEnd, AClickOnATabOfTheOpenNotchSwitchesThePage) {
         20s))
         << "the shelf tab never took the click";
     EXPECT_TRUE(is(open)) << frame();
+}
+
+namespace {
+// Where an option of the settings page sits within the page area (508 × 190), from the page's own
+// layout: the rows above the screen shape are the same in every state.
+QPointF settingsOption(const QString& row, const QString& option) {
+    MainQueue::install(std::make_shared<ManualQueue>());
+    Defaults::install(std::make_shared<MemoryDefaults>());
+    auto layout = qui::layout(SettingsPanel(NotchModel::create(), nullptr, "About"), {508, 190});
+    const double y = layout.find(row).frame.center().y();
+    for (const auto& f : layout.findAll(option))
+        if (std::abs(f.frame.center().y() - y) < 1) return f.frame.center();
+    ADD_FAILURE() << "no " << option.toStdString() << " in " << row.toStdString();
+    return {};
+}
+} // namespace
+
+TEST_F(EndToEnd, TheSettingsPageChangesTheNotchsShapeAtOnce) {
+    session.pointer({"mousemove", "100", "700"});
+    ASSERT_NO_FATAL_FAILURE(launch({"--show"}));
+    ASSERT_TRUE(eventually([&] { return is(open); }, 20s)) << frame();
+    // The gear ends the strip, 16 points in from the body's right edge; the body hangs 24 points in
+    // from the panel's edges, and the page area starts 26 points into it, 2 below the strip.
+    const int gearX = open.x + 24 + 560 - 16 - 15;
+    auto at = [&](const WindowGeometry& panelFrame, double stripHeight, QPointF inPage) {
+        return std::vector<std::string>{"mousemove", std::to_string(int(panelFrame.x + 24 + 26 + inPage.x())),
+                                        std::to_string(int(panelFrame.y + stripHeight + 2 + inPage.y()))};
+    };
+    // The island over the 190-point band: a 58-point band at its centre, the open shape 5 below it
+    // with a 40-point strip.
+    const WindowGeometry island{336, 29, 608, 278, true, true};
+    const QPointF islandOption = settingsOption("Top of my screen", "Island");
+    ASSERT_TRUE(eventually(
+        [&] {
+            session.pointer({"mousemove", std::to_string(gearX), "12"});
+            session.pointer({"click", "1"});
+            session.pointer(at(open, 24, islandOption));
+            session.pointer({"click", "1"});
+            return eventually([&] { return is(island); }, 2s);
+        },
+        30s))
+        << frame();
+    const auto defaults = session.home() / ".config/quillaby/defaults.json";
+    EXPECT_TRUE(eventually(
+        [&] { return testing_support::readText(defaults).find("\"screenShape\": 2") != std::string::npos; },
+        10s));
+
+    // Back to automatic: the band is no notch, so the open notch hangs from the top edge again.
+    session.pointer(at(island, 40, settingsOption("Top of my screen", "Automatic")));
+    session.pointer({"click", "1"});
+    EXPECT_TRUE(eventually([&] { return is(open); }, 20s)) << frame();
 }

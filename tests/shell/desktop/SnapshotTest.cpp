@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace testing_support;
 
@@ -242,4 +243,30 @@ TEST_F(SnapshotRun, ReplacesAnEarlierPictureAndIgnoresAFailedWrite) {
     r = snapshot({nowhere.string(), "more"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(fs::exists(nowhere.parent_path()));
+}
+
+TEST_F(SnapshotRun, TheSettingsArrangeAndMoreStatesDrawTheirPages) {
+    // The page area of the open notch over the 185 × 32 notch: 508 × 190 points from (56, 34).
+    const QRect page(56 * 2, 34 * 2, 508 * 2, 190 * 2);
+    std::map<std::string, QImage> pages;
+    for (const char* state : {"home", "settings", "arrange", "more"}) {
+        SCOPED_TRACE(state);
+        fs::remove(out);
+        auto r = snapshot({out.string(), state});
+        ASSERT_EQ(r.status, 0) << r.err;
+        QImage image = picture(out);
+        ASSERT_EQ(image.size(), QSize(1240, 540));
+        pages[state] = image.copy(page);
+        // Texts and the selected segments are drawn in white on the black body.
+        int bright = 0;
+        for (int y = 0; y < pages[state].height(); ++y)
+            for (int x = 0; x < pages[state].width(); ++x)
+                bright += qGray(pages[state].pixel(x, y)) > 230;
+        EXPECT_GT(bright, 500);
+    }
+    for (const char* a : {"home", "settings", "arrange", "more"})
+        for (const char* b : {"home", "settings", "arrange", "more"})
+            if (std::string(a) < b) {
+                EXPECT_NE(pages[a], pages[b]) << a << " and " << b;
+            }
 }
