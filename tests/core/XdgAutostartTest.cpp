@@ -5,7 +5,6 @@
 #include <gio/gdesktopappinfo.h>
 #include <gtest/gtest.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace testing_support;
 
@@ -119,12 +118,12 @@ TEST_F(XdgAutostartTest, AFolderThatCannotHoldTheEntryFailsAndStaysOff) {
 }
 
 TEST_F(XdgAutostartTest, AFolderWithoutWriteAccessFailsAndStaysOff) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
     fs::create_directories(entry.parent_path());
-    fs::permissions(entry.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    LockedFolder locked(entry.parent_path());
+    if (!locked.locked()) GTEST_SKIP() << "folders cannot be locked here";
     EXPECT_FALSE(item.enable());
     EXPECT_FALSE(item.enabled());
-    fs::permissions(entry.parent_path(), fs::perms::owner_all);
+    EXPECT_TRUE(fs::is_empty(entry.parent_path())) << "no temporary file is left";
 }
 
 TEST_F(XdgAutostartTest, ARelativeOrUnknownProgramIsNotRegistered) {
