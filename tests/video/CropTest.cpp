@@ -4,6 +4,7 @@
 #include "actions/video/CropVideo.h"
 #include "actions/video/Subject.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
@@ -177,5 +178,42 @@ TEST(CropVideo, ASidewaysClipIsCroppedInItsUprightPicture) {
         auto e = upright.mean(4, yUpright, 24, 6), g = cropped.mean(4, y, 24, 6);
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(g[c], e[c], 25) << "row " << y;
+    }
+}
+
+// Files whose header states a length their frames never reach: a WebM cut in half (8 s stated,
+// about 4 s left) and a Matroska file of 1.7 s whose header says 18:52. The crop ends with the last
+// frame instead of holding it to the stated length.
+TEST(CropVideo, AFileShorterThanItsHeaderSaysEndsWithItsLastFrame) {
+    TempDir dir;
+    ffmpeg("-f lavfi -i testsrc2=s=160x90:r=10:d=8 -c:v libvpx -b:v 200k " +
+           quote((dir / "Whole.webm").string()));
+    const std::string whole = testing_support::readText(dir / "Whole.webm");
+    testing_support::writeText(dir / "Cut.webm", whole.substr(0, whole.size() / 2));
+
+    ffmpeg("-f lavfi -i testsrc2=s=160x90:r=10:d=1.7 -c:v libx264 -preset ultrafast " +
+           quote((dir / "Short.mkv").string()));
+    std::string mkv = testing_support::readText(dir / "Short.mkv");
+    // The segment's Duration element (ID 44 89, an 8-byte float of milliseconds) made 1,132,000.
+    const auto at = mkv.find("\x44\x89\x88");
+    ASSERT_NE(at, std::string::npos);
+    const double stated = 1132000;
+    uint64_t bits;
+    std::memcpy(&bits, &stated, 8);
+    for (int i = 0; i < 8; ++i)
+        mkv[at + 3 + i] = char(bits >> (56 - 8 * i));
+    testing_support::writeText(dir / "Long.mkv", mkv);
+    ASSERT_NEAR(std::stod(probe(dir / "Long.mkv")["format"].value("duration", "0")), 1132, 1);
+
+    struct Case {
+        std::string name;
+        double shortest, longest;
+    } cases[] = {{"Cut.webm", 1.0, 6.0}, {"Long.mkv", 1.5, 2.0}};
+    for (auto& c : cases) {
+        auto result = cropVideo(dir / c.name, 1, 1, {});
+        ASSERT_EQ(result.size(), 1u) << c.name;
+        const double length = std::stod(probe(result[0])["format"].value("duration", "0"));
+        EXPECT_GT(length, c.shortest) << c.name;
+        EXPECT_LT(length, c.longest) << c.name << ": the last frame was held to the stated length";
     }
 }

@@ -9,6 +9,8 @@ extern "C" {
 
 namespace {
 constexpr double kSlack = 1e-6;
+// The longest a last frame is held to reach the stated length, in seconds.
+constexpr double kLongestHold = 2;
 
 // Frames an encoder takes as they are: 8-bit 4:2:0 in the limited range.
 bool encodable(const AVFrame* f) {
@@ -122,7 +124,10 @@ void VideoLane::composed(AVFrame* f) {
 void VideoLane::flushFrames() {
     if (!composition_ || !shown_) return;
     const double step = 1.0 / composition_->frameTimescale();
-    const double end = std::isfinite(duration_) ? duration_ : lastTime_ + step;
+    // The last frame holds until the stated length, unless that lies far beyond it: a cut-off or
+    // damaged file states a length its frames never reach, and the result follows the frames.
+    const bool reached = std::isfinite(duration_) && duration_ <= lastTime_ + kLongestHold;
+    const double end = reached ? duration_ : lastTime_ + step;
     while (double(nextIndex_) * step < end - kSlack)
         draw(shown_.get(), nextIndex_++);
     shown_.reset();
