@@ -110,24 +110,30 @@ TEST(VideoInputs, BadFilesGiveAMessageAndLeaveNothing) {
     const auto whole = testing_support::readText(dir / "whole.mp4");
     testing_support::writeText(dir / "cut.mp4", whole.substr(0, whole.size() / 2));
     fs::remove(dir / "whole.mp4");
+    // A WebM cut off at the start of its first cluster of frames: its header opens, no frame decodes.
+    ffmpeg("-f lavfi -i testsrc2=size=64x48:duration=0.5 -c:v libvpx " +
+           quote((dir / "whole.webm").string()));
+    const auto webm = testing_support::readText(dir / "whole.webm");
+    const auto cluster = webm.find("\x1F\x43\xB6\x75");
+    ASSERT_NE(cluster, std::string::npos);
+    testing_support::writeText(dir / "header.webm", webm.substr(0, cluster + 8));
+    fs::remove(dir / "whole.webm");
     const auto before = dir.list();
 
     struct Case {
-        std::string file, message; // an empty message: the media library's own description
+        std::string file, shrink, gif;
     } cases[] = {
-        {"sound.mp4", "No video found in this file"},
-        {"photo.mov", "No video found in this file"},
-        {"empty.mp4", ""},
-        {"cut.mp4", ""},
+        {"sound.mp4", "No video found in this file", "No video found in this file"},
+        {"photo.mov", "No video found in this file", "No video found in this file"},
+        {"empty.mp4", "Couldn't open empty.mp4", "Couldn't open empty.mp4"},
+        {"cut.mp4", "Couldn't open cut.mp4", "Couldn't open cut.mp4"},
+        {"header.webm", "Couldn't read header.webm", "Couldn't save the GIF"},
     };
     for (auto& c : cases)
-        for (std::string id : {"shrink", "gif"}) {
+        for (auto [id, message] : {std::pair{"shrink", c.shrink}, std::pair{"gif", c.gif}}) {
             std::string error;
             EXPECT_TRUE(run(id, {dir / c.file}, &error).empty()) << id << " " << c.file;
-            if (c.message.empty())
-                EXPECT_FALSE(error.empty()) << id << " " << c.file;
-            else
-                EXPECT_EQ(error, c.message) << id << " " << c.file;
+            EXPECT_EQ(error, message) << id << " " << c.file;
         }
     EXPECT_EQ(dir.list(), before);
 }

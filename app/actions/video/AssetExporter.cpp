@@ -3,6 +3,7 @@
 #include "AudioLane.h"
 #include "LibAv.h"
 #include "VideoLane.h"
+#include "core/Files.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -41,10 +42,22 @@ void AssetExporter::setOutput(const fs::path& url, ExportFileType type) {
     type_ = type;
 }
 
+void AssetExporter::fail(const std::string& reason) {
+    {
+        std::lock_guard lock(errorMutex_);
+        error_ = reason;
+    }
+    status_.store(ExportStatus::failed);
+}
+
 std::string AssetExporter::error() const {
     std::lock_guard lock(errorMutex_);
     return error_;
 }
+
+namespace {
+struct NothingDecoded {};
+} // namespace
 
 // One run of an export: the demuxer, the muxer and a lane per stream written.
 class ExportPipeline {
@@ -101,6 +114,9 @@ public:
         }
         if (video_) video_->finish();
         if (audio_) audio_->finish();
+        // A file cut off after its header, or damaged throughout, gives no frame at all: an empty
+        // movie is no result.
+        if (!(video_ && video_->wroteAny()) && !(audio_ && audio_->wroteAny())) throw NothingDecoded();
         libav::check(av_write_trailer(output_));
         libav::check(avio_closep(&output_->pb));
     }
@@ -132,11 +148,9 @@ void AssetExporter::run() {
         ExportPipeline(*this).run();
         progress_.store(1);
         status_.store(ExportStatus::completed);
+    } catch (const NothingDecoded&) {
+        fail("Couldn't read " + files::name(asset_.url()));
     } catch (const std::exception& failure) {
-        {
-            std::lock_guard lock(errorMutex_);
-            error_ = failure.what();
-        }
-        status_.store(ExportStatus::failed);
+        fail("The export of " + files::name(asset_.url()) + " failed: " + failure.what());
     }
 }

@@ -53,11 +53,13 @@ public:
 
     double progress() const { return progress_.load(); }
     ExportStatus status() const { return status_.load(); }
-    // The reason of a failed export in the media libraries' words; empty when they gave none.
+    // The reason of a failed export, naming the input: "Couldn't read NAME" when no frame or sound
+    // could be decoded, else "The export of NAME failed: " and the media libraries' own words.
     std::string error() const;
 
 private:
     AssetExporter(const MediaAsset& asset, ExportPreset preset) : asset_(asset), preset_(preset) {}
+    void fail(const std::string& reason);
     friend class ExportPipeline;
 
     MediaAsset asset_;

@@ -40,5 +40,6 @@ void EncodeLane::encode(const AVFrame* frame) {
         const double end = libav::seconds(packet_->pts + packet_->duration, stream_->time_base);
         if (end > written_) written_ = end;
         libav::check(av_interleaved_write_frame(output_, packet_.get()));
+        ++packets_;
     }
 }

@@ -17,6 +17,8 @@ public:
     void finish();
     // Seconds of output written so far.
     double written() const { return written_; }
+    // Whether any encoded packet reached the output.
+    bool wroteAny() const { return packets_ > 0; }
 
 protected:
     EncodeLane(AVFormatContext* output, AVStream* input);
@@ -35,6 +37,7 @@ protected:
     libav::CodecContext decoder_;
     libav::CodecContext encoder_;
     double written_ = 0;
+    long packets_ = 0;
 
 private:
     void receiveFrames();

@@ -1,6 +1,8 @@
 #include "MediaAsset.h"
 
 #include "LibAv.h"
+#include "actions/ActionError.h"
+#include "core/Files.h"
 
 extern "C" {
 #include <libavutil/display.h>
@@ -50,7 +52,14 @@ double nominalFrameRate(const AVStream* stream) {
 } // namespace
 
 MediaAsset MediaAsset::open(const fs::path& url) {
-    auto input = libav::openInput(url);
+    libav::FormatInput input;
+    try {
+        input = libav::openInput(url);
+    } catch (const libav::Error&) {
+        // The library's words ("Invalid data found when processing input") name neither the file
+        // nor what the user can do with it.
+        throw ActionError("Couldn't open " + files::name(url));
+    }
     MediaAsset asset;
     asset.url_ = url;
     const bool stills = readsStillImages(input->iformat);

@@ -19,8 +19,8 @@ struct MediaTrack {
 // the file again for themselves, so one asset can serve several of them, on any thread.
 class MediaAsset {
 public:
-    // Reads the file's header and stream facts. Throws libav::Error with the library's own
-    // description when the file cannot be read as media.
+    // Reads the file's header and stream facts. Throws ActionError "Couldn't open NAME" when the
+    // file cannot be read as media.
     static MediaAsset open(const std::filesystem::path& url);
 
     const std::filesystem::path& url() const { return url_; }
