@@ -2,6 +2,7 @@
 #include "RichTextQueries.h"
 #include "actions/Catalogue.h"
 #include "actions/documents/DocxReader.h"
+#include "support/Fixtures.h"
 #include "support/OfferIds.h"
 #include "support/TestSupport.h"
 
@@ -138,6 +139,33 @@ TEST_F(DocumentRun, BadInputFailsClearlyAndWritesNothing) {
     auto missing = quillaby({"--run", "text", path("missing.rtf")});
     EXPECT_EQ(missing.out,
               "FAILED: The file “missing.rtf” couldn’t be opened because there is no such file\n");
+}
+
+// Encrypted Word 97–2003, Office Open XML and OpenDocument files: every action says the file is
+// password-protected and writes nothing.
+TEST_F(DocumentRun, PasswordProtectedDocumentsSaySo) {
+    fs::copy_file(fixture("password-protected.doc"), dir / "Secret.doc");
+    fs::copy_file(fixture("password-protected.docx"), dir / "Secret.docx");
+    writeOdt(dir / "Secret.odt", "<text:p>not really readable</text:p>", "", "",
+             {{"META-INF/manifest.xml",
+               "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
+               "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\">"
+               "<manifest:encryption-data manifest:checksum-type=\"SHA1/1K\" manifest:checksum=\"AA==\"/>"
+               "</manifest:file-entry></manifest:manifest>"}});
+    const auto inputs = dir.list();
+    for (std::string name : {"Secret.doc", "Secret.docx", "Secret.odt"})
+        for (std::string action : {"pdf", "text", "word"}) {
+            if (action == "word" && name.ends_with(".docx")) continue; // not offered for Word files
+            auto r = quillaby({"--run", action, path(name)});
+            EXPECT_EQ(r.status, 1) << name << " " << action;
+            EXPECT_EQ(r.out, "FAILED: " + name + " is password-protected\n") << action;
+        }
+    EXPECT_EQ(dir.list(), inputs);
+    // Cut in half, its tables point past the end: read as far as they go, never past.
+    writeText(dir / "Half.doc", bytesOf(dir / "Secret.doc").substr(0, 9000));
+    auto half = quillaby({"--run", "text", path("Half.doc")});
+    EXPECT_EQ(half.status, 1);
+    EXPECT_EQ(half.out.rfind("FAILED: ", 0), 0u) << half.out << half.err;
 }
 
 TEST_F(DocumentRun, TheFirstFailureEndsARunAndEarlierResultsStay) {

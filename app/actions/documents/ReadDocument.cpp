@@ -4,10 +4,12 @@
 #include "FormatError.h"
 #include "HtmlReader.h"
 #include "OdtReader.h"
+#include "PasswordProtection.h"
 #include "PlainTextReader.h"
 #include "RtfReader.h"
 #include "TextDocumentConversion.h"
 #include "WordBinaryReader.h"
+#include "actions/ActionError.h"
 #include "core/Files.h"
 
 #include <cerrno>
@@ -56,6 +58,8 @@ RichText richTextOf(const fs::path& file, const std::string& ext) {
     // file managers' "new document" makes) is an empty document.
     const std::string bytes = contents(file);
     if (bytes.empty()) return {};
+    if ((ext == "doc" || ext == "docx" || ext == "odt") && isPasswordProtected(bytes))
+        throw ActionError(files::name(file) + " is password-protected");
     if (ext == "doc") return readWordBinary(file);
     if (ext == "txt" || ext == "md") return readPlainText(bytes);
     if (ext == "docx") return readDocx(bytes);
