@@ -17,6 +17,10 @@ struct PasteboardPicture {
 // Picture data this large or larger is never read in full.
 inline constexpr std::size_t pasteboardPictureLimit = 12'000'000;
 
+// The marker types that say a content is concealed (a password), transient or made by a program, and
+// so must never be recorded.
+const std::set<std::string>& pasteboardSecretTypes();
+
 // The desktop's general pasteboard (clipboard). Main thread only. The reads describe the content as
 // of the last `changeCount()` call, so a caller that reads the count and then the content sees one
 // consistent copy even while new ones arrive.

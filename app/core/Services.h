@@ -2,8 +2,10 @@
 #include "AppLauncher.h"
 #include "AudioTap.h"
 #include "Calendars.h"
+#include "FrontApplication.h"
 #include "LoginItem.h"
 #include "OutputMute.h"
+#include "Pasteboard.h"
 #include "SoundPlayer.h"
 #include "SystemReadings.h"
 
@@ -22,6 +24,8 @@ struct Services {
     // The desktop's event sounds; used by the shell (the countdown's end), which takes it out of the
     // bundle before handing the rest to the hub.
     std::unique_ptr<SoundPlayer> soundPlayer;
-    std::shared_ptr<Calendars> calendars;           // the desktop's calendars, for the next meetings
-    std::unique_ptr<LoginItem> loginItem;           // starting at login, switched on the settings page
+    std::shared_ptr<Calendars> calendars;               // the desktop's calendars, for the next meetings
+    std::unique_ptr<LoginItem> loginItem;               // starting at login, switched on the settings page
+    std::unique_ptr<Pasteboard> pasteboard;             // the clipboard the history records and puts back
+    std::unique_ptr<FrontApplication> frontApplication; // who is in front when a copy is seen
 };

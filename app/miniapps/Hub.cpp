@@ -6,4 +6,6 @@ Hub::Hub(Services services, bool persist)
       timer(std::make_shared<TimerStore>()),
       calendar(std::make_shared<CalendarStore>(std::move(services.calendars))),
       system(std::make_shared<SystemStore>(std::move(services.systemReadings))),
+      clips(ClipboardStore::create(persist, std::move(services.pasteboard),
+                                   std::move(services.frontApplication))),
       apps(std::make_shared<AppsStore>(persist)), loginItem(std::move(services.loginItem)) {}

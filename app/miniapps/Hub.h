@@ -1,6 +1,7 @@
 #pragma once
 #include "AppsStore.h"
 #include "calendar/CalendarStore.h"
+#include "clipboard/ClipboardStore.h"
 #include "core/Services.h"
 #include "media/MusicWatcher.h"
 #include "media/SoundLevels.h"
@@ -37,6 +38,7 @@ public:
     const std::shared_ptr<TimerStore> timer;
     const std::shared_ptr<CalendarStore> calendar;
     const std::shared_ptr<SystemStore> system;
+    const std::shared_ptr<ClipboardStore> clips;
     const std::shared_ptr<AppsStore> apps;
 
     // Not a store: the login item the settings page switches.

@@ -6,6 +6,8 @@
 #include "LinuxSystemReadings.h"
 #include "PulseOutputMute.h"
 #include "PulseTap.h"
+#include "X11Clipboard.h"
+#include "X11FrontApplication.h"
 #include "XdgAutostart.h"
 
 Services desktopServices() {
@@ -17,5 +19,7 @@ Services desktopServices() {
         .soundPlayer = std::make_unique<CanberraSoundPlayer>(),
         .calendars = std::make_shared<EdsCalendars>(),
         .loginItem = std::make_unique<XdgAutostart>(XdgAutostart::forCurrentUser()),
+        .pasteboard = std::make_unique<X11Clipboard>(),
+        .frontApplication = std::make_unique<X11FrontApplication>(),
     };
 }

@@ -35,7 +35,8 @@ public:
     static constexpr const char* ownMarker = "application/x-quillaby-own-copy";
 
     // `display` is an X display name; empty means $DISPLAY.
-    explicit X11Clipboard(std::set<std::string> neverRead, const std::string& display = {});
+    explicit X11Clipboard(std::set<std::string> neverRead = pasteboardSecretTypes(),
+                          const std::string& display = {});
     ~X11Clipboard() override;
     X11Clipboard(const X11Clipboard&) = delete;
     X11Clipboard& operator=(const X11Clipboard&) = delete;

@@ -2,6 +2,8 @@
 #include "core/Services.h"
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,68 @@ public:
     }
 };
 
+// A pasteboard whose content the test sets, one copy at a time, and that notes what is written.
+class FakePasteboard : public Pasteboard {
+public:
+    struct Content {
+        std::set<std::string> types;
+        std::vector<std::string> paths;
+        std::optional<std::string> text;
+        std::optional<PasteboardPicture> picture;
+        bool operator==(const Content& o) const {
+            return types == o.types && paths == o.paths && text == o.text &&
+                   (picture
+                        ? o.picture && picture->bytes == o.picture->bytes && picture->png == o.picture->png
+                        : !o.picture);
+        }
+    };
+    // Another application copied `c`.
+    void copied(Content c) {
+        content = std::move(c);
+        ++count;
+    }
+
+    long changeCount() override {
+        ++countReads;
+        return count;
+    }
+    std::set<std::string> types() override {
+        ++contentReads;
+        return content.types;
+    }
+    std::vector<std::string> filePaths() override {
+        ++contentReads;
+        return content.paths;
+    }
+    std::optional<std::string> string() override {
+        ++contentReads;
+        return content.text;
+    }
+    std::optional<PasteboardPicture> picture() override {
+        ++contentReads;
+        return content.picture;
+    }
+    void clearContents() override { copied({}); }
+    void writeString(const std::string& text) override { copied({{"text/plain"}, {}, text, {}}); }
+    void writePicture(const std::string& png) override {
+        copied({{"image/png"}, {}, {}, PasteboardPicture{png.size(), png}});
+    }
+    void writeFiles(const std::vector<std::string>& paths) override {
+        copied({{"text/uri-list"}, paths, {}, {}});
+    }
+
+    Content content;
+    long count = 7;
+    int countReads = 0;
+    int contentReads = 0;
+};
+
+class FakeFrontApplication : public FrontApplication {
+public:
+    std::optional<RunningApplication> front() override { return app; }
+    std::optional<RunningApplication> app = RunningApplication{"org.gnome.TextEditor", "Text Editor"};
+};
+
 // A bundle for a hub in tests: every service a fake that does nothing visible. A test that needs to
 // see a service at work replaces that member with a fake of its own before handing the bundle over.
 inline Services fakeServices() {
@@ -111,5 +175,7 @@ inline Services fakeServices() {
         .soundPlayer = std::make_unique<NotedSounds>(std::make_shared<std::vector<std::string>>()),
         .calendars = std::make_shared<EmptyCalendars>(),
         .loginItem = std::make_unique<FakeLoginItem>(),
+        .pasteboard = std::make_unique<FakePasteboard>(),
+        .frontApplication = std::make_unique<FakeFrontApplication>(),
     };
 }

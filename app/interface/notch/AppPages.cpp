@@ -1,7 +1,9 @@
 #include "AppPages.h"
 
 #include "NotchPages.h"
+#include "RootView.h"
 #include "interface/apps/calendar/CalendarPanel.h"
+#include "interface/apps/clipboard/ClipboardPanel.h"
 #include "interface/apps/recents/RecentsPanel.h"
 #include "interface/apps/system/SystemPanel.h"
 #include "interface/apps/timer/TimerPanel.h"
@@ -14,6 +16,11 @@ const std::map<AppID, AppPage>& table() {
     static const std::map<AppID, AppPage> pages{
         {AppID::home, {.page = [](const PageContext& c) { return HomePage(c.hub.music, c.hub.sound); }}},
         {AppID::calendar, {.page = [](const PageContext& c) { return CalendarPanel(c.hub.calendar); }}},
+        {AppID::clipboard,
+         {.page =
+              [](const PageContext& c) {
+                  return ClipboardPanel(c.hub.clips, c.handoffs.canPaste(), c.handoffs.paste);
+              }}},
         {AppID::recents, {.page = [](const PageContext& c) { return RecentsPanel(c.model); }}},
         {AppID::timer,
          {.page = [](const PageContext& c) { return TimerPanel(c.hub.timer); },

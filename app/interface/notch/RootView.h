@@ -13,6 +13,8 @@ struct Clip;
 // and tests leave them).
 struct Handoffs {
     std::function<void(const Clip&)> paste = [](const Clip&) {};
+    // Whether `paste` reaches the front application, or only puts the clip back on the clipboard.
+    std::function<bool()> canPaste = [] { return false; };
     std::function<void()> pickColor = [] {};
     std::function<void()> capture = [] {};
 };

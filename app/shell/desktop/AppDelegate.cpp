@@ -12,6 +12,7 @@
 #include "core/Defaults.h"
 #include "core/NotificationCenter.h"
 #include "core/Settings.h"
+#include "core/Weakly.h"
 #include "interface/notch/RootView.h"
 #include "media/PlayingFlag.h"
 #include "media/WebPlayerSkip.h"
@@ -36,7 +37,8 @@ std::shared_ptr<AppDelegate> AppDelegate::create(std::vector<std::string> args, 
 
 AppDelegate::AppDelegate(std::vector<std::string> args, Services services)
     : args_(std::move(args)), sounds_(std::move(services.soundPlayer)), model_(NotchModel::create()),
-      hub_(std::make_shared<Hub>(std::move(services), /*persist*/ true)) {}
+      hub_(std::make_shared<Hub>(std::move(services), /*persist*/ true)),
+      keyboard_(std::make_shared<XTestKeyboard>()) {}
 
 AppDelegate::~AppDelegate() {
     timer_.cancel();
@@ -139,7 +141,7 @@ void AppDelegate::launch() {
     pointer_ = std::make_unique<X11Pointer>();
     drags_ = std::make_unique<X11DragWatcher>();
     tick_ = PointerTick::create(model_, placement_, *pointer_, *drags_, *panel_);
-    // The clipboard history's poll joins tick_->pollClipboard with the clipboard store.
+    tick_->pollClipboard = weakly(hub_->clips, [](ClipboardStore& clips) { clips.poll(); });
     if (applyShowArgument(args_, *model_)) {
         tick_->pinOpen();
         placement_->layout();
@@ -160,13 +162,23 @@ void AppDelegate::launch() {
 
 QWidget* AppDelegate::makeRootView() {
     auto* view = new qui::ViewHost;
-    // The paste, colour-pick and text-capture hand-offs join here as the delegate gains them.
+    // The colour-pick and text-capture hand-offs join here as the delegate gains them.
+    paste_ = std::make_unique<PasteHandOff>(model_, hub_->clips, keyboard_);
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    Handoffs handoffs;
+    handoffs.paste = [weak](const Clip& clip) {
+        if (auto self = weak.lock()) self->paste_->paste(clip);
+    };
+    handoffs.canPaste = [weak] {
+        auto self = weak.lock();
+        return self && self->paste_->canPaste();
+    };
     std::weak_ptr<Hub> hub = hub_;
     std::weak_ptr<NotchModel> model = model_;
-    view->setRoot([hub, model] {
+    view->setRoot([hub, model, handoffs] {
         auto h = hub.lock();
         auto m = model.lock();
-        return h && m ? rootView(m, *h) : qui::EmptyView();
+        return h && m ? rootView(m, *h, handoffs) : qui::EmptyView();
     });
     // Settings live in the user defaults, not in published values: a change of any of them, from the
     // settings page or an edit of the file, rebuilds the view so that the page shows it and the next

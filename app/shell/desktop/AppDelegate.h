@@ -1,10 +1,12 @@
 #pragma once
+#include "core/Keyboard.h"
 #include "core/MainQueue.h"
 #include "core/Subscription.h"
 #include "miniapps/Hub.h"
 #include "shell/DropRouting.h"
 #include "shell/NotchModel.h"
 #include "shell/NotchPlacement.h"
+#include "shell/PasteHandOff.h"
 #include "shell/PointerTick.h"
 
 #include <memory>
@@ -65,6 +67,9 @@ private:
     std::shared_ptr<NotchModel> model_;
     std::shared_ptr<Hub> hub_;
 
+    // Typing into other applications: the paste hand-off's shortcut.
+    std::shared_ptr<Keyboard> keyboard_;
+    std::unique_ptr<PasteHandOff> paste_;
     std::unique_ptr<QtScreens> screens_;
     std::unique_ptr<X11Pointer> pointer_;
     std::unique_ptr<X11DragWatcher> drags_;
