@@ -3,6 +3,7 @@
 #include "core/Defaults.h"
 #include "core/Files.h"
 #include "core/MainQueue.h"
+#include "core/Settings.h"
 #include "core/UnicodeText.h"
 #include "miniapps/NotchFolder.h"
 
@@ -29,7 +30,9 @@ const std::set<std::string> ClipboardStore::passwordApps = {
 };
 
 bool ClipboardStore::enabled() {
-    const auto value = Defaults::standard().object("clipboardHistory");
+    // Only a stored false turns recording off: any other value, even one that reads as false
+    // elsewhere, leaves it on.
+    const auto value = Defaults::standard().object(settings::clipboardHistory.name);
     return !(value && value->is<bool>() && !*value->as<bool>());
 }
 
