@@ -119,8 +119,7 @@ void AppDelegate::launch() {
 
     // 15: the now-playing adapter starts; a web player in a browser that ignores "next" is skipped
     // with its own shortcut.
-    WebPlayerSkip::install(hub_->music,
-                           std::make_shared<X11BrowserWindows>(std::make_shared<XTestKeyboard>()));
+    WebPlayerSkip::install(hub_->music, std::make_shared<X11BrowserWindows>(keyboard_));
     hub_->music->start();
 
     // 16: while a track plays, the level bars sample and the collapsed strip is wider. The current
