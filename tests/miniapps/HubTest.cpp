@@ -3,14 +3,12 @@
 #include "core/NotificationCenter.h"
 #include "miniapps/NotchFolder.h"
 #include "miniapps/Notifications.h"
-#include "support/DataHome.h"
 #include "support/FakeServices.h"
 #include "support/TestSupport.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-using testing_support::DataHome;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
 
@@ -48,7 +46,7 @@ TEST(Hub, HoldsTheMediaStoresIdleUntilLaunch) {
 
 TEST(NotchFolder, CreatedOnEveryCallAndReturnedEvenWhenItCannotBe) {
     TempDir dir;
-    DataHome home(dir / "data");
+    testing_support::ScopedVariable home("XDG_DATA_HOME", (dir / "data").string());
     const fs::path expected = dir / "data" / "Quillaby";
 
     EXPECT_EQ(notchFolder(), expected);

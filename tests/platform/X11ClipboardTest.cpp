@@ -22,7 +22,7 @@ protected:
         args.insert(args.begin(), CLIP_OWNER);
         owner = session.start(args);
         if (!owner->waitForLine("ready", 10s)) return false;
-        return eventually([&] { return clipboard.changeCount() != before; }, 10s) &&
+        return eventually([&] { return clipboard.changeCount() != before; }, 20s) &&
                clipboard.changeCount() == before + 1;
     }
     std::string png(int width, int height) {

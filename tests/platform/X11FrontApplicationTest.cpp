@@ -1,6 +1,7 @@
 #include "platform/X11FrontApplication.h"
 #include "shell/desktop/DesktopSession.h"
-#include "support/DataHome.h"
+
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,7 +20,6 @@ protected:
         ASSERT_TRUE(session.ok());
         display = XOpenDisplay(session.display().c_str());
         ASSERT_TRUE(display);
-        ::setenv("XDG_DATA_DIRS", (dir.path() / "system").c_str(), 1);
         for (auto [id, name] : {std::pair{"org.gnome.TextEditor", "Text Editor"},
                                 {"firefox-esr", "Firefox ESR"},
                                 {"platform_tests", "Test Program"},
@@ -57,7 +57,8 @@ protected:
 
     DesktopSession session;
     testing_support::TempDir dir;
-    testing_support::DataHome home{dir / "data"};
+    testing_support::ScopedVariable home{"XDG_DATA_HOME", (dir / "data").string()};
+    testing_support::ScopedVariable system{"XDG_DATA_DIRS", (dir / "system").string()};
     Display* display = nullptr;
 };
 } // namespace

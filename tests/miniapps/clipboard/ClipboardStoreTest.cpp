@@ -2,12 +2,10 @@
 #include "ClipboardFakes.h"
 #include "core/Defaults.h"
 #include "core/ManualQueue.h"
-#include "support/DataHome.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-using testing_support::DataHome;
 using testing_support::readText;
 using testing_support::TempDir;
 using testing_support::writeText;
@@ -46,7 +44,7 @@ protected:
     fs::path file(const std::string& name) const { return dir.path() / "Quillaby" / name; }
 
     TempDir dir;
-    DataHome home{dir.path()};
+    testing_support::ScopedVariable home{"XDG_DATA_HOME", dir.path().string()};
     std::shared_ptr<MemoryDefaults> defaults = std::make_shared<MemoryDefaults>();
     std::shared_ptr<ManualQueue> queue = std::make_shared<ManualQueue>();
     std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();

@@ -1,7 +1,6 @@
 #include "interface/apps/clipboard/ClipboardPanel.h"
 #include "interface/RelativeDate.h"
 #include "miniapps/clipboard/ClipboardFakes.h"
-#include "support/DataHome.h"
 #include "support/TestSupport.h"
 #include "support/widgets/PageFixture.h"
 
@@ -37,7 +36,7 @@ protected:
     }
 
     testing_support::TempDir data;
-    testing_support::DataHome home{data.path()};
+    testing_support::ScopedVariable home{"XDG_DATA_HOME", data.path().string()};
     std::shared_ptr<ClipboardStore> clips = ClipboardStore::create(false, std::make_shared<FakePasteboard>(),
                                                                    std::make_shared<FakeFrontApplication>());
     std::vector<Clip> chosen;
