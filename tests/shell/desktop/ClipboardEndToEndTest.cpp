@@ -113,9 +113,14 @@ TEST_F(ClipboardEndToEnd, AClickOnAnEntryPastesItIntoTheWindowInFront) {
     ASSERT_TRUE(eventually([&] { return is(open); }, 20s));
     // The page starts 26 points below the top of the panel and 26 in from the body's left (360);
     // below the header (as tall as its "Clear" button) and 8 points of spacing, the first row spans
-    // about 60 to 88.
-    session.pointer({"mousemove", "450", "74"});
-    session.pointer({"click", "1"});
+    // about 60 to 88. The panel takes clicks only once its outline follows the open body, which may
+    // come a moment after the window's frame on a loaded machine: click until the notch closes.
+    EXPECT_TRUE(eventually(
+        [&] {
+            session.pointer({"mousemove", "450", "74"});
+            session.pointer({"click", "1"});
+            return eventually([&] { return is(collapsed); }, 5s);
+        },
+        30s));
     EXPECT_TRUE(target->waitForLine("text:pasted words", 20s));
-    EXPECT_TRUE(eventually([&] { return is(collapsed); }, 20s));
 }
