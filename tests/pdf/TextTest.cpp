@@ -24,6 +24,26 @@ TEST(PdfText, ReadsColumnsInReadingOrder) {
     EXPECT_LT(text.find("Left column line 5"), text.find("Right column line 0")) << text;
 }
 
+// A page whose crop box shows one word (as a paper cropped to a detail does) still gives all its
+// words, as pdftotext reads them, whether the page is upright or turned.
+TEST(PdfText, ReadsTheWholePageWhereTheCropBoxShowsAPart) {
+    TempDir dir;
+    const std::string content = "BT /F1 14 Tf 72 700 Td (Heading) Tj 0 -400 Td (Body far below) Tj ET";
+    for (std::string turn : {"", " /Rotate 90"}) {
+        handWrittenPdf(
+            dir / "Cropped.pdf",
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /CropBox [70 695 140 716]" + turn +
+                 " /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+             "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+        const std::string text = pdfText(dir / "Cropped.pdf");
+        EXPECT_NE(text.find("Heading"), std::string::npos) << turn << text;
+        EXPECT_NE(text.find("Body far below"), std::string::npos) << turn << text;
+        fs::remove(dir / "Cropped.pdf");
+    }
+}
+
 TEST(PdfText, OneFormFeedBetweenPagesOnceThereIsText) {
     TempDir dir;
     // Blank pages before the first text add nothing; a blank page after it still adds its form feed.

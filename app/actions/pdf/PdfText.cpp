@@ -34,7 +34,18 @@ bool isBlank(const std::string& utf8) {
 }
 
 std::string pageText(const poppler::page& page) {
-    auto bytes = page.text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
+    // The whole page is read, as pdftotext reads it, also where the crop box shows only a part of
+    // it: a paper cropped to one word still gives all its words. An empty area means the crop box;
+    // an area three times the media box's larger side around the crop box covers the media box
+    // however the page is turned.
+    poppler::rectf area;
+    const poppler::rectf media = page.page_rect(poppler::media_box);
+    const poppler::rectf crop = page.page_rect(poppler::crop_box);
+    if (crop.width() < media.width() || crop.height() < media.height()) {
+        const double side = std::max(media.width(), media.height());
+        area = poppler::rectf(-side, -side, 3 * side, 3 * side);
+    }
+    auto bytes = page.text(area, poppler::page::non_raw_non_physical_layout).to_utf8();
     std::string text(bytes.begin(), bytes.end());
     if (!text.empty() && text.back() == '\f') text.pop_back();
     return text;
