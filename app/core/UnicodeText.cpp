@@ -74,6 +74,17 @@ bool canonicallyEqual(std::string_view a, std::string_view b) {
     return U_SUCCESS(status) && left == right;
 }
 
+bool isValidUtf8(std::string_view bytes) {
+    const int32_t length = int32_t(bytes.size());
+    if (std::size_t(length) != bytes.size()) return false; // beyond what ICU walks; never a note
+    for (int32_t i = 0; i < length;) {
+        UChar32 c;
+        U8_NEXT(bytes.data(), i, length, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
 std::string validUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());

@@ -12,6 +12,9 @@ std::string_view trimmed(std::string_view text);
 // Whether two texts are the same once normalised (canonical equivalence: "é" precomposed or as "e"
 // with a combining accent).
 bool canonicallyEqual(std::string_view a, std::string_view b);
+// Whether `bytes` are well-formed UTF-8 (no stray or missing continuation bytes, overlong forms,
+// surrogates or code points above U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
 // `bytes` as valid UTF-8: every malformed sequence becomes U+FFFD.
 std::string validUtf8(std::string_view bytes);
 } // namespace unicode

@@ -11,16 +11,10 @@ namespace fs = std::filesystem;
 
 JsonFileDefaults::JsonFileDefaults(fs::path file) : file_(std::move(file)) {
     values_ = load();
-    writer_ = std::thread([this] { writerLoop(); });
 }
 
 JsonFileDefaults::~JsonFileDefaults() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    writer_.join();
+    writer_.flush();
 }
 
 fs::path JsonFileDefaults::defaultFile() {
@@ -49,9 +43,8 @@ void JsonFileDefaults::set(const std::string& key, Value value) {
     {
         std::lock_guard lock(mutex_);
         values_.insert_or_assign(key, std::move(value));
-        dirty_ = true;
     }
-    wake_.notify_all();
+    scheduleWrite();
     changed(key);
 }
 
@@ -59,39 +52,32 @@ void JsonFileDefaults::remove(const std::string& key) {
     {
         std::lock_guard lock(mutex_);
         if (!values_.erase(key)) return;
-        dirty_ = true;
     }
-    wake_.notify_all();
+    scheduleWrite();
     changed(key);
 }
 
 void JsonFileDefaults::flush() {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return !dirty_ && !writing_; });
+    writer_.flush();
 }
 
-void JsonFileDefaults::writerLoop() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [this] { return dirty_ || stopping_; });
-        if (dirty_) {
-            nlohmann::json json = nlohmann::json::object();
-            for (auto& [k, v] : values_)
-                json[k] = toJson(v);
-            dirty_ = false;
-            writing_ = true;
-            lock.unlock();
-            std::string text = json.dump(2) + "\n";
-            std::error_code ec;
-            fs::create_directories(file_.parent_path(), ec);
-            files::replaceAtomically(file_, text);
-            lock.lock();
-            lastWritten_ = text;
-            writing_ = false;
-        }
-        idle_.notify_all();
-        if (stopping_ && !dirty_) return;
+void JsonFileDefaults::scheduleWrite() {
+    writer_.write(file_, [this] { return serialize(); });
+}
+
+std::string JsonFileDefaults::serialize() {
+    std::string text;
+    {
+        std::lock_guard lock(mutex_);
+        nlohmann::json json = nlohmann::json::object();
+        for (auto& [k, v] : values_)
+            json[k] = toJson(v);
+        text = json.dump(2) + "\n";
+        lastWritten_ = text;
     }
+    std::error_code ec;
+    fs::create_directories(file_.parent_path(), ec);
+    return text;
 }
 
 void JsonFileDefaults::watch() {
@@ -112,7 +98,7 @@ void JsonFileDefaults::watch() {
 void JsonFileDefaults::reload() {
     {
         std::lock_guard lock(mutex_);
-        if (dirty_ || writing_) return; // our own write is on its way
+        if (!writer_.idle()) return; // our own write is on its way
         auto text = files::read(file_);
         if (!text || *text == lastWritten_) return;
     }

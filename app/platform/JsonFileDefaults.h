@@ -1,16 +1,16 @@
 #pragma once
 #include "core/Defaults.h"
+#include "core/FileWriter.h"
 
-#include <condition_variable>
 #include <filesystem>
 #include <memory>
-#include <thread>
+#include <mutex>
 
 class QFileSystemWatcher;
 
-// The user defaults as one JSON object in a file, rewritten atomically after every change by a
-// background writer (the main thread never waits on the disk). Edits made to the file from outside
-// are read back and reported to observers when a Qt event loop runs.
+// The user defaults as one JSON object in a file, rewritten atomically after every change by its own
+// file writer (the main thread never waits on the disk; a burst of changes is written once). Edits made to
+// the file from outside are read back and reported to observers when a Qt event loop runs.
 class JsonFileDefaults : public Defaults {
 public:
     explicit JsonFileDefaults(std::filesystem::path file);
@@ -31,17 +31,14 @@ private:
     std::map<std::string, Value> load() const;
     void reload();
     void scheduleWrite();
-    void writerLoop();
+    // The JSON text of every value, on the writer's thread.
+    std::string serialize();
 
     std::filesystem::path file_;
     mutable std::mutex mutex_;
     std::map<std::string, Value> values_;
     std::string lastWritten_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
-    bool dirty_ = false;
-    bool writing_ = false;
-    bool stopping_ = false;
-    std::thread writer_;
     std::unique_ptr<QFileSystemWatcher> watcher_;
+    // Last, so that it finishes its writes while the values are still there.
+    FileWriter writer_;
 };

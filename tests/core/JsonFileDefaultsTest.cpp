@@ -37,3 +37,16 @@ TEST(JsonFileDefaults, ACorruptFileReadsAsEmpty) {
     JsonFileDefaults d(dir / "defaults.json");
     EXPECT_FALSE(d.object("anything"));
 }
+
+TEST(JsonFileDefaults, ChangesMadeJustBeforeItGoesAreWritten) {
+    TempDir dir;
+    auto file = dir / "quillaby" / "defaults.json";
+    {
+        JsonFileDefaults d(file);
+        for (int i = 0; i <= 50; ++i)
+            d.set("count", i);
+        d.remove("missing");
+    }
+    EXPECT_EQ(nlohmann::json::parse(readText(file))["count"], 50);
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"quillaby"});
+}

@@ -42,3 +42,24 @@ TEST(UnicodeText, MalformedSequencesBecomeReplacementCharacters) {
     EXPECT_EQ(unicode::validUtf8("\xE2\x82"), "\xEF\xBF\xBD");
     EXPECT_EQ(unicode::validUtf8(std::string("\xC0\x80", 2)), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
+
+TEST(UnicodeText, WellFormedUtf8) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"ASCII, accents, an emoji", "note \xC3\xA9 \xF0\x9F\x98\x80", true},
+        {"a NUL byte", std::string("a\0b", 3), true},
+        {"the last code point", "\xF4\x8F\xBF\xBF", true},
+        {"Latin-1", "caf\xE9", false},
+        {"a lone continuation byte", "\x80", false},
+        {"a cut sequence at the end", "ok \xE2\x82", false},
+        {"an overlong slash", "\xC0\xAF", false},
+        {"an overlong three-byte form", "\xE0\x80\xAF", false},
+        {"a surrogate", "\xED\xA0\x80", false},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(unicode::isValidUtf8(c.bytes), c.valid) << c.what;
+}
