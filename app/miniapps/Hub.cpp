@@ -8,4 +8,6 @@ Hub::Hub(Services services, bool persist)
       system(std::make_shared<SystemStore>(std::move(services.systemReadings))),
       clips(ClipboardStore::create(persist, std::move(services.pasteboard),
                                    std::move(services.frontApplication))),
-      apps(std::make_shared<AppsStore>(persist)), loginItem(std::move(services.loginItem)) {}
+      todos(std::make_shared<TodoStore>(persist)), apps(std::make_shared<AppsStore>(persist)),
+      shelf(std::make_shared<ShelfStore>(persist)), note(std::make_shared<NoteStore>(persist)),
+      loginItem(std::move(services.loginItem)) {}

@@ -5,8 +5,11 @@
 #include "core/Services.h"
 #include "media/MusicWatcher.h"
 #include "media/SoundLevels.h"
+#include "note/NoteStore.h"
+#include "shelf/ShelfStore.h"
 #include "system/SystemStore.h"
 #include "timer/TimerStore.h"
+#include "todo/TodoStore.h"
 
 #include <memory>
 
@@ -39,7 +42,10 @@ public:
     const std::shared_ptr<CalendarStore> calendar;
     const std::shared_ptr<SystemStore> system;
     const std::shared_ptr<ClipboardStore> clips;
+    const std::shared_ptr<TodoStore> todos;
     const std::shared_ptr<AppsStore> apps;
+    const std::shared_ptr<ShelfStore> shelf;
+    const std::shared_ptr<NoteStore> note;
 
     // Not a store: the login item the settings page switches.
     const std::shared_ptr<LoginItem> loginItem;

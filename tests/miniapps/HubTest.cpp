@@ -6,7 +6,6 @@
 #include "support/FakeServices.h"
 #include "support/TestSupport.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 using testing_support::TempDir;
@@ -19,13 +18,24 @@ TEST(Hub, PersistDecidesWhetherStoresReadAndWriteTheDefaults) {
     defaults->set("appsOff", Array{"todo"});
     const int writes = defaults->writes();
 
+    TempDir dir;
+    testing_support::ScopedVariable home("XDG_DATA_HOME", (dir / "data").string());
     Hub memoryOnly(fakeServices(), false);
     EXPECT_EQ(memoryOnly.apps->order().front(), AppID::home);
     memoryOnly.apps->setOn(AppID::note, false);
     memoryOnly.apps->move(AppID::shelf, 1);
+    memoryOnly.todos->add("task");
+    memoryOnly.shelf->add({dir / "data"});
+    memoryOnly.note->setText("note");
+    memoryOnly.note->flush();
     EXPECT_EQ(defaults->writes(), writes) << "a memory-only hub leaves the defaults as they were";
+    EXPECT_FALSE(fs::exists(dir / "data" / "Quillaby")) << "and makes no data folder";
 
     Hub saving(fakeServices(), true);
+    EXPECT_TRUE(fs::is_directory(dir / "data" / "Quillaby")) << "made by the first store that saves there";
+    EXPECT_TRUE(saving.todos->items().empty());
+    EXPECT_TRUE(saving.shelf->items().empty());
+    EXPECT_EQ(saving.note->text(), "");
     EXPECT_TRUE(saving.apps->persist);
     EXPECT_EQ(saving.apps->order().front(), AppID::timer);
     EXPECT_FALSE(saving.apps->isOn(AppID::todo));

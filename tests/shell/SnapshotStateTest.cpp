@@ -153,3 +153,29 @@ TEST_F(SnapshotStateTest, TheNotchIsAFixedSizeOrTheIslandBand) {
         EXPECT_EQ(fresh->island(), c.island);
     }
 }
+
+TEST_F(SnapshotStateTest, MiniAppStatesFillTheWritingAppsWithTheirDemonstrationData) {
+    for (const char* word : {"todo", "note", "shelf", "home"}) {
+        SCOPED_TRACE(word);
+        reset();
+        apply({word});
+        const auto& todos = hub->todos->items();
+        ASSERT_EQ(todos.size(), 3u);
+        EXPECT_FALSE(todos[0].done);
+        EXPECT_FALSE(todos[1].done);
+        EXPECT_TRUE(todos[2].done);
+        EXPECT_NE(todos[0].id, todos[1].id);
+        EXPECT_EQ(hub->todos->remaining(), 2);
+        EXPECT_EQ(hub->note->text(), "Ideas for the launch video\n- open on the notch\n"
+                                     "- drop a video, crop to 9:16\n- timer beside the notch");
+        std::vector<std::string> kinds;
+        for (const auto& path : hub->shelf->items()) {
+            EXPECT_EQ(path.parent_path().filename(), "Desktop");
+            kinds.push_back(path.extension());
+        }
+        EXPECT_EQ(kinds, (std::vector<std::string>{".pdf", ".png", ".mp4", ".docx"}));
+    }
+    reset();
+    apply({"settings"});
+    EXPECT_TRUE(hub->todos->items().empty()) << "other states show no demonstration data";
+}
