@@ -269,3 +269,37 @@ TEST(DocxReader, KeepsNotesAndTextBoxes) {
     EXPECT_EQ(texts(doc), (std::vector<std::string>{"Main text", "Anchor", "Drawn box", "", "Chosen box", "",
                                                     "VML box", "After", "A footnote", "An endnote"}));
 }
+
+// Lists made from one definition count on together; a list that starts a level anew (or defines
+// it again) restarts there. Rows and cells wrapped in content controls are read, and a drop cap
+// is one word with the rest of its paragraph again.
+TEST(DocxReader, ListOverridesContentControlsAndDropCaps) {
+    TempDir dir;
+    const std::string numbering = R"x(
+      <w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="decimal"/><w:lvlText w:val="%1."/></w:lvl></w:abstractNum>
+      <w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>
+      <w:num w:numId="2"><w:abstractNumId w:val="0"/></w:num>
+      <w:num w:numId="3"><w:abstractNumId w:val="0"/><w:lvlOverride w:ilvl="0"><w:startOverride w:val="1"/></w:lvlOverride></w:num>
+      <w:num w:numId="4"><w:abstractNumId w:val="0"/><w:lvlOverride w:ilvl="0"><w:startOverride w:val="7"/>
+        <w:lvl w:ilvl="0"><w:numFmt w:val="upperRoman"/><w:lvlText w:val="%1)"/></w:lvl></w:lvlOverride></w:num>)x";
+    auto item = [](int num, const char* text) {
+        return std::string(R"(<w:p><w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val=")") +
+               std::to_string(num) + R"("/></w:numPr></w:pPr><w:r><w:t>)" + text + "</w:t></w:r></w:p>";
+    };
+    auto cell = [](const char* text) {
+        return std::string("<w:tc><w:p><w:r><w:t>") + text + "</w:t></w:r></w:p></w:tc>";
+    };
+    const std::string body =
+        item(1, "one") + item(1, "two") + item(2, "three") + item(3, "anew") + item(3, "again") +
+        item(4, "seventh") + item(4, "eighth") + "<w:tbl><w:sdt><w:sdtContent><w:tr>" + cell("a") +
+        "<w:sdt><w:sdtContent>" + cell("b") +
+        "</w:sdtContent></w:sdt></w:tr></w:sdtContent></w:sdt></w:tbl>" +
+        R"(<w:p><w:pPr><w:framePr w:dropCap="drop" w:lines="3"/></w:pPr><w:r><w:t>O</w:t></w:r></w:p>)"
+        R"(<w:p><w:r><w:t xml:space="preserve">nce upon a time</w:t></w:r></w:p>)"
+        R"(<w:p><w:pPr><w:framePr w:dropCap="none"/></w:pPr><w:r><w:t>Framed</w:t></w:r></w:p>)";
+    writeDocx(dir / "lists.docx", body, "", numbering);
+    const RichText doc = readDocx(bytesOf(dir / "lists.docx"));
+    EXPECT_EQ(texts(doc),
+              (std::vector<std::string>{"1. one", "2. two", "3. three", "1. anew", "2. again", "VII) seventh",
+                                        "VIII) eighth", "a\tb", "Once upon a time", "Framed"}));
+}

@@ -42,9 +42,10 @@ TEST(OdtReader, ReadsStylesWhiteSpaceListsTablesAndPictures) {
       <text:section><text:p>in section<draw:frame svg:width="2in" svg:height="1in"><draw:image xlink:href="Pictures/p.png"/></draw:frame></text:p></text:section>)x";
     writeOdt(dir / "doc.odt", text, automatic, styles, {{"Pictures/p.png", bytesOf(dir / "p.png")}});
     const RichText doc = readOdt(bytesOf(dir / "doc.odt"));
-    EXPECT_EQ(texts(doc), (std::vector<std::string>{
-                              "Big title", "Leading and styled words a   b\tc\nd link struck", "after break",
-                              "1. one", "2. two", "\t\u2022 inner", "a1\tb1 more", "a2", "in section"}));
+    EXPECT_EQ(texts(doc),
+              (std::vector<std::string>{"Big title", "Leading and styled words a   b\tc\nd link struck",
+                                        "after break", "1. one", "2. two", "\t\u2022 inner", "a1\tb1 more",
+                                        "a2", "in section", "footnote"}));
 
     const auto& title = doc.paragraphs[0];
     EXPECT_EQ(title.alignment, TextAlignment::center);
@@ -64,7 +65,7 @@ TEST(OdtReader, ReadsStylesWhiteSpaceListsTablesAndPictures) {
     EXPECT_EQ(runWith(body, "struck").pointSize, 8.0);
     EXPECT_TRUE(doc.paragraphs[2].pageBreakBefore); // the previous paragraph breaks after itself
 
-    const auto& pictured = doc.paragraphs.back();
+    const auto& pictured = doc.paragraphs[8];
     ASSERT_EQ(pictured.runs.size(), 2u);
     ASSERT_TRUE(pictured.runs[1].image);
     EXPECT_EQ(pictured.runs[1].image->bytes, bytesOf(dir / "p.png"));
@@ -90,4 +91,31 @@ TEST(OdtReader, RefusesDamagedPackages) {
         EXPECT_THROW(readOdt(bytesOf(dir / name)), FormatError) << name;
     EXPECT_THROW(readOdt(good.substr(0, good.size() - 40)), FormatError);
     EXPECT_EQ(texts(readOdt(good)), std::vector<std::string>{"fine"});
+}
+
+// Notes keep their mark in the text and follow the document, footnotes before endnotes; a frame's
+// text box (a picture's caption) follows its paragraph; a formula object gives its text.
+TEST(OdtReader, KeepsNotesFramesAndFormulas) {
+    TempDir dir;
+    const std::string text =
+        R"(<text:p>Main<text:note text:note-class="endnote"><text:note-citation>i</text:note-citation>)"
+        R"(<text:note-body><text:p>An endnote</text:p></text:note-body></text:note> text)"
+        R"(<text:note text:note-class="footnote"><text:note-citation>1</text:note-citation>)"
+        R"(<text:note-body><text:p>A footnote</text:p></text:note-body></text:note> goes on</text:p>)"
+        R"(<text:p>Anchor<draw:frame draw:name="Frame1"><draw:text-box>)"
+        R"(<text:p>Figure 1: a caption</text:p></draw:text-box></draw:frame></text:p>)"
+        R"(<text:p>Where <draw:frame draw:name="Formula"><draw:object xlink:href="./Object 1"/></draw:frame> holds</text:p>)"
+        R"(<text:p>Inline <draw:frame><draw:object><math:math><math:semantics><math:mrow><math:mi>x</math:mi>)"
+        R"(<math:mo>=</math:mo><math:mn>2</math:mn></math:mrow><math:annotation>x = 2</math:annotation>)"
+        R"(</math:semantics></math:math></draw:object></draw:frame></text:p>)"
+        R"(<text:p>After</text:p>)";
+    const std::string formula =
+        R"(<math xmlns="http://www.w3.org/1998/Math/MathML"><semantics><mrow><mi>E</mi><mo>=</mo>)"
+        R"(<mi>m</mi><msup><mi>c</mi><mn>2</mn></msup></mrow>)"
+        R"(<annotation encoding="StarMath 5.0">E = m c^2</annotation></semantics></math>)";
+    writeOdt(dir / "notes.odt", text, "", "", {{"Object 1/content.xml", formula}});
+    const RichText doc = readOdt(bytesOf(dir / "notes.odt"));
+    EXPECT_EQ(texts(doc), (std::vector<std::string>{"Maini text1 goes on", "Anchor", "Figure 1: a caption",
+                                                    "Where E = m c 2 holds", "Inline x = 2", "After",
+                                                    "A footnote", "An endnote"}));
 }

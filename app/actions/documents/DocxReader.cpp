@@ -9,6 +9,7 @@
 #include <cctype>
 #include <map>
 #include <optional>
+#include <set>
 
 using namespace xmlparts;
 
@@ -164,6 +165,7 @@ public:
         auto body = child(child(xml, "document"), "body");
         if (!body) throw FormatError();
         blocks(body, doc_.paragraphs);
+        if (!dropCap_.empty()) doc_.paragraphs.push_back({std::move(dropCap_)});
         // Footnotes, then endnotes, follow the text, as a plain-text export places them.
         notes("/footnotes", "footnotes.xml", "footnote");
         notes("/endnotes", "endnotes.xml", "endnote");
@@ -270,31 +272,54 @@ private:
         for (auto a : root.children()) {
             if (localName(a.name()) != "abstractNum") continue;
             auto& levels = abstracts[value(a, "abstractNumId")];
-            for (auto l : a.children()) {
-                if (localName(l.name()) != "lvl") continue;
-                Level level;
-                level.format = value(child(l, "numFmt"), "val", "decimal");
-                level.text = value(child(l, "lvlText"), "val", "");
-                level.start = attribute(child(l, "start"), "val").as_int(1);
-                levels[attribute(l, "ilvl").as_int(0)] = level;
+            for (auto l : a.children())
+                if (localName(l.name()) == "lvl") {
+                    Level defaults;
+                    defaults.text = "";
+                    levels[attribute(l, "ilvl").as_int(0)] = level(l, defaults);
+                }
+        }
+        for (auto n : root.children()) {
+            if (localName(n.name()) != "num") continue;
+            List& list = lists_[attribute(n, "numId").as_int(0)];
+            list.abstract = value(child(n, "abstractNumId"), "val");
+            list.levels = abstracts[list.abstract];
+            // A list can start its levels anew or define them again for itself.
+            for (auto o : n.children()) {
+                if (localName(o.name()) != "lvlOverride") continue;
+                const int l = std::clamp(attribute(o, "ilvl").as_int(0), 0, 8);
+                if (auto lvl = child(o, "lvl")) list.levels[l] = level(lvl, list.levels[l]);
+                if (auto start = child(o, "startOverride")) {
+                    list.levels[l].start = attribute(start, "val").as_int(1);
+                    list.restarts.insert(l);
+                }
             }
         }
-        for (auto n : root.children())
-            if (localName(n.name()) == "num")
-                lists_[attribute(n, "numId").as_int(0)] = abstracts[value(child(n, "abstractNumId"), "val")];
+    }
+
+    static Level level(pugi::xml_node l, Level base = {}) {
+        if (auto f = child(l, "numFmt")) base.format = value(f, "val", "decimal");
+        if (auto t = child(l, "lvlText")) base.text = value(t, "val", "");
+        if (auto s = child(l, "start")) base.start = attribute(s, "val").as_int(1);
+        return base;
     }
 
     // The list marker of a numbered paragraph, counting on from the previous item of its list.
+    // Lists made from the same definition count on together, as Word numbers them, unless a list
+    // starts a level anew: then that level restarts at the list's first item there.
     std::string marker(const Numbering& n) {
-        auto list = lists_.find(n.id);
-        if (n.id == 0 || list == lists_.end()) return "";
-        auto& counts = counters_[n.id];
+        auto found = lists_.find(n.id);
+        if (n.id == 0 || found == lists_.end()) return "";
+        const List& list = found->second;
+        auto& counts = counters_[list.abstract];
         counts.resize(9, 0);
+        if (list.restarts.count(n.level) && started_.insert({n.id, n.level}).second)
+            counts[size_t(n.level)] = 0;
         for (int l = n.level + 1; l < 9; ++l)
             counts[size_t(l)] = 0;
         auto levelOf = [&](int l) {
-            auto found = list->second.find(l);
-            return found == list->second.end() ? Level{} : found->second;
+            auto level = list.levels.find(l);
+            return level == list.levels.end() ? Level{} : level->second;
         };
         const Level level = levelOf(n.level);
         counts[size_t(n.level)] = counts[size_t(n.level)] == 0 ? level.start : counts[size_t(n.level)] + 1;
@@ -331,14 +356,32 @@ private:
         }
     }
 
+    // The children of `parent` named `name`, also those wrapped in content controls or custom XML
+    // (a row or cell can be either).
+    static void wrapped(pugi::xml_node parent, const std::string& name, std::vector<pugi::xml_node>& found,
+                        int depth = 0) {
+        if (depth > 16) return;
+        for (auto n : parent.children()) {
+            const auto inner = localName(n.name());
+            if (inner == name)
+                found.push_back(n);
+            else if (inner == "sdt")
+                wrapped(child(n, "sdtContent"), name, found, depth + 1);
+            else if (inner == "customXml")
+                wrapped(n, name, found, depth + 1);
+        }
+    }
+
     void table(pugi::xml_node tbl, std::vector<TextParagraph>& out) {
         const Descent descent(depth_);
-        for (auto tr : tbl.children()) {
-            if (localName(tr.name()) != "tr") continue;
+        std::vector<pugi::xml_node> rows;
+        wrapped(tbl, "tr", rows);
+        for (auto tr : rows) {
             TextParagraph row;
             bool firstCell = true;
-            for (auto tc : tr.children()) {
-                if (localName(tc.name()) != "tc") continue;
+            std::vector<pugi::xml_node> cells;
+            wrapped(tr, "tc", cells);
+            for (auto tc : cells) {
                 if (!firstCell) row.runs.push_back(plainRun("\t"));
                 firstCell = false;
                 std::vector<TextParagraph> inside;
@@ -377,7 +420,23 @@ private:
         }
         std::vector<TextParagraph> enclosing; // boxes of the paragraph this one sits in, if any
         enclosing.swap(textBoxes_);
+        const auto afterMarker = std::ptrdiff_t(current.runs.size());
         inlines(p, base, current, out);
+        // A drop cap is a paragraph of its own holding the first letters of the next one: they
+        // are one word again.
+        const std::string dropCap = value(child(pPr, "framePr"), "dropCap", "none");
+        if (dropCap != "none" && !current.runs.empty()) {
+            for (auto& run : current.runs)
+                dropCap_.push_back(std::move(run));
+            textBoxes_ = std::move(enclosing);
+            return;
+        }
+        if (!dropCap_.empty()) {
+            current.runs.insert(
+                current.runs.begin() + std::min(afterMarker, std::ptrdiff_t(current.runs.size())),
+                std::make_move_iterator(dropCap_.begin()), std::make_move_iterator(dropCap_.end()));
+            dropCap_.clear();
+        }
         out.push_back(std::move(current));
         // The text of boxes anchored in the paragraph follows it.
         for (auto& box : textBoxes_)
@@ -520,13 +579,20 @@ private:
 
     ZipReader zip_;
     std::vector<TextParagraph> textBoxes_; // text boxes of the paragraph being read
+    std::vector<TextRun> dropCap_;         // a drop cap waiting for the paragraph it begins
     std::string mainPart_;
     std::map<std::string, std::pair<std::string, std::string>> targets_; // id → (type, part)
     std::map<std::string, Style> styles_;
     std::string defaultParagraphStyle_;
     RunProps defaultRun_;
-    std::map<int, std::map<int, Level>> lists_;
-    std::map<int, std::vector<int>> counters_;
+    struct List {
+        std::string abstract; // the definition's id; lists of one definition count together
+        std::map<int, Level> levels;
+        std::set<int> restarts; // levels the list starts anew
+    };
+    std::map<int, List> lists_;
+    std::map<std::string, std::vector<int>> counters_;
+    std::set<std::pair<int, int>> started_; // (list, level) pairs already restarted
     size_t pictureBytes_ = 0;
     int depth_ = 0;
     RichText doc_;

@@ -115,6 +115,10 @@ public:
         auto text = child(child(root, "body"), "text");
         if (!text) throw FormatError();
         blocks(text, doc_.paragraphs, 0, "");
+        // Footnotes, then endnotes, follow the text, as a plain-text export places them.
+        for (auto* notes : {&footnotes_, &endnotes_})
+            for (auto& paragraph : *notes)
+                doc_.paragraphs.push_back(std::move(paragraph));
         return std::move(doc_);
     }
 
@@ -317,6 +321,8 @@ private:
         breakPending_ = style.para.breakAfter.value_or(false);
         if (!prefix.empty()) current.runs.push_back(toRun(style.text, prefix));
         lastWasSpace_ = true;
+        std::vector<TextParagraph> enclosing; // boxes of the paragraph this one sits in, if any
+        enclosing.swap(boxes_);
         inlines(p, style.text, current);
         // Trailing white space of a paragraph is not shown.
         if (!current.runs.empty() && !current.runs.back().image) {
@@ -325,6 +331,10 @@ private:
             if (t.empty()) current.runs.pop_back();
         }
         out.push_back(std::move(current));
+        // The text of frames anchored in the paragraph (captions, text boxes) follows it.
+        for (auto& box : boxes_)
+            out.push_back(std::move(box));
+        boxes_ = std::move(enclosing);
     }
 
     void inlines(pugi::xml_node parent, const TextProps& props, TextParagraph& current) {
@@ -348,12 +358,14 @@ private:
                 inner.over(resolved("text", value(n, "style-name")).text);
                 inlines(n, inner, current);
             } else if (name == "frame") {
-                picture(n, current);
-            } else if (name == "note" || name == "annotation" || name == "annotation-end" ||
-                       name == "bookmark" || name == "bookmark-start" || name == "bookmark-end" ||
-                       name == "reference-mark" || name == "change" || name == "change-start" ||
-                       name == "change-end" || name == "soft-page-break" || name == "custom-shape" ||
-                       name == "rect" || name == "line") {
+                frame(n, props, current);
+            } else if (name == "note") {
+                note(n, props, current);
+            } else if (name == "annotation" || name == "annotation-end" || name == "bookmark" ||
+                       name == "bookmark-start" || name == "bookmark-end" || name == "reference-mark" ||
+                       name == "change" || name == "change-start" || name == "change-end" ||
+                       name == "soft-page-break" || name == "custom-shape" || name == "rect" ||
+                       name == "line") {
                 continue;
             } else {
                 // Links, fields, ruby bases, meta and the like: their text is what shows.
@@ -398,6 +410,89 @@ private:
                a.fontFamily == b.fontFamily;
     }
 
+    // Reading a note or a box inside a paragraph leaves the paragraph's own state as it was.
+    class Aside {
+    public:
+        explicit Aside(OdtParser& p)
+            : p_(p), lastWasSpace_(p.lastWasSpace_), trailing_(p.collapsedTrailingSpace_),
+              breakPending_(p.breakPending_) {}
+        ~Aside() {
+            p_.lastWasSpace_ = lastWasSpace_;
+            p_.collapsedTrailingSpace_ = trailing_;
+            p_.breakPending_ = breakPending_;
+        }
+
+    private:
+        OdtParser& p_;
+        bool lastWasSpace_, trailing_, breakPending_;
+    };
+
+    // A note's mark stays in the text; its body goes to the end of the document.
+    void note(pugi::xml_node n, const TextProps& props, TextParagraph& current) {
+        const std::string mark = child(n, "note-citation").text().get();
+        if (!mark.empty()) add(mark, props, current);
+        const Aside aside(*this);
+        blocks(child(n, "note-body"), value(n, "note-class") == "endnote" ? endnotes_ : footnotes_, 0, "");
+    }
+
+    // A frame holds a picture, a text box (a picture with its caption, say) or an embedded object;
+    // a formula shows as its text.
+    void frame(pugi::xml_node f, const TextProps& props, TextParagraph& current) {
+        const Descent descent(depth_);
+        picture(f, current);
+        if (auto box = child(f, "text-box")) {
+            std::vector<TextParagraph> inside;
+            {
+                const Aside aside(*this);
+                blocks(box, inside, 0, "");
+            }
+            for (auto& paragraph : inside)
+                boxes_.push_back(std::move(paragraph));
+        }
+        if (auto object = child(f, "object")) {
+            const std::string formula = formulaText(object);
+            if (!formula.empty()) add(formula, props, current);
+        }
+    }
+
+    // The text of an embedded formula: its MathML tokens (names, numbers, operators, text) in order.
+    std::string formulaText(pugi::xml_node object) {
+        pugi::xml_node math = child(object, "math");
+        pugi::xml_document xml;
+        if (!math) {
+            const std::string href = value(object, "href");
+            if (href.empty() || href.find("://") != std::string::npos) return "";
+            auto bytes = zip_.read(resolve("", href) + "/content.xml");
+            if (!bytes) return "";
+            try {
+                parse(xml, *bytes);
+            } catch (const FormatError&) {
+                return "";
+            }
+            math = child(xml, "math");
+        }
+        std::string text;
+        mathTokens(math, text, 0);
+        return text;
+    }
+
+    static void mathTokens(pugi::xml_node node, std::string& text, int depth) {
+        if (depth > 64) return;
+        for (auto n : node.children()) {
+            if (n.type() != pugi::node_element) continue;
+            const auto name = localName(n.name());
+            if (name == "annotation" || name == "annotation-xml") continue;
+            if (name == "mi" || name == "mn" || name == "mo" || name == "mtext" || name == "ms") {
+                std::string token = n.text().get();
+                if (token.empty()) continue;
+                if (!text.empty()) text += ' ';
+                text += token;
+            } else {
+                mathTokens(n, text, depth + 1);
+            }
+        }
+    }
+
     void picture(pugi::xml_node frame, TextParagraph& current) {
         auto image = child(frame, "image");
         const std::string href = value(image, "href");
@@ -432,6 +527,8 @@ private:
     size_t pictureBytes_ = 0;
     int depth_ = 0;
     RichText doc_;
+    std::vector<TextParagraph> footnotes_, endnotes_;
+    std::vector<TextParagraph> boxes_; // text of the frames of the paragraph being read
 };
 } // namespace
 

@@ -28,6 +28,16 @@ struct CharFormat {
 struct ParaFormat {
     TextAlignment alignment = TextAlignment::leading;
     bool pageBreakBefore = false;
+    bool dropCap = false; // the paragraph holds the first letters of the next one
+};
+
+// A footnote or endnote being read: its paragraphs go to the end of the document.
+struct Note {
+    size_t depth = 0; // the group depth its \footnote opened
+    int number = 0;
+    bool endnote = false;
+    std::vector<TextParagraph> paragraphs;
+    TextParagraph interrupted; // the paragraph of the text the note sits in
 };
 
 struct GroupState {
@@ -107,7 +117,7 @@ const std::set<std::string>& skippedDestinations() {
                                                 "footerl",
                                                 "footerr",
                                                 "footerf",
-                                                "footnote",
+                                                "nonesttables",
                                                 "annotation",
                                                 "atnid",
                                                 "atnauthor",
@@ -174,6 +184,11 @@ public:
                 closeGroup();
                 if (stack_.empty()) {
                     finishTrailing();
+                    // Footnotes, then endnotes, follow the text, as a plain-text export places them.
+                    if (!dropCap_.empty()) doc_.paragraphs.push_back({std::move(dropCap_)});
+                    for (auto* notes : {&footnotes_, &endnotes_})
+                        for (auto& paragraph : *notes)
+                            doc_.paragraphs.push_back(std::move(paragraph));
                     return std::move(doc_);
                 }
             } else if (c == '\\') {
@@ -201,6 +216,7 @@ private:
     void closeGroup() {
         flushBytes();
         if (picture_ && stack_.size() == picture_->depth) finishPicture();
+        if (note_ && stack_.size() == note_->depth) finishNote();
         // The last paragraph needs no \par, but takes the formatting of the document's own group.
         if (stack_.size() == 1) endParagraph(false);
         stack_.pop_back();
@@ -262,6 +278,17 @@ private:
     bool startsDestination(const std::string& word, bool ignorable) {
         Destination& d = state().destination;
         if (d == Destination::skip) return true;
+        if (word == "footnote") {
+            // A note inside a note, or in a part we do not show, is left out.
+            if (d != Destination::text || note_) {
+                d = Destination::skip;
+                return true;
+            }
+            flushBytes();
+            note_ = Note{stack_.size(), ++notesSeen_, false, {}, std::move(paragraph_)};
+            paragraph_ = TextParagraph{};
+            return true;
+        }
         if (word == "fonttbl") {
             d = Destination::fontTable;
         } else if (word == "colortbl") {
@@ -443,6 +470,13 @@ private:
             s.para.alignment = TextAlignment::justified;
         } else if (w == "pagebb") {
             s.para.pageBreakBefore = on();
+        } else if (w == "dropcapli" || w == "dropcapt") {
+            s.para.dropCap = p > 0;
+        } else if (w == "ftnalt") {
+            if (note_) note_->endnote = true;
+        } else if (w == "chftn") {
+            // The note's number: in the text before its note, in the note for itself.
+            text(std::to_string(note_ ? note_->number : notesSeen_ + 1));
         } else if (const char* symbol = namedCharacter(w)) {
             text(symbol);
         }
@@ -666,8 +700,30 @@ private:
         }
         paragraph_.pageBreakBefore = paragraph_.pageBreakBefore || pageBreakPending_;
         pageBreakPending_ = false;
-        doc_.paragraphs.push_back(std::move(paragraph_));
+        // A drop cap is a paragraph of its own holding the first letters of the next one: they
+        // are one word again.
+        if (!stack_.empty() && state().para.dropCap && !paragraph_.runs.empty()) {
+            for (auto& run : paragraph_.runs)
+                dropCap_.push_back(std::move(run));
+            paragraph_ = TextParagraph{};
+            return;
+        }
+        if (!dropCap_.empty() && !paragraph_.runs.empty()) {
+            paragraph_.runs.insert(paragraph_.runs.begin(), std::make_move_iterator(dropCap_.begin()),
+                                   std::make_move_iterator(dropCap_.end()));
+            dropCap_.clear();
+        }
+        (note_ ? note_->paragraphs : doc_.paragraphs).push_back(std::move(paragraph_));
         paragraph_ = TextParagraph{};
+    }
+
+    void finishNote() {
+        endParagraph(false);
+        auto& notes = note_->endnote ? endnotes_ : footnotes_;
+        for (auto& paragraph : note_->paragraphs)
+            notes.push_back(std::move(paragraph));
+        paragraph_ = std::move(note_->interrupted);
+        note_.reset();
     }
 
     std::string_view in_;
@@ -693,6 +749,10 @@ private:
     RichText doc_;
     TextParagraph paragraph_;
     bool pageBreakPending_ = false;
+    std::optional<Note> note_;
+    int notesSeen_ = 0;
+    std::vector<TextParagraph> footnotes_, endnotes_;
+    std::vector<TextRun> dropCap_; // a drop cap waiting for the paragraph it begins
 };
 } // namespace
 
