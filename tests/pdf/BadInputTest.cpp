@@ -134,9 +134,12 @@ TEST(DamagedFiles, NeverGiveABrokenResult) {
     }
 }
 
-// Pages stored directly in the page tree are read through a rewritten copy.
+// Pages stored directly in the page tree are read and drawn through a rewritten copy.
 TEST(DamagedFiles, DirectPagesAreReadLikeOthers) {
     TempDir dir;
     fs::copy_file(fixture("direct-pages.pdf"), dir / "direct-pages.pdf");
     EXPECT_NE(readText(pdfToText(dir / "direct-pages.pdf")).find("Potato"), std::string::npos);
+    const Urls images = pdfToImages(dir / "direct-pages.pdf", nullptr);
+    ASSERT_EQ(images, Urls{dir / "direct-pages pages"});
+    EXPECT_EQ(fs::exists(images[0] / "Page 001.jpg") + fs::exists(images[0] / "Page 002.jpg"), 2);
 }

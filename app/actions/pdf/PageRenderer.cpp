@@ -1,5 +1,7 @@
 #include "PageRenderer.h"
 
+#include "PdfDocument.h"
+
 #include <cairo.h>
 #include <cmath>
 #include <poppler.h>
@@ -13,6 +15,20 @@ PageRenderer::PageRenderer(const std::filesystem::path& file, double pixelsPerPo
     g_free(uri);
     if (error) g_error_free(error);
     if (!document_) throw std::runtime_error("can't draw " + file.string());
+    // Pages stored directly in the page tree give poppler no page; a copy qpdf rewrites has them.
+    if (poppler_document_get_n_pages(document_) < 1) return;
+    if (PopplerPage* first = poppler_document_get_page(document_, 0)) {
+        g_object_unref(first);
+        return;
+    }
+    auto rewritten = pagesRewritten(file);
+    if (!rewritten) return;
+    GBytes* bytes = g_bytes_new(rewritten->data(), rewritten->size());
+    if (PopplerDocument* copy = poppler_document_new_from_bytes(bytes, nullptr, nullptr)) {
+        g_object_unref(document_);
+        document_ = copy;
+    }
+    g_bytes_unref(bytes);
 }
 
 PageRenderer::~PageRenderer() {

@@ -41,10 +41,19 @@ bool qpdfWantsPassword(const fs::path& file) {
     }
     return false;
 }
-// Poppler gives no page object for pages stored directly in the page tree, which the format
-// does not allow but writers produce; qpdf reads them and writes them as proper objects. Nothing
-// when qpdf cannot help either.
+// A copy qpdf rewrote, read back by poppler with a first page it can create; nothing otherwise.
 std::unique_ptr<poppler::document> rewrittenPages(const fs::path& file) {
+    const auto rewritten = pagesRewritten(file);
+    if (!rewritten) return nullptr;
+    poppler::byte_array bytes(rewritten->begin(), rewritten->end());
+    std::unique_ptr<poppler::document> doc(poppler::document::load_from_data(&bytes));
+    if (!doc || doc->is_locked() || doc->pages() < 1) return nullptr;
+    if (!std::unique_ptr<poppler::page>(doc->create_page(0))) return nullptr;
+    return doc;
+}
+} // namespace
+
+std::optional<std::string> pagesRewritten(const fs::path& file) {
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
@@ -54,16 +63,12 @@ std::unique_ptr<poppler::document> rewrittenPages(const fs::path& file) {
         writer.setOutputMemory();
         writer.write();
         std::unique_ptr<Buffer> buffer(writer.getBuffer());
-        poppler::byte_array bytes(buffer->getBuffer(), buffer->getBuffer() + buffer->getSize());
-        std::unique_ptr<poppler::document> doc(poppler::document::load_from_data(&bytes));
-        if (!doc || doc->is_locked() || doc->pages() < 1) return nullptr;
-        if (!std::unique_ptr<poppler::page>(doc->create_page(0))) return nullptr;
-        return doc;
+        const auto* data = reinterpret_cast<const char*>(buffer->getBuffer());
+        return std::string(data, data + buffer->getSize());
     } catch (const std::exception&) {
-        return nullptr;
+        return std::nullopt;
     }
 }
-} // namespace
 
 std::unique_ptr<poppler::document> openPDF(const fs::path& file) {
     quietPoppler();
