@@ -168,6 +168,15 @@ TEST_F(DocumentRun, PasswordProtectedDocumentsSaySo) {
     EXPECT_EQ(half.out.rfind("FAILED: ", 0), 0u) << half.out << half.err;
 }
 
+// A Word 97 document too short for antiword is read from its piece table: a link field shows
+// its text, not its code.
+TEST_F(DocumentRun, AShortWordDocumentIsReadWithoutAntiword) {
+    fs::copy_file(fixture("short-with-field.doc"), dir / "Short.doc");
+    auto r = quillaby({"--run", "text", path("Short.doc")});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(readText(dir / "Short.txt"), "Before text; Hyperlink text; after text\n");
+}
+
 TEST_F(DocumentRun, TheFirstFailureEndsARunAndEarlierResultsStay) {
     writeText(dir / "a.txt", "first");
     writeText(dir / "b.txt", "caf\xE9");

@@ -60,7 +60,7 @@ RichText richTextOf(const fs::path& file, const std::string& ext) {
     if (bytes.empty()) return {};
     if ((ext == "doc" || ext == "docx" || ext == "odt") && isPasswordProtected(bytes))
         throw ActionError(files::name(file) + " is password-protected");
-    if (ext == "doc") return readWordBinary(file);
+    if (ext == "doc") return readWordBinary(file, bytes);
     if (ext == "txt" || ext == "md") return readPlainText(bytes);
     if (ext == "docx") return readDocx(bytes);
     if (ext == "odt") return readOdt(bytes);
