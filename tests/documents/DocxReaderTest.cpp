@@ -247,7 +247,8 @@ TEST(DocxReader, KeepsNotesAndTextBoxes) {
     };
     auto box = [&](const std::string& text) { return "<w:txbxContent>" + p(r(text)) + "</w:txbxContent>"; };
     const std::string body =
-        p(r("Main text") + "<w:r><w:footnoteReference w:id=\"1\"/></w:r>") +
+        p(r("Main text") + "<w:r><w:footnoteReference w:id=\"1\"/></w:r>" +
+          "<w:r><w:endnoteReference w:id=\"1\"/></w:r>") +
         p(r("Anchor") + "<w:r><w:drawing><wps:wsp><wps:txbx>" + box("Drawn box") +
           "</wps:txbx></wps:wsp></w:drawing></w:r>") +
         p("<w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing><wps:wsp><wps:txbx>" +
@@ -259,15 +260,15 @@ TEST(DocxReader, KeepsNotesAndTextBoxes) {
     const std::string notes = "<w:footnote w:type=\"separator\" w:id=\"-1\">" + p(r("SEPARATOR")) +
                               "</w:footnote>" + "<w:footnote w:type=\"continuationSeparator\" w:id=\"0\">" +
                               p(r("CONTINUED")) + "</w:footnote>" + "<w:footnote w:id=\"1\">" +
-                              p(r("A footnote")) + "</w:footnote>";
+                              p("<w:r><w:footnoteRef/></w:r>" + r(" A footnote")) + "</w:footnote>";
     writeZip(dir / "notes.docx",
              {{"word/document.xml", "<w:document" + ns + "><w:body>" + body + "</w:body></w:document>"},
               {"word/footnotes.xml", "<w:footnotes" + ns + ">" + notes + "</w:footnotes>"},
               {"word/endnotes.xml", "<w:endnotes" + ns + "><w:endnote w:id=\"1\">" + p(r("An endnote")) +
                                         "</w:endnote></w:endnotes>"}});
     const RichText doc = readDocx(bytesOf(dir / "notes.docx"));
-    EXPECT_EQ(texts(doc), (std::vector<std::string>{"Main text", "Anchor", "Drawn box", "", "Chosen box", "",
-                                                    "VML box", "After", "A footnote", "An endnote"}));
+    EXPECT_EQ(texts(doc), (std::vector<std::string>{"Main text1i", "Anchor", "Drawn box", "", "Chosen box",
+                                                    "", "VML box", "After", "1 A footnote", "An endnote"}));
 }
 
 // Lists made from one definition count on together; a list that starts a level anew (or defines

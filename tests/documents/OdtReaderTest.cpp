@@ -119,3 +119,19 @@ TEST(OdtReader, KeepsNotesFramesAndFormulas) {
                                                     "Where E = m c 2 holds", "Inline x = 2", "After",
                                                     "A footnote", "An endnote"}));
 }
+
+// A list style can start a level at another number; a list header has no number and is not
+// counted.
+TEST(OdtReader, ListHeadersAreNotCountedAndStylesSetTheStart) {
+    TempDir dir;
+    const std::string automatic =
+        R"(<text:list-style style:name="L2"><text:list-level-style-number text:level="1" style:num-format="1")"
+        R"( style:num-suffix="." text:start-value="4"/></text:list-style>)";
+    const std::string text =
+        R"(<text:list text:style-name="L2"><text:list-header><text:p>Header</text:p></text:list-header>)"
+        R"(<text:list-item><text:p>four</text:p></text:list-item><text:list-item><text:p>five</text:p></text:list-item>)"
+        R"(</text:list>)";
+    writeOdt(dir / "list.odt", text, automatic);
+    EXPECT_EQ(texts(readOdt(bytesOf(dir / "list.odt"))),
+              (std::vector<std::string>{"\tHeader", "4. four", "5. five"}));
+}

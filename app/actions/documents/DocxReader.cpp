@@ -183,8 +183,23 @@ private:
             // Separators between the text and its notes are no content.
             const std::string kind = value(note, "type");
             if (!kind.empty() && kind != "normal") continue;
+            noteMark_ = noteNumber(element, value(note, "id"), false);
             blocks(note, doc_.paragraphs);
+            noteMark_.clear();
         }
+    }
+
+    // A note's number as its reference shows it: footnotes 1, 2, 3 and endnotes i, ii, iii (Word's
+    // defaults), in the order of their references; empty for a note never referred to when `add`
+    // is false.
+    std::string noteNumber(const std::string& element, const std::string& id, bool add) {
+        auto& numbers = element == "footnote" ? footnoteNumbers_ : endnoteNumbers_;
+        auto found = numbers.find(id);
+        if (found == numbers.end()) {
+            if (!add) return "";
+            found = numbers.emplace(id, int(numbers.size()) + 1).first;
+        }
+        return element == "footnote" ? std::to_string(found->second) : roman(found->second, false);
     }
 
     std::string findMainPart() {
@@ -503,6 +518,14 @@ private:
                 text += '\t';
             } else if (name == "cr") {
                 text += '\n';
+            } else if (name == "footnoteReference" || name == "endnoteReference") {
+                // With a custom mark, the mark follows in the run's text instead of the number.
+                const std::string custom = value(n, "customMarkFollows");
+                if (custom != "1" && custom != "true" && custom != "on")
+                    text += noteNumber(name == "footnoteReference" ? "footnote" : "endnote", value(n, "id"),
+                                       true);
+            } else if (name == "footnoteRef" || name == "endnoteRef") {
+                text += noteMark_;
             } else if (name == "noBreakHyphen") {
                 text += "\u2011";
             } else if (name == "br") {
@@ -580,6 +603,8 @@ private:
     ZipReader zip_;
     std::vector<TextParagraph> textBoxes_; // text boxes of the paragraph being read
     std::vector<TextRun> dropCap_;         // a drop cap waiting for the paragraph it begins
+    std::map<std::string, int> footnoteNumbers_, endnoteNumbers_; // note id → number
+    std::string noteMark_;                                        // the number of the note being read
     std::string mainPart_;
     std::map<std::string, std::pair<std::string, std::string>> targets_; // id → (type, part)
     std::map<std::string, Style> styles_;

@@ -48,6 +48,7 @@ struct Style {
 struct ListLevel {
     bool numbered = false;
     std::string format = "1", prefix, suffix = ".";
+    int start = 1;
 };
 
 // A length such as "12pt", "0.5in" or "2.3cm", in points.
@@ -144,6 +145,7 @@ private:
                         level.format = value(l, "num-format", "1");
                         level.prefix = value(l, "num-prefix");
                         level.suffix = value(l, "num-suffix");
+                        level.start = attribute(l, "start-value").as_int(1);
                         levels[attribute(l, "level").as_int(1) - 1] = level;
                     }
                 }
@@ -241,12 +243,13 @@ private:
                    const std::string& inherited) {
         const Descent descent(depth_);
         const std::string styleName = value(listNode, "style-name", inherited);
-        int counter = 0;
+        int counter = startOf(styleName, level) - 1;
         for (auto item : listNode.children()) {
             const auto name = localName(item.name());
             if (name != "list-item" && name != "list-header") continue;
             if (auto start = attribute(item, "start-value")) counter = start.as_int(1) - 1;
-            ++counter;
+            // A list header is an item without a number: it does not count.
+            if (name == "list-item") ++counter;
             bool first = true;
             for (auto n : item.children()) {
                 if (n.type() != pugi::node_element) continue;
@@ -263,6 +266,13 @@ private:
                 }
             }
         }
+    }
+
+    int startOf(const std::string& listStyle, int level) {
+        auto list = lists_.find(listStyle);
+        if (list == lists_.end()) return 1;
+        auto found = list->second.find(level);
+        return found == list->second.end() ? 1 : found->second.start;
     }
 
     std::string marker(const std::string& listStyle, int level, int counter) {
