@@ -1,0 +1,57 @@
+#include "ColorPanel.h"
+
+#include "core/Weakly.h"
+#include "interface/PillButton.h"
+#include "ui/Qui.h"
+
+using namespace qui;
+
+namespace {
+QColor qColor(const RGBColor& c) {
+    return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue));
+}
+} // namespace
+
+View ColorPanel(const std::shared_ptr<ColorStore>& colors, std::function<void()> pick) {
+    const auto& copied = colors->copied();
+    View status = copied ? Label(QString::fromStdString(*copied) + " copied", "checkmark")
+                               .font(11, Weight::Semibold)
+                               .foregroundColor(green)
+                         : Text("Click a color to copy its code").font(11).foregroundColor(white(0.5));
+    std::vector<View> rows{
+        HStack(VAlign::Center, {Text("Color picker").font(15, Weight::Semibold), status, Spacer(),
+                                PillButton("Pick from screen", std::move(pick))}),
+    };
+    if (colors->colors().empty()) {
+        rows.push_back(Spacer());
+        rows.push_back(Text("Press \u201CPick from screen\u201D, then click any pixel.")
+                           .font(12)
+                           .foregroundColor(white(0.55))
+                           .frame({.maxWidth = infinity}));
+        rows.push_back(Spacer());
+    } else {
+        rows.push_back(Grid(7, 10, 8, 8,
+                            {ForEach(
+                                colors->colors(), [](const std::string& code) { return code; },
+                                [&](const std::string& code) { return ColorSwatch(colors, code); })}));
+        rows.push_back(Spacer(0));
+    }
+    return VStack(Align::Leading, 10, std::move(rows));
+}
+
+View ColorSwatch(const std::shared_ptr<ColorStore>& colors, const std::string& code) {
+    const QColor fill = qColor(ColorStore::color(code));
+    return VStack(Align::Center, 4,
+                  {
+                      RoundedRectangle(9)
+                          .fill(fill)
+                          .frame({.maxWidth = infinity})
+                          .frame(std::nullopt, 34)
+                          .overlay(RoundedRectangle(9).strokeBorder(white(0.2), 1)),
+                      Text(QString::fromStdString(code))
+                          .font(9, Weight::Medium, Design::Monospaced)
+                          .foregroundColor(white(0.7)),
+                  })
+        .contentShape(RectShape())
+        .onTap(weakly(colors, [code](ColorStore& store) { store.copy(code); }));
+}
