@@ -105,7 +105,7 @@ private:
         // Posted while the preview is known to live; Qt drops it if the preview goes first.
         CameraPreview* preview = preview_;
         QMetaObject::invokeMethod(
-            preview, [preview, image = std::move(image)] { preview->show(image); }, Qt::QueuedConnection);
+            preview, [preview, image = std::move(image)] { preview->present(image); }, Qt::QueuedConnection);
     }
 
     QThread* thread_ = nullptr;
@@ -141,7 +141,7 @@ void CameraPreview::stop() {
     update();
 }
 
-void CameraPreview::show(QImage frame) {
+void CameraPreview::present(QImage frame) {
     if (!session_) return;
     frame_ = std::move(frame);
     update();

@@ -31,6 +31,9 @@ public:
 
     // The last frame shown, mirrored; null while the surface is black.
     const QImage& frame() const { return frame_; }
+    // Shows a frame as the camera thread hands it over (mirrored already); a null image is black.
+    // Ignored once the preview has stopped.
+    void present(QImage frame);
 
     class Session;
 
@@ -38,7 +41,6 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    void show(QImage frame);
     std::shared_ptr<Session> session_;
     QImage frame_;
 };

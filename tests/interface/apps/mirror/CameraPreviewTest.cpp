@@ -64,3 +64,24 @@ TEST(CameraPreview, StoppingWhileTheCameraStartsQueuesBehindTheStartAndEndsTheTh
     release.notify_all();
     EXPECT_TRUE(spinUntil([&] { return thread.isNull(); })) << "after the start, the stop ends the thread";
 }
+
+TEST(CameraPreview, AFrameFillsTheSurfaceCutToItsAspectInsideRoundedCorners) {
+    CameraPreview preview([]() -> std::optional<QCameraDevice> { return std::nullopt; });
+    preview.resize(100, 100);
+    // Twice as wide as the surface: its middle half shows, a red half beside a blue half.
+    QImage frame(200, 100, QImage::Format_RGB32);
+    frame.fill(Qt::green);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 50; x < 150; ++x)
+            frame.setPixel(x, y, x < 100 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    preview.present(frame);
+    QImage picture = preview.grab().toImage();
+    EXPECT_EQ(QColor(picture.pixel(25, 50)), QColor(Qt::red));
+    EXPECT_EQ(QColor(picture.pixel(75, 50)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(picture.pixel(2, 50)), QColor(Qt::red)) << "the edges of the frame are cut off";
+    EXPECT_EQ(QColor(picture.pixel(0, 0)), QColor(Qt::black)) << "the corners are rounded";
+
+    preview.stop();
+    preview.present(frame);
+    EXPECT_EQ(QColor(preview.grab().toImage().pixel(25, 50)), QColor(Qt::black)) << "stopped: black";
+}
