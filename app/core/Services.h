@@ -2,6 +2,7 @@
 #include "AppLauncher.h"
 #include "AudioTap.h"
 #include "Calendars.h"
+#include "ColorSampler.h"
 #include "FrontApplication.h"
 #include "LoginItem.h"
 #include "OutputMute.h"
@@ -24,8 +25,11 @@ struct Services {
     // The desktop's event sounds; used by the shell (the countdown's end), which takes it out of the
     // bundle before handing the rest to the hub.
     std::unique_ptr<SoundPlayer> soundPlayer;
-    std::shared_ptr<Calendars> calendars;               // the desktop's calendars, for the next meetings
-    std::unique_ptr<LoginItem> loginItem;               // starting at login, switched on the settings page
-    std::unique_ptr<Pasteboard> pasteboard;             // the clipboard the history records and puts back
+    std::shared_ptr<Calendars> calendars; // the desktop's calendars, for the next meetings
+    std::unique_ptr<LoginItem> loginItem; // starting at login, switched on the settings page
+    // The clipboard, one for the whole program: the history records it and puts entries back, the
+    // colour page copies codes to it.
+    std::shared_ptr<Pasteboard> pasteboard;
     std::unique_ptr<FrontApplication> frontApplication; // who is in front when a copy is seen
+    std::unique_ptr<ColorSampler> colorSampler;         // picks a colour anywhere on the screen
 };

@@ -3,6 +3,7 @@
 #include "Hub.h"
 #include "calendar/CalendarDemo.h"
 #include "clipboard/ClipboardDemo.h"
+#include "color/ColorDemo.h"
 #include "note/NoteDemo.h"
 #include "shelf/ShelfDemo.h"
 #include "system/SystemDemonstration.h"
@@ -16,4 +17,5 @@ void fillDemonstrationData(Hub& hub, Date now) {
     hub.todos->items.set(demonstrationTodos());
     hub.shelf->items.set(demonstrationShelf());
     hub.note->setText(demonstrationNote());
+    hub.colors->colors.set(demonstrationColors());
 }

@@ -2,6 +2,7 @@
 #include "AppsStore.h"
 #include "calendar/CalendarStore.h"
 #include "clipboard/ClipboardStore.h"
+#include "color/ColorStore.h"
 #include "core/Services.h"
 #include "media/MusicWatcher.h"
 #include "media/SoundLevels.h"
@@ -46,6 +47,7 @@ public:
     const std::shared_ptr<AppsStore> apps;
     const std::shared_ptr<ShelfStore> shelf;
     const std::shared_ptr<NoteStore> note;
+    const std::shared_ptr<ColorStore> colors;
 
     // Not a store: the login item the settings page switches.
     const std::shared_ptr<LoginItem> loginItem;

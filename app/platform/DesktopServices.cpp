@@ -2,6 +2,7 @@
 
 #include "CanberraSoundPlayer.h"
 #include "DesktopAppLauncher.h"
+#include "DesktopColorSampler.h"
 #include "EdsCalendars.h"
 #include "LinuxSystemReadings.h"
 #include "PulseOutputMute.h"
@@ -19,7 +20,8 @@ Services desktopServices() {
         .soundPlayer = std::make_unique<CanberraSoundPlayer>(),
         .calendars = std::make_shared<EdsCalendars>(),
         .loginItem = std::make_unique<XdgAutostart>(XdgAutostart::forCurrentUser()),
-        .pasteboard = std::make_unique<X11Clipboard>(),
+        .pasteboard = std::make_shared<X11Clipboard>(),
         .frontApplication = std::make_unique<X11FrontApplication>(),
+        .colorSampler = std::make_unique<DesktopColorSampler>(),
     };
 }

@@ -164,6 +164,12 @@ public:
     std::optional<RunningApplication> app = RunningApplication{"org.gnome.TextEditor", "Text Editor"};
 };
 
+// A colour sampler that is never answered: the user never finishes picking.
+class IdleColorSampler : public ColorSampler {
+public:
+    void show(std::function<void(std::optional<RGBColor>)>) override {}
+};
+
 // A bundle for a hub in tests: every service a fake that does nothing visible. A test that needs to
 // see a service at work replaces that member with a fake of its own before handing the bundle over.
 inline Services fakeServices() {
@@ -175,7 +181,8 @@ inline Services fakeServices() {
         .soundPlayer = std::make_unique<NotedSounds>(std::make_shared<std::vector<std::string>>()),
         .calendars = std::make_shared<EmptyCalendars>(),
         .loginItem = std::make_unique<FakeLoginItem>(),
-        .pasteboard = std::make_unique<FakePasteboard>(),
+        .pasteboard = std::make_shared<FakePasteboard>(),
         .frontApplication = std::make_unique<FakeFrontApplication>(),
+        .colorSampler = std::make_unique<IdleColorSampler>(),
     };
 }

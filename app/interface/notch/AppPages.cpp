@@ -3,7 +3,10 @@
 #include "NotchPages.h"
 #include "RootView.h"
 #include "interface/apps/calendar/CalendarPanel.h"
+#include "interface/apps/capture/CapturePanel.h"
 #include "interface/apps/clipboard/ClipboardPanel.h"
+#include "interface/apps/color/ColorPanel.h"
+#include "interface/apps/mirror/MirrorPanel.h"
 #include "interface/apps/recents/RecentsPanel.h"
 #include "interface/apps/system/SystemPanel.h"
 #include "interface/apps/timer/TimerPanel.h"
@@ -21,6 +24,14 @@ const std::map<AppID, AppPage>& table() {
               [](const PageContext& c) {
                   return ClipboardPanel(c.hub.clips, c.handoffs.canPaste(), c.handoffs.paste);
               }}},
+        {AppID::color,
+         {.page = [](const PageContext& c) { return ColorPanel(c.hub.colors, c.handoffs.pickColor); }}},
+        {AppID::mirror,
+         {.page =
+              [](const PageContext& c) {
+                  return MirrorPanel(c.handoffs.cameraAccess, c.handoffs.openCamera);
+              }}},
+        {AppID::capture, {.page = [](const PageContext& c) { return CapturePanel(c.handoffs.capture); }}},
         {AppID::recents, {.page = [](const PageContext& c) { return RecentsPanel(c.model); }}},
         {AppID::timer,
          {.page = [](const PageContext& c) { return TimerPanel(c.hub.timer); },

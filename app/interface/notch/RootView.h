@@ -1,9 +1,13 @@
 #pragma once
+#include "core/CameraAccess.h"
 #include "ui/View.h"
 
 #include <functional>
 #include <memory>
 
+namespace qui {
+class CameraSurface;
+}
 class Hub;
 class NotchModel;
 struct Clip;
@@ -17,6 +21,11 @@ struct Handoffs {
     std::function<bool()> canPaste = [] { return false; };
     std::function<void()> pickColor = [] {};
     std::function<void()> capture = [] {};
+    // The mirror's camera: its permission (none: authorised, as a desktop without camera permissions
+    // has it) and how a preview is opened each time the page shows (none: a black surface with no
+    // camera behind it, as the snapshot mode draws it).
+    std::shared_ptr<CameraAccess> cameraAccess;
+    std::function<qui::CameraSurface*()> openCamera;
 };
 
 // The root view of the notch over `model` and the hub's stores (NotchView), built afresh on every

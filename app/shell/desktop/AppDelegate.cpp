@@ -13,10 +13,14 @@
 #include "core/NotificationCenter.h"
 #include "core/Settings.h"
 #include "core/Weakly.h"
+#include "interface/apps/mirror/CameraPreview.h"
 #include "interface/notch/RootView.h"
 #include "media/PlayingFlag.h"
 #include "media/WebPlayerSkip.h"
 #include "miniapps/Notifications.h"
+#include "platform/DBusNotifications.h"
+#include "platform/DesktopApplications.h"
+#include "platform/DesktopCameraAccess.h"
 #include "platform/QtScreens.h"
 #include "platform/X11BrowserWindows.h"
 #include "platform/X11DragWatcher.h"
@@ -25,6 +29,8 @@
 #include "platform/XTestKeyboard.h"
 #include "shell/ActionPerformer.h"
 #include "shell/BundleInfo.h"
+#include "shell/ColorPickHandOff.h"
+#include "shell/TextCapture.h"
 #include "ui/Layout.h"
 #include "ui/ViewHost.h"
 
@@ -161,7 +167,6 @@ void AppDelegate::launch() {
 
 QWidget* AppDelegate::makeRootView() {
     auto* view = new qui::ViewHost;
-    // The colour-pick and text-capture hand-offs join here as the delegate gains them.
     paste_ = std::make_unique<PasteHandOff>(model_, hub_->clips, keyboard_);
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     Handoffs handoffs;
@@ -172,6 +177,13 @@ QWidget* AppDelegate::makeRootView() {
         auto self = weak.lock();
         return self && self->paste_->canPaste();
     };
+    auto pick = std::make_shared<ColorPickHandOff>(model_, hub_->colors);
+    handoffs.pickColor = [pick] { pick->pickColor(); };
+    auto capture = std::make_shared<TextCapture>(model_, std::make_shared<DesktopApplications>(), keyboard_,
+                                                 std::make_shared<DBusNotifications>());
+    handoffs.capture = [capture] { capture->capture(); };
+    handoffs.cameraAccess = std::make_shared<DesktopCameraAccess>();
+    handoffs.openCamera = [] { return new CameraPreview; };
     std::weak_ptr<Hub> hub = hub_;
     std::weak_ptr<NotchModel> model = model_;
     view->setRoot([hub, model, handoffs] {

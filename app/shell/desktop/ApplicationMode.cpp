@@ -1,5 +1,7 @@
 #include "AppDelegate.h"
+#include "core/Applications.h"
 #include "core/Defaults.h"
+#include "platform/DesktopApplications.h"
 #include "platform/DesktopServices.h"
 #include "platform/DesktopWorkspace.h"
 #include "platform/JsonFileDefaults.h"
@@ -57,6 +59,7 @@ int runApplication(int argc, char** argv, const std::vector<std::string>& args) 
     defaults->watch();
     Defaults::install(defaults);
     Workspace::install(std::make_shared<DesktopWorkspace>());
+    Applications::install(std::make_shared<DesktopApplications>());
 
     auto delegate = AppDelegate::create(args, desktopServices());
     MainQueue::shared().post([delegate] { delegate->launch(); });

@@ -1,10 +1,12 @@
 #include "SnapshotMode.h"
 
 #include "SnapshotPicture.h"
+#include "core/Applications.h"
 #include "core/Defaults.h"
 #include "core/MainQueue.h"
 #include "interface/notch/RootView.h"
 #include "miniapps/Hub.h"
+#include "platform/DesktopApplications.h"
 #include "platform/DesktopServices.h"
 #include "platform/QtMainQueue.h"
 #include "shell/NotchModel.h"
@@ -50,6 +52,8 @@ int snapshotMode(int argc, char** argv, const std::vector<std::string>& args) {
     MainQueue::install(std::make_shared<QtMainQueue>());
     // The user's settings are neither read nor written: every page sees the defaults.
     Defaults::install(std::make_shared<MemoryDefaults>());
+    // The capture page asks whether Scrivlet is installed.
+    Applications::install(std::make_shared<DesktopApplications>());
 
     auto model = NotchModel::create();
     // The stores get the real services, which stay idle: nothing here starts the music watcher. The

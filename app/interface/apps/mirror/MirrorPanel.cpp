@@ -17,7 +17,7 @@ View MirrorPanel(const std::shared_ptr<CameraAccess>& access, std::function<Came
     return WithStateFrom<CameraAuthorization>(
         [weak] {
             auto a = weak.lock();
-            return a ? a->status() : CameraAuthorization::denied;
+            return a ? a->status() : CameraAuthorization::authorized;
         },
         [weak, makeCamera](State<CameraAuthorization> state) {
             View content;

@@ -1,7 +1,7 @@
 #include "interface/apps/capture/CapturePanel.h"
 #include "core/Applications.h"
 #include "core/Bundle.h"
-#include "interface/notch/PageFixture.h"
+#include "support/widgets/PageFixture.h"
 #include "support/TestSupport.h"
 
 using namespace qui;

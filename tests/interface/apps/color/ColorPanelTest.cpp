@@ -1,23 +1,16 @@
 #include "interface/apps/color/ColorPanel.h"
-#include "interface/notch/PageFixture.h"
+#include "support/widgets/PageFixture.h"
 #include "miniapps/color/ColorDemo.h"
+#include "support/FakeServices.h"
 
 using namespace qui;
-
-namespace {
-// A sampler that is never answered: the page only starts picks through its callback.
-class IdleSampler : public ColorSampler {
-public:
-    void show(std::function<void(std::optional<RGBColor>)>) override {}
-};
-} // namespace
 
 class ColorPanelTest : public PageTest {
 protected:
     void SetUp() override {
         PageTest::SetUp();
         open(NotchMode::app(AppID::color));
-        store = std::make_shared<ColorStore>(false, std::make_unique<IdleSampler>(),
+        store = std::make_shared<ColorStore>(false, std::make_unique<IdleColorSampler>(),
                                              [this](const std::string& text) { copied.push_back(text); });
         show([this] { return ColorPanel(store, [this] { ++picks; }); });
     }

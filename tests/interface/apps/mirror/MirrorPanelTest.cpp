@@ -1,5 +1,5 @@
 #include "interface/apps/mirror/MirrorPanel.h"
-#include "interface/notch/PageFixture.h"
+#include "support/widgets/PageFixture.h"
 #include "ui/NativeNode.h"
 
 #include <thread>
