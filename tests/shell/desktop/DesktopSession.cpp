@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+// Xlib's macros (None, Bool, Status) come after everything else.
+#include <X11/Xlib.h>
 
 extern char** environ;
 

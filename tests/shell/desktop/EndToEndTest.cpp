@@ -250,3 +250,37 @@ TEST_F(EndToEnd, TheSettingsPageChangesTheNotchsShapeAtOnce) {
     session.pointer({"click", "1"});
     EXPECT_TRUE(eventually([&] { return is(open); }, 20s)) << frame();
 }
+
+TEST_F(EndToEnd, PickFromScreenTakesAPixelAnywhereKeepsItsCodeAndReopensOnTheColourPage) {
+    const auto config = session.home() / ".config/quillaby";
+    std::filesystem::create_directories(config);
+    testing_support::writeText(config / "defaults.json", R"({"lastTab": "color"})");
+    ASSERT_EQ(session.run({"xsetroot", "-solid", "#33AA66"}).status, 0);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(waitUntilTracking());
+    session.pointer({"mousemove", "640", "10"});
+    ASSERT_TRUE(eventually([&] { return is(open); }, 20s)) << frame();
+
+    // "Pick from screen". The panel takes clicks once its outline follows the open body, which may
+    // come a moment after the window's frame on a loaded machine: click until the notch makes way.
+    EXPECT_TRUE(eventually(
+        [&] {
+            session.pointer({"mousemove", "832", "39", "click", "1"});
+            return eventually([&] { return is(collapsed); }, 10s);
+        },
+        30s))
+        << "the notch makes way: " << frame();
+    ASSERT_TRUE(eventually([&] { return session.pointerGrabbed(); }, 20s)) << "the sampler never showed";
+    // A pixel that the open notch covers: the sampler shows the screen as it was with the notch closed,
+    // and once the notch opens again the pointer rests on it, so it stays open.
+    session.pointer({"mousemove", "640", "200", "click", "1"});
+    EXPECT_TRUE(eventually(
+        [&] {
+            return testing_support::readText(config / "defaults.json").find("\"#33AA66\"") !=
+                   std::string::npos;
+        },
+        20s))
+        << testing_support::readText(config / "defaults.json");
+    EXPECT_TRUE(eventually([&] { return is(open); }, 20s)) << "reopened on the colour page: " << frame();
+    EXPECT_FALSE(session.pointerGrabbed());
+}
