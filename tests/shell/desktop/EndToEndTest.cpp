@@ -284,3 +284,34 @@ TEST_F(EndToEnd, PickFromScreenTakesAPixelAnywhereKeepsItsCodeAndReopensOnTheCol
     EXPECT_TRUE(eventually([&] { return is(open); }, 20s)) << "reopened on the colour page: " << frame();
     EXPECT_FALSE(session.pointerGrabbed());
 }
+
+TEST_F(EndToEnd, CaptureTextStartsANewerScrivletAndSignalsItOnTheSessionBus) {
+    // A stand-in Scrivlet, version 12, that only listens for the capture request.
+    const auto home = session.home().path();
+    const auto script = home / "scrivlet";
+    testing_support::writeText(script, "#!/bin/sh\nexec timeout 30 dbus-monitor --session "
+                                       "\"type='signal',interface='local.scrivlet'\" > \"$HOME/heard\"\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(home / ".local/share/applications");
+    testing_support::writeText(home / ".local/share/applications/local.scrivlet.app.desktop",
+                               "[Desktop Entry]\nType=Application\nName=Scrivlet\nExec=" + script.string() +
+                                   "\nX-Scrivlet-Bundle-Version=12\n");
+    std::filesystem::create_directories(home / ".config/quillaby");
+    testing_support::writeText(home / ".config/quillaby/defaults.json", R"({"lastTab": "capture"})");
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(waitUntilTracking());
+    session.pointer({"mousemove", "640", "10"});
+    ASSERT_TRUE(eventually([&] { return is(open); }, 20s)) << frame();
+
+    session.pointer({"mousemove", "640", "153", "click", "1"}); // "Capture text"
+    EXPECT_TRUE(eventually([&] { return is(collapsed); }, 20s)) << "the notch makes way: " << frame();
+    EXPECT_TRUE(eventually(
+        [&] {
+            return std::filesystem::exists(home / "heard") &&
+                   testing_support::readText(home / "heard")
+                           .find("path=/local/scrivlet; interface=local.scrivlet; member=capture") !=
+                       std::string::npos;
+        },
+        20s))
+        << "Scrivlet was started and heard the request";
+}
