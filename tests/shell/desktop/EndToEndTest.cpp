@@ -48,6 +48,17 @@ protected:
         ASSERT_TRUE(eventually([&] { return is(collapsed); }, 20s)) << frame();
     }
     bool is(const WindowGeometry& expected) { return session.geometry(*panel) == expected; }
+    // Clicks at (x, y) in the open notch until it closes for what the click started. The panel takes
+    // clicks only once its outline follows the open body and the page has settled, which may come a
+    // moment after the window's frame on a loaded machine.
+    bool clickUntilCollapsed(int x, int y) {
+        return eventually(
+            [&] {
+                session.pointer({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+                return eventually([&] { return is(collapsed); }, 10s);
+            },
+            30s);
+    }
     std::string frame() {
         auto g = session.geometry(*panel);
         if (!g) return "gone";
@@ -261,15 +272,7 @@ TEST_F(EndToEnd, PickFromScreenTakesAPixelAnywhereKeepsItsCodeAndReopensOnTheCol
     session.pointer({"mousemove", "640", "10"});
     ASSERT_TRUE(eventually([&] { return is(open); }, 20s)) << frame();
 
-    // "Pick from screen". The panel takes clicks once its outline follows the open body, which may
-    // come a moment after the window's frame on a loaded machine: click until the notch makes way.
-    EXPECT_TRUE(eventually(
-        [&] {
-            session.pointer({"mousemove", "832", "39", "click", "1"});
-            return eventually([&] { return is(collapsed); }, 10s);
-        },
-        30s))
-        << "the notch makes way: " << frame();
+    EXPECT_TRUE(clickUntilCollapsed(832, 39)) << "Pick from screen: the notch makes way: " << frame();
     ASSERT_TRUE(eventually([&] { return session.pointerGrabbed(); }, 20s)) << "the sampler never showed";
     // A pixel that the open notch covers: the sampler shows the screen as it was with the notch closed,
     // and once the notch opens again the pointer rests on it, so it stays open.
@@ -303,8 +306,7 @@ TEST_F(EndToEnd, CaptureTextStartsANewerScrivletAndSignalsItOnTheSessionBus) {
     session.pointer({"mousemove", "640", "10"});
     ASSERT_TRUE(eventually([&] { return is(open); }, 20s)) << frame();
 
-    session.pointer({"mousemove", "640", "153", "click", "1"}); // "Capture text"
-    EXPECT_TRUE(eventually([&] { return is(collapsed); }, 20s)) << "the notch makes way: " << frame();
+    EXPECT_TRUE(clickUntilCollapsed(640, 153)) << "Capture text: the notch makes way: " << frame();
     EXPECT_TRUE(eventually(
         [&] {
             return std::filesystem::exists(home / "heard") &&
