@@ -3,10 +3,12 @@
 //
 //   clip_owner --text TEXT | --file-bytes TYPE PATH | --files PATH… | --hang
 //              [--also TYPE VALUE]… [--secret]
+//   clip_owner --print
 //
 // --file-bytes offers the bytes of PATH under the MIME type TYPE; --also adds another target with a
 // literal value; --secret adds the password manager hint. --hang takes the selection with plain Xlib
-// and never answers a request, as a frozen application would.
+// and never answers a request, as a frozen application would. --print only reads: it prints
+// "text:" and the clipboard's plain text on one line, and exits.
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -39,6 +41,10 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--hang") == 0) return hang();
 
     QGuiApplication app(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], "--print") == 0) {
+        std::printf("text:%s\n", QGuiApplication::clipboard()->text().toUtf8().constData());
+        return 0;
+    }
     auto* mime = new QMimeData;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

@@ -286,6 +286,8 @@ TEST_F(EndToEnd, PickFromScreenTakesAPixelAnywhereKeepsItsCodeAndReopensOnTheCol
         << testing_support::readText(config / "defaults.json");
     EXPECT_TRUE(eventually([&] { return is(open); }, 20s)) << "reopened on the colour page: " << frame();
     EXPECT_FALSE(session.pointerGrabbed());
+    // Its code is on the clipboard, for another program to paste.
+    EXPECT_EQ(session.run({CLIP_OWNER, "--print"}).out, "text:#33AA66\n");
 }
 
 TEST_F(EndToEnd, CaptureTextStartsANewerScrivletAndSignalsItOnTheSessionBus) {
