@@ -371,14 +371,9 @@ std::optional<PasteboardPicture> X11Clipboard::picture() {
     return held_->picture;
 }
 
-void X11Clipboard::wrote() {
-    std::lock_guard lock(mutex_);
-    ++count_;
-}
-
 void X11Clipboard::clearContents() {
     if (auto* clipboard = QGuiApplication::clipboard()) clipboard->clear();
-    wrote();
+    publish({});
 }
 
 namespace {
@@ -396,7 +391,7 @@ void X11Clipboard::writeString(const std::string& text) {
         clipboard->setMimeData(mime);
     else
         delete mime;
-    wrote();
+    publish({{"text/plain"}, {}, text, {}});
 }
 
 void X11Clipboard::writePicture(const std::string& png) {
@@ -406,7 +401,7 @@ void X11Clipboard::writePicture(const std::string& png) {
         clipboard->setMimeData(mime);
     else
         delete mime;
-    wrote();
+    publish({{"image/png"}, {}, {}, PasteboardPicture{png.size(), png}});
 }
 
 void X11Clipboard::writeFiles(const std::vector<std::string>& paths) {
@@ -424,5 +419,5 @@ void X11Clipboard::writeFiles(const std::vector<std::string>& paths) {
         clipboard->setMimeData(mime);
     else
         delete mime;
-    wrote();
+    publish({{"text/uri-list", "x-special/gnome-copied-files"}, paths, {}, {}});
 }

@@ -22,7 +22,9 @@
 //
 // Writes go through Qt's clipboard, which serves the content from the main thread as long as this
 // process owns the selection; they carry a private marker target, so the worker does not count them a
-// second time. Without a display (or without XFixes) nothing is ever counted.
+// second time. A write counts once at once, and the reads that follow answer what was written (a copy
+// of a colour code is then recorded by the history like any other). Without a display (or without
+// XFixes) nothing the worker would read is ever counted.
 class X11Clipboard : public Pasteboard {
 public:
     // How long an owner may take to answer one request.
@@ -61,8 +63,8 @@ public:
 
 private:
     class Reader;
+    // A new content and one more change: a copy the worker read, or one this process wrote.
     void publish(Content content);
-    void wrote();
 
     std::unique_ptr<Reader> reader_;
     std::mutex mutex_;

@@ -167,3 +167,32 @@ TEST_F(X11ClipboardTest, ThisProcesssOwnCopiesAreNotCountedAgain) {
     EXPECT_TRUE(throughout([&] { return clipboard.changeCount() == before; }, 1s));
     EXPECT_EQ(clipboard.string(), "theirs");
 }
+
+TEST_F(X11ClipboardTest, WhatThisProcessWritesCountsOnceAndIsWhatTheNextReadsSee) {
+    ASSERT_TRUE(copies({"--text", "theirs"}));
+    const long before = clipboard.changeCount();
+
+    clipboard.clearContents();
+    clipboard.writeString("#33AA66");
+    EXPECT_EQ(clipboard.changeCount(), before + 2);
+    EXPECT_EQ(clipboard.string(), "#33AA66");
+    EXPECT_TRUE(clipboard.types().count("text/plain"));
+    EXPECT_TRUE(clipboard.filePaths().empty());
+
+    clipboard.writeFiles({"/tmp/a b.txt", "/tmp/c.txt"});
+    // Reads answer the content of the last count read until the count is read again.
+    EXPECT_EQ(clipboard.filePaths(), std::vector<std::string>{});
+    EXPECT_EQ(clipboard.changeCount(), before + 3);
+    EXPECT_EQ(clipboard.filePaths(), (std::vector<std::string>{"/tmp/a b.txt", "/tmp/c.txt"}));
+    EXPECT_FALSE(clipboard.string());
+
+    const std::string picture = png(3, 2);
+    clipboard.writePicture(picture);
+    EXPECT_EQ(clipboard.changeCount(), before + 4);
+    ASSERT_TRUE(clipboard.picture());
+    EXPECT_EQ(clipboard.picture()->png, picture);
+    EXPECT_TRUE(clipboard.filePaths().empty());
+
+    // The worker does not count them again.
+    EXPECT_TRUE(throughout([&] { return clipboard.changeCount() == before + 4; }, 1s));
+}
