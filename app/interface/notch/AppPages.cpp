@@ -7,9 +7,12 @@
 #include "interface/apps/clipboard/ClipboardPanel.h"
 #include "interface/apps/color/ColorPanel.h"
 #include "interface/apps/mirror/MirrorPanel.h"
+#include "interface/apps/note/NotePanel.h"
 #include "interface/apps/recents/RecentsPanel.h"
+#include "interface/apps/shelf/ShelfPanel.h"
 #include "interface/apps/system/SystemPanel.h"
 #include "interface/apps/timer/TimerPanel.h"
+#include "interface/apps/todo/TodoPanel.h"
 #include "miniapps/Hub.h"
 
 #include <map>
@@ -32,6 +35,13 @@ const std::map<AppID, AppPage>& table() {
                   return MirrorPanel(c.handoffs.cameraAccess, c.handoffs.openCamera);
               }}},
         {AppID::capture, {.page = [](const PageContext& c) { return CapturePanel(c.handoffs.capture); }}},
+        {AppID::shelf,
+         {.page = [](const PageContext& c) { return ShelfPanel(c.hub.shelf); },
+          .badge = [](const Hub& hub) { return int(hub.shelf->items().size()); }}},
+        {AppID::todo,
+         {.page = [](const PageContext& c) { return TodoPanel(c.hub.todos); },
+          .badge = [](const Hub& hub) { return hub.todos->remaining(); }}},
+        {AppID::note, {.page = [](const PageContext& c) { return NotePanel(c.hub.note); }}},
         {AppID::recents, {.page = [](const PageContext& c) { return RecentsPanel(c.model); }}},
         {AppID::timer,
          {.page = [](const PageContext& c) { return TimerPanel(c.hub.timer); },

@@ -10,6 +10,7 @@
 #include "UpdateCheck.h"
 #include "actions/ConversionChild.h"
 #include "core/Defaults.h"
+#include "core/FileWriter.h"
 #include "core/NotificationCenter.h"
 #include "core/Settings.h"
 #include "core/Weakly.h"
@@ -216,7 +217,10 @@ void AppDelegate::wireDrops() {
     drops_ = std::make_unique<DropRouting>(model_, hub_->apps, [placement] {
         if (auto p = placement.lock()) p->layout();
     });
-    // The shelf's store takes drops through drops_->keepOnShelf once it is in the hub.
+    std::weak_ptr<ShelfStore> shelf = hub_->shelf;
+    drops_->keepOnShelf = [shelf](const Urls& urls) {
+        if (auto s = shelf.lock()) s->add(urls);
+    };
     DropRouting* drops = drops_.get();
     host_->onMove = [drops](double fraction) { drops->moved(fraction); };
     host_->onDrop = [drops](const Urls& urls) { drops->dropped(urls); };
@@ -248,4 +252,9 @@ void AppDelegate::pickFile() {
 
 void AppDelegate::checkForUpdates() {
     updates_->check();
+}
+
+void AppDelegate::saveNow() {
+    hub_->note->flush();
+    FileWriter::shared().flush();
 }

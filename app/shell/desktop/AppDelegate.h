@@ -46,6 +46,9 @@ public:
     void pickFile();
     // "Check for Updates…", also on notchCheckForUpdates.
     void checkForUpdates();
+    // Writes what the stores still hold back (the quick note's waiting save) and waits until every
+    // file they asked for is on disk: when the application quits, however it quits.
+    void saveNow();
 
     const std::shared_ptr<NotchModel>& model() const { return model_; }
     const std::shared_ptr<Hub>& hub() const { return hub_; }

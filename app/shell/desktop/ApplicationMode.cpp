@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 #include "core/Applications.h"
 #include "core/Defaults.h"
+#include "core/FileWriter.h"
 #include "platform/DesktopApplications.h"
 #include "platform/DesktopServices.h"
 #include "platform/DesktopWorkspace.h"
@@ -8,6 +9,7 @@
 #include "platform/QtMainQueue.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdlib>
@@ -17,14 +19,23 @@
 
 namespace {
 int signalPipe[2] = {-1, -1};
+// The running application and its settings file, for the exit hook.
+std::weak_ptr<AppDelegate> running;
+std::weak_ptr<JsonFileDefaults> settingsFile;
+
+// Puts on disk what the stores and the settings still hold back.
+void saveEverything() {
+    if (auto d = running.lock()) d->saveNow();
+    if (auto f = settingsFile.lock()) f->flush();
+}
 
 void onTerminate(int) {
     const char byte = 1;
     [[maybe_unused]] auto n = ::write(signalPipe[1], &byte, 1);
 }
 
-// SIGTERM (a session ending) and SIGINT end the main loop like "Quit", so that the settings written
-// last reach the disk.
+// SIGTERM (a session ending), SIGHUP (its terminal going) and SIGINT end the main loop like "Quit",
+// so that the settings and the note written last reach the disk.
 void quitOnTerminationSignals(QApplication& app) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
@@ -39,6 +50,7 @@ void quitOnTerminationSignals(QApplication& app) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 } // namespace
 
@@ -62,8 +74,17 @@ int runApplication(int argc, char** argv, const std::vector<std::string>& args) 
     Applications::install(std::make_shared<DesktopApplications>());
 
     auto delegate = AppDelegate::create(args, desktopServices());
+    // However the process ends: the main loop returning (Quit, Ctrl+Q, a signal), the session
+    // manager asking to save, or Qt ending the process itself when the X server goes away.
+    running = delegate;
+    settingsFile = defaults;
+    FileWriter::shared(); // made before the hook, so it is still there when the hook runs
+    std::atexit(saveEverything);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     [](QSessionManager&) { saveEverything(); });
     MainQueue::shared().post([delegate] { delegate->launch(); });
     const int status = app.exec();
+    saveEverything();
     delegate.reset();
     defaults->flush();
     return status;

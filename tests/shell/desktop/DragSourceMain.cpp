@@ -1,11 +1,13 @@
 // A small drag source for the end-to-end tests: a window that starts a real drag (QDrag::exec) when
 // the pointer is pressed and moved over it, so that tests driving the pointer with XTest can make
 // desktop drags. Arguments: X Y (the window's position), then what the drag carries:
-//   --file PATH (repeatable), --link URL, --text TEXT.
+//   --file PATH (repeatable), --link URL, --text TEXT; or --accept, to be a drop target instead.
 // It prints "ready" once its window is on screen, "dragging" as a drag starts and "dropped ACTION"
-// after it ends (0: nothing took it, 1: copied).
+// after it ends (0: nothing took it, 1: copied); as a target, "received PATH" for each file dropped
+// on it.
 #include <QApplication>
 #include <QDrag>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
@@ -49,6 +51,15 @@ protected:
         std::printf("dropped %d\n", int(action));
         std::fflush(stdout);
     }
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* e) override {
+        for (const QUrl& url : e->mimeData()->urls())
+            std::printf("received %s\n", qPrintable(url.toLocalFile()));
+        std::fflush(stdout);
+        e->acceptProposedAction();
+    }
     void showEvent(QShowEvent*) override {
         std::printf("ready\n");
         std::fflush(stdout);
@@ -79,6 +90,7 @@ int main(int argc, char** argv) {
         if (args[i] == "--text") text = args[i + 1];
     }
     Source source(urls, text);
+    source.setAcceptDrops(args.contains(QStringLiteral("--accept")));
     source.setGeometry(QRect(QPoint(args[1].toInt(), args[2].toInt()), size));
     source.show();
     return app.exec();

@@ -3,12 +3,15 @@
 #include "DesktopSession.h"
 #include "core/Defaults.h"
 #include "core/ManualQueue.h"
+#include "interface/apps/shelf/ShelfPanel.h"
 #include "interface/notch/SettingsPanel.h"
+#include "miniapps/shelf/ShelfStore.h"
 #include "shell/NotchModel.h"
 #include "ui/Layout.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace std::chrono_literals;
 using testing_support::quillabyExecutable;
@@ -318,4 +321,140 @@ TEST_F(EndToEnd, CaptureTextStartsANewerScrivletAndSignalsItOnTheSessionBus) {
         },
         20s))
         << "Scrivlet was started and heard the request";
+}
+
+namespace {
+// Where things are on the open notch over the 190-wide band: the body is 560 wide from x 360, its
+// strip 24 tall; tabs are 30 wide, 3 apart, from 16 in; the page area starts 26 in and 2 below the
+// strip.
+constexpr int tabY = 12;
+int tabX(int index) {
+    return open.x + 24 + 16 + 15 + index * 33;
+}
+constexpr int pageLeft = 336 + 24 + 26;
+constexpr int pageTop = 24 + 2;
+
+std::string fileText(const std::filesystem::path& p) {
+    return std::filesystem::exists(p) ? testing_support::readText(p) : "";
+}
+
+// The centre of the first tile's icon within the page area, from the shelf page's own layout: the
+// 50-point icon stands 5 above the file's name.
+QPointF firstShelfIcon(const ShelfStore::Paths& shelved) {
+    MainQueue::install(std::make_shared<ManualQueue>());
+    Defaults::install(std::make_shared<MemoryDefaults>());
+    auto shelf = std::make_shared<ShelfStore>(false);
+    shelf->items.set(shelved);
+    const QRectF name = qui::layout(ShelfPanel(shelf), {508, 190})
+                            .find(QString::fromStdString(shelved.front().filename()))
+                            .frame;
+    return {name.center().x(), name.top() - 5 - 25};
+}
+} // namespace
+
+TEST_F(EndToEnd, ATaskTypedIntoTheToDoFieldIsSavedAndANoteTypedJustBeforeQuittingToo) {
+    session.pointer({"mousemove", "100", "700"});
+    ASSERT_NO_FATAL_FAILURE(launch({"--show"}));
+    ASSERT_TRUE(eventually([&] { return is(open); }, 20s)) << frame();
+    const auto data = session.home() / ".local/share/Quillaby";
+
+    // The to-do tab (the fourth), then a click into its field and real typing; clicks repeat, as the
+    // open panel takes them only once it has settled.
+    const std::string field[] = {std::to_string(pageLeft + 120), std::to_string(pageTop + 14)};
+    ASSERT_TRUE(eventually(
+        [&] {
+            session.pointer({"mousemove", std::to_string(tabX(3)), std::to_string(tabY)});
+            session.pointer({"click", "1"});
+            session.pointer({"mousemove", field[0], field[1]});
+            session.pointer({"click", "1"});
+            session.run({"xdotool", "type", "--delay", "20", "Water the plants"});
+            session.run({"xdotool", "key", "Return"});
+            return fileText(data / "todos.json").find("\"Water the plants\"") != std::string::npos;
+        },
+        30s))
+        << "todos.json: " << fileText(data / "todos.json");
+    // Escape still closes the notch from inside the field, and the focus goes back.
+    session.run({"xdotool", "key", "Escape"});
+    EXPECT_TRUE(eventually([&] { return !is(open); }, 20s)) << frame();
+    EXPECT_TRUE(eventually(
+        [&] {
+            return session.run({"xdotool", "getwindowfocus"}).out !=
+                   std::to_string(std::stoul(*panel, nullptr, 16)) + "\n";
+        },
+        10s))
+        << "the panel keeps the keyboard after closing";
+
+    // The note: typed, then Ctrl+Q at once, well within the 0.6 s the save waits.
+    session.pointer({"mousemove", "640", "10"});
+    ASSERT_TRUE(eventually([&] { return is(open); }, 20s)) << frame();
+    auto panelHasKeyboard = [&] {
+        return session.run({"xdotool", "getwindowfocus"}).out ==
+               std::to_string(std::stoul(*panel, nullptr, 16)) + "\n";
+    };
+    ASSERT_TRUE(eventually(
+        [&] {
+            session.pointer({"mousemove", std::to_string(tabX(4)), std::to_string(tabY)});
+            session.pointer({"click", "1"});
+            session.pointer({"mousemove", std::to_string(pageLeft + 200), std::to_string(pageTop + 80)});
+            session.pointer({"click", "1"});
+            return eventually(panelHasKeyboard, 2s);
+        },
+        30s))
+        << "a click into the note gives the panel the keyboard";
+    session.run({"xdotool", "type", "--delay", "20", "Keys are in the blue bowl"});
+    session.run({"xdotool", "key", "ctrl+q"});
+    ASSERT_TRUE(eventually([&] { return app->exited(); }, 20s)) << "Ctrl+Q quits";
+    EXPECT_EQ(fileText(data / "note.txt"), "Keys are in the blue bowl");
+}
+
+TEST_F(EndToEnd, FilesKeptOnTheShelfShowThereAndATileDragsItsFileOut) {
+    const auto a = session.home() / "Report.pdf";
+    const auto b = session.home() / "Photo.png";
+    testing_support::writeText(a, "pdf");
+    testing_support::writeText(b, "png");
+    auto source = session.start({dragSource(), "100", "400", "--file", a.string(), "--file", b.string()});
+    auto target = session.start({dragSource(), "1000", "500", "--accept"});
+    ASSERT_TRUE(source->waitForLine("ready", 30s));
+    ASSERT_TRUE(target->waitForLine("ready", 30s));
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(waitUntilTracking());
+
+    // Dropped on the right half of the drop page: "Keep on shelf".
+    ASSERT_NO_FATAL_FAILURE(startDrag(*source));
+    ASSERT_TRUE(eventually([&] { return is(open); }, 20s)) << frame();
+    int x = 800;
+    ASSERT_TRUE(eventually(
+        [&] {
+            x = x == 800 ? 840 : 800;
+            session.pointer({"mousemove", std::to_string(x), "120"});
+            return source->waitForLine("action 1", 100ms);
+        },
+        20s))
+        << "the panel never accepted the drag";
+    session.pointer({"mouseup", "1"});
+    ASSERT_TRUE(source->waitForLine("dropped 1", 20s));
+    const auto defaults = session.home() / ".config/quillaby/defaults.json";
+    EXPECT_TRUE(eventually(
+        [&] {
+            const std::string saved = fileText(defaults);
+            return saved.find("\"lastTab\": \"shelf\"") != std::string::npos &&
+                   saved.find(a.string()) != std::string::npos && saved.find(b.string()) != std::string::npos;
+        },
+        20s))
+        << "the shelf page opens with both files: " << fileText(defaults);
+
+    // The first tile is the newest file, the last one dropped.
+    const QPointF icon = firstShelfIcon({b, a});
+    const int iconX = pageLeft + int(icon.x()), iconY = pageTop + int(icon.y());
+    session.pointer({"mousemove", std::to_string(iconX), std::to_string(iconY)});
+    session.pointer({"mousedown", "1"});
+    for (int step = 1; step <= 20; ++step)
+        session.pointer({"mousemove", std::to_string(iconX + step * 30), std::to_string(iconY + step * 22)});
+    // Over the target for a while, so it has answered the drag before the release.
+    for (int wiggle = 0; wiggle < 20; ++wiggle) {
+        session.pointer({"mousemove", std::to_string(1070 + wiggle % 2 * 6), "570"});
+        std::this_thread::sleep_for(100ms);
+    }
+    session.pointer({"mouseup", "1"});
+    EXPECT_TRUE(target->waitForLine("received " + b.string(), 20s)) << "the tile's file reached the target";
 }
