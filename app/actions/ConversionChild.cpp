@@ -1,21 +1,18 @@
 #include "ConversionChild.h"
 
 #include "ActionError.h"
+#include "core/ChildProcess.h"
 #include "core/Files.h"
 #include "core/WorkReport.h"
 
 #include <cerrno>
 #include <cmath>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -39,48 +36,21 @@ struct Report {
     double progress = 0;
 };
 
-pid_t spawn(const fs::path& program, const std::string& id, const Urls& files, int reportEnd) {
-    std::vector<std::string> arguments = {program.string(), "--run", id};
+ChildProcess spawn(const fs::path& program, const std::string& id, const Urls& files, int reportEnd) {
+    std::vector<std::string> arguments = {"--run", id};
     for (auto& file : files)
         arguments.push_back(file.string());
-    std::vector<char*> argv;
-    for (auto& a : arguments)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    std::vector<std::string> environment;
-    const std::string variable = workReport::descriptorVariable;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, (variable + "=").c_str(), variable.size() + 1) != 0) environment.push_back(*e);
-    environment.push_back(variable + "=" + std::to_string(childReportFd));
-    std::vector<char*> envp;
-    for (auto& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, reportEnd, childReportFd);
-    // Its own process group, so a stuck child goes together with the tools it started.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigfillset(&defaults);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t child = -1;
-    const int rc = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (rc != 0) throw std::system_error(rc, std::generic_category(), "Couldn't start the conversion");
-    return child;
+    try {
+        // Its own process group, so a stuck child goes together with the tools it started.
+        return ChildProcess::start({.program = program,
+                                    .arguments = arguments,
+                                    .environment = {std::string(workReport::descriptorVariable) + "=" +
+                                                    std::to_string(childReportFd)},
+                                    .handedOn = {{reportEnd, childReportFd}},
+                                    .ownGroup = true});
+    } catch (const std::system_error& e) {
+        throw std::system_error(e.code(), "Couldn't start the conversion");
+    }
 }
 
 void take(Report& report, const std::string& text, const Progress& progress) {
@@ -131,13 +101,6 @@ bool follow(int fd, Report& report, const Progress& progress, std::chrono::milli
     }
 }
 
-int waitFor(pid_t child) {
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0)
-        if (errno != EINTR) return -1;
-    return status;
-}
-
 std::string unreadable(FileKind kind, const Urls& files, double progress) {
     if (files.empty()) return "The conversion failed";
     // Per-file progress puts the file being worked on at the whole part of progress × count.
@@ -152,16 +115,16 @@ Urls ConversionChild::run(const std::string& id, FileKind kind, const Urls& file
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
     Descriptor readEnd{ends[0]}, writeEnd{ends[1]};
-    const pid_t child = spawn(program, id, files, writeEnd.fd);
+    ChildProcess child = spawn(program, id, files, writeEnd.fd);
     ::close(writeEnd.fd);
     writeEnd.fd = -1;
 
     Report report;
     const bool spoke = follow(readEnd.fd, report, progress, silence);
-    if (!spoke) ::kill(-child, SIGKILL);
-    const int status = waitFor(child);
+    if (!spoke) child.signal(SIGKILL);
+    const int status = child.wait();
     // Tools the child started may still hold what it was writing; they go with it.
-    if (!spoke || !WIFEXITED(status)) ::kill(-child, SIGKILL);
+    if (!spoke || !WIFEXITED(status)) child.signal(SIGKILL);
 
     const bool finished = spoke && WIFEXITED(status) && (WEXITSTATUS(status) == 0 || report.failure);
     for (auto& temporary : report.temporaries) {

@@ -1,7 +1,7 @@
 #include "MusicWatcher.h"
 
 #include "ArtworkImage.h"
-#include "ChildProcess.h"
+#include "HelperProcess.h"
 #include "LineSplitter.h"
 #include "StateLine.h"
 #include "core/Bundle.h"
@@ -47,7 +47,7 @@ void MusicWatcher::launchHelper() {
 
     const std::uint64_t number = helperNumber_ + 1;
     std::weak_ptr<MusicWatcher*> weak = self_;
-    ChildProcess::Handlers handlers;
+    HelperProcess::Handlers handlers;
     // On the child's reading thread: the heavy part of a line (megabytes of JSON and Base64, the
     // image decoding) stays off the main thread; only the result is handed over, in line order.
     handlers.output = [weak, lines = LineSplitter()](const char* data, size_t size) mutable {
@@ -68,7 +68,7 @@ void MusicWatcher::launchHelper() {
             if (auto self = weak.lock()) (*self)->childEnded(number);
         });
     };
-    auto child = ChildProcess::start(perl, {launcher.string(), library.string()}, std::move(handlers));
+    auto child = HelperProcess::start(perl, {launcher.string(), library.string()}, std::move(handlers));
     // A child that cannot be started is not tried again: nothing would end to trigger a retry.
     if (!child) return;
     helper_ = std::move(child);

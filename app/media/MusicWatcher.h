@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-class ChildProcess;
+class HelperProcess;
 
 // The store behind the now-playing parts of the notch: the current track, its artwork and the mute
 // state of the default output, with the transport and mute buttons.
@@ -76,7 +76,7 @@ private:
 
     std::unique_ptr<OutputMute> mute_;
     std::unique_ptr<AppLauncher> launcher_;
-    std::unique_ptr<ChildProcess> helper_;
+    std::unique_ptr<HelperProcess> helper_;
     // Tells the current child from ended ones: their late reports find a different number here.
     std::uint64_t helperNumber_ = 0;
     bool started_ = false;

@@ -4,50 +4,23 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace adapter_harness {
 using Clock = std::chrono::steady_clock;
 
-namespace {
-
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, int in, int out) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (in >= 0) posix_spawn_file_actions_adddup2(&actions, in, 0);
-    if (out >= 0) posix_spawn_file_actions_adddup2(&actions, out, 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> args;
-    for (auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::vector<std::string> envStrings = testing_support::environmentWith(extraEnv);
-    std::vector<char*> env;
-    for (auto& e : envStrings)
-        env.push_back(const_cast<char*>(e.c_str()));
-    env.push_back(nullptr);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
-
-} // namespace
-
 SessionBus::SessionBus() {
     fs::path socket = dir_ / "bus";
     address_ = "unix:path=" + socket.string();
-    pid_ = spawn({"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address_},
-                 {}, -1, -1);
+    daemon_.emplace(ChildProcess::start(
+        {.program = "/usr/bin/dbus-daemon",
+         .arguments = {"--session", "--nofork", "--nopidfile", "--address=" + address_}}));
     for (int i = 0; i < 200 && !fs::exists(socket); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     if (!fs::exists(socket)) ADD_FAILURE() << "the private session bus did not start";
@@ -58,60 +31,47 @@ SessionBus::~SessionBus() {
 }
 
 void SessionBus::stop() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+    if (daemon_) {
+        daemon_->signal(SIGTERM);
+        daemon_->wait();
     }
-    pid_ = -1;
+    daemon_.reset();
 }
 
 Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
-    // A child that dies must fail the test, not kill the test program on its next write.
-    std::signal(SIGPIPE, SIG_IGN);
-    int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC)) return;
-    pid_ = spawn(argv, extraEnv, in[0], out[1]);
-    close(in[0]);
-    close(out[1]);
-    in_ = in[1];
-    out_ = out[0];
-    if (pid_ < 0) ADD_FAILURE() << "could not start " << argv[0];
+    try {
+        child_.emplace(ChildProcess::start({.program = argv.at(0),
+                                            .arguments = {argv.begin() + 1, argv.end()},
+                                            .environment = extraEnv,
+                                            .input = Stream::pipe,
+                                            .output = Stream::pipe}));
+    } catch (const std::system_error& e) {
+        ADD_FAILURE() << e.what();
+    }
 }
 
 Child::~Child() {
-    closeInput();
-    if (pid_ > 0 && !exited_) {
-        if (!wait(2)) {
-            ::kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
+    if (!child_) return;
+    child_->closeInput();
+    if (!wait(2)) {
+        child_->signal(SIGKILL);
+        child_->wait();
     }
-    if (out_ >= 0) close(out_);
 }
 
 void Child::write(const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(in_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ADD_FAILURE() << "writing to the child failed: " << std::strerror(errno);
-            return;
-        }
-        done += size_t(n);
-    }
+    if (!child_ || !child_->write(bytes))
+        ADD_FAILURE() << "writing to the child failed: " << std::strerror(errno);
 }
 
 void Child::kill() {
-    if (pid_ > 0 && !exited_) {
-        ::kill(pid_, SIGKILL);
-        wait(10);
-    }
+    if (!child_) return;
+    child_->signal(SIGKILL);
+    wait(10);
 }
 
 void Child::closeInput() {
-    if (in_ >= 0) close(in_);
-    in_ = -1;
+    if (child_) child_->closeInput();
 }
 
 std::optional<std::string> Child::readLine(double seconds) {
@@ -124,14 +84,13 @@ std::optional<std::string> Child::readLine(double seconds) {
             return line;
         }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0 || out_ < 0) return std::nullopt;
-        pollfd p{out_, POLLIN, 0};
+        if (left <= 0 || !child_ || child_->output() < 0) return std::nullopt;
+        pollfd p{child_->output(), POLLIN, 0};
         if (poll(&p, 1, int(left)) <= 0) continue;
         char chunk[1 << 16];
-        ssize_t n = read(out_, chunk, sizeof chunk);
+        ssize_t n = read(child_->output(), chunk, sizeof chunk);
         if (n <= 0) {
-            close(out_);
-            out_ = -1;
+            child_->closeOutput();
             return std::nullopt;
         }
         buffer_.append(chunk, size_t(n));
@@ -151,16 +110,11 @@ bool Child::waitForLine(const std::string& line, double seconds) {
 }
 
 std::optional<int> Child::wait(double seconds) {
-    if (exited_) return status_;
+    if (!child_) return -1;
     auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     do {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            exited_ = true;
-            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            return status_;
-        }
+        if (auto status = child_->ended()) return WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     } while (Clock::now() < deadline);
     return std::nullopt;

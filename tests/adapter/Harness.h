@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ChildProcess.h"
 #include "support/TestSupport.h"
 
 #include <optional>
@@ -23,7 +24,7 @@ public:
 private:
     testing_support::TempDir dir_;
     std::string address_;
-    pid_t pid_ = -1;
+    std::optional<ChildProcess> daemon_;
 };
 
 // A child process with pipes on standard input and output, read line by line.
@@ -33,7 +34,7 @@ public:
     ~Child();
     Child(const Child&) = delete;
 
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return child_ ? child_->pid() : -1; }
     void write(const std::string& bytes);
     void closeInput();
     // Ends the child at once.
@@ -46,11 +47,8 @@ public:
     std::optional<int> wait(double seconds);
 
 private:
-    pid_t pid_ = -1;
-    int in_ = -1, out_ = -1;
+    std::optional<ChildProcess> child_;
     std::string buffer_;
-    bool exited_ = false;
-    int status_ = 0;
 };
 
 // The fake MPRIS player. Each control line is confirmed before `control` returns, so the state a

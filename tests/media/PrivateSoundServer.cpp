@@ -3,48 +3,35 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
+#include <system_error>
 #include <thread>
-
-extern char** environ;
 
 using namespace testing_support;
 
 namespace {
 // Starts a program with the environment, `extraEnv` (NAME=value) taking the place of what it names,
-// and its standard error into `log` (or nowhere).
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
-            const std::string& log = "/dev/null") {
-    std::vector<std::string> envStrings = testing_support::environmentWith(extraEnv);
-    std::vector<char*> env, args;
-    for (auto& e : envStrings)
-        env.push_back(e.data());
-    env.push_back(nullptr);
-    std::vector<std::string> argvCopy = argv;
-    for (auto& a : argvCopy)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+// and its standard error into `log` (or nowhere). None when it cannot be started.
+std::optional<ChildProcess> spawn(const std::vector<std::string>& argv,
+                                  const std::vector<std::string>& extraEnv, const fs::path& log = {}) {
+    try {
+        return ChildProcess::start({.program = argv.at(0),
+                                    .arguments = {argv.begin() + 1, argv.end()},
+                                    .environment = extraEnv,
+                                    .errorLog = log});
+    } catch (const std::system_error& e) {
+        ADD_FAILURE() << e.what();
+        return std::nullopt;
+    }
 }
 
-void end(pid_t& pid, int signal) {
-    if (pid <= 0) return;
-    ::kill(pid, signal);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
+void end(std::optional<ChildProcess>& child, int signal) {
+    if (!child) return;
+    child->signal(signal);
+    child->wait();
+    child.reset();
 }
 } // namespace
 
@@ -68,7 +55,7 @@ std::string PrivateSoundServer::address() const {
 }
 
 bool PrivateSoundServer::start() {
-    if (server_ > 0) return true;
+    if (server_) return true;
     const std::string sink = "module-null-sink sink_name=t rate=" + std::to_string(rate_) +
                              " channels=" + std::to_string(channels_);
     server_ = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
@@ -79,12 +66,12 @@ bool PrivateSoundServer::start() {
                     {"HOME=" + (dir_ / "home").string(), "XDG_RUNTIME_DIR=" + (dir_ / "runtime").string(),
                      "XDG_CONFIG_HOME=" + (dir_ / "home").string(),
                      "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir_ / "no-bus").string(), "DISPLAY="},
-                    (dir_ / "server.log").string());
-    if (server_ <= 0) return false;
+                    dir_ / "server.log");
+    if (!server_) return false;
     for (int i = 0; i < 200; ++i) {
         if (runProcess({"pactl", "--server=" + address(), "info"}).status == 0) return true;
-        if (waitpid(server_, nullptr, WNOHANG) == server_) {
-            server_ = -1;
+        if (server_->ended()) {
+            server_.reset();
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -1,8 +1,9 @@
 #pragma once
+#include "core/ChildProcess.h"
 #include "support/TestSupport.h"
 
+#include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 // A PulseAudio server of the test's own, with one null sink of a chosen rate and channel count as
@@ -38,6 +39,6 @@ private:
     testing_support::TempDir dir_;
     unsigned rate_;
     unsigned channels_;
-    pid_t server_ = -1;
-    pid_t player_ = -1;
+    std::optional<ChildProcess> server_;
+    std::optional<ChildProcess> player_;
 };

@@ -1,8 +1,11 @@
 #include "PrivateBus.h"
+#include "TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <csignal>
+#include <system_error>
 
 PrivateBus::PrivateBus() {
     if (!dir_.isValid()) return;
@@ -24,16 +27,25 @@ PrivateBus::PrivateBus() {
                      .arg(dir_.filePath("bus"))
                      .toUtf8());
     config.close();
-    daemon_.start("dbus-daemon", {"--config-file=" + config.fileName(), "--nofork", "--print-address"});
-    if (!daemon_.waitForStarted() || !daemon_.waitForReadyRead()) return;
-    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+    try {
+        daemon_.emplace(ChildProcess::start(
+            {.program = "dbus-daemon",
+             .arguments = {"--config-file=" + config.fileName().toStdString(), "--nofork", "--print-address"},
+             .output = Stream::pipe}));
+    } catch (const std::system_error&) {
+        return;
+    }
+    address_ =
+        QString::fromStdString(testing_support::firstLine(*daemon_, std::chrono::seconds(30))).trimmed();
 }
 
 PrivateBus::~PrivateBus() {
     for (const QString& name : names_)
         QDBusConnection::disconnectFromBus(name);
-    daemon_.terminate();
-    daemon_.waitForFinished();
+    if (daemon_) {
+        daemon_->signal(SIGTERM);
+        daemon_->wait();
+    }
 }
 
 QDBusConnection PrivateBus::connect(const QString& name) {

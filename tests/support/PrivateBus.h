@@ -1,9 +1,11 @@
 #pragma once
+#include "core/ChildProcess.h"
+
 #include <QDBusConnection>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // A session bus of a test's own that starts no services, so no real desktop service takes part and
@@ -21,7 +23,7 @@ public:
 
 private:
     QTemporaryDir dir_;
-    QProcess daemon_;
+    std::optional<ChildProcess> daemon_;
     QString address_;
     std::vector<QString> names_;
 };

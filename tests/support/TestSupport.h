@@ -1,4 +1,7 @@
 #pragma once
+#include "core/ChildProcess.h"
+
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,17 +25,13 @@ private:
     fs::path path_;
 };
 
-struct ProcessResult {
-    int status = -1; // exit status, or -1 when killed by a signal
-    std::string out;
-    std::string err;
-};
-// Runs a program with arguments (no shell) and collects its output.
-// This process's environment with `extra` ("NAME=value" entries) laid over it: a name given in
-// `extra` replaces the inherited entry (getenv would find an inherited one first).
-std::vector<std::string> environmentWith(const std::vector<std::string>& extra);
-
+using ProcessResult = ChildOutput;
+// Runs a program with arguments (no shell) and `extraEnv` (NAME=value) in place of the variables it
+// names, and collects its output. One that cannot be started has status -1 and the reason as `err`.
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {});
+// The first line a child writes on its standard output (a pipe), without its line feed; empty when
+// none comes within `timeout`.
+std::string firstLine(ChildProcess& child, std::chrono::milliseconds timeout);
 // Runs a shell command for fixtures; fails the test when it exits non-zero.
 void sh(const std::string& command);
 // Quotes a string for the shell.

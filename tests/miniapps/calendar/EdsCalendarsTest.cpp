@@ -5,13 +5,14 @@
 #include "support/PrivateBus.h"
 #include "support/TestSupport.h"
 
-#include <QProcess>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -41,28 +42,24 @@ std::string vevent(const std::string& uid, const std::string& title, const std::
 class DesktopBus {
 public:
     explicit DesktopBus(const testing_support::TempDir& home) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const QString h = QString::fromStdString(home.path().string());
-        env.insert("HOME", h);
-        env.insert("XDG_CONFIG_HOME", h + "/.config");
-        env.insert("XDG_DATA_HOME", h + "/.local/share");
-        env.insert("XDG_CACHE_HOME", h + "/.cache");
-        env.insert("XDG_RUNTIME_DIR", h);
-        env.insert("GSETTINGS_BACKEND", "memory");
-        daemon_.setProcessEnvironment(env);
-        daemon_.start("dbus-daemon",
-                      {"--session", "--nofork", "--print-address", "--address=unix:path=" + h + "/bus"});
-        if (daemon_.waitForStarted() && daemon_.waitForReadyRead(10000))
-            address_ = QString::fromUtf8(daemon_.readLine()).trimmed().toStdString();
+        const std::string h = home.path().string();
+        daemon_.emplace(ChildProcess::start(
+            {.program = "dbus-daemon",
+             .arguments = {"--session", "--nofork", "--print-address", "--address=unix:path=" + h + "/bus"},
+             .environment = {"HOME=" + h, "XDG_CONFIG_HOME=" + h + "/.config",
+                             "XDG_DATA_HOME=" + h + "/.local/share", "XDG_CACHE_HOME=" + h + "/.cache",
+                             "XDG_RUNTIME_DIR=" + h, "GSETTINGS_BACKEND=memory"},
+             .output = Stream::pipe}));
+        address_ = testing_support::firstLine(*daemon_, std::chrono::seconds(10));
     }
     ~DesktopBus() {
-        daemon_.terminate();
-        daemon_.waitForFinished();
+        daemon_->signal(SIGTERM);
+        daemon_->wait();
     }
     const std::string& address() const { return address_; }
 
 private:
-    QProcess daemon_;
+    std::optional<ChildProcess> daemon_;
     std::string address_;
 };
 } // namespace

@@ -6,54 +6,34 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 // Xlib's macros (None, Bool, Status) come after everything else.
 #include <X11/Xlib.h>
 
-extern char** environ;
-
 namespace {
 using namespace std::chrono;
 
-// Spawns `argv` with `env`, standard input from /dev/null; standard output to `out` (or /dev/null),
-// standard error to /dev/null; `keep` is passed on as descriptor 3.
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int out,
-            int keep = -1) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (out >= 0)
-        posix_spawn_file_actions_adddup2(&actions, out, 1);
-    else
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (keep >= 0) posix_spawn_file_actions_adddup2(&actions, keep, 3);
-    std::vector<char*> args, envp;
-    for (auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (auto& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+// Starts `argv` with `env` in place of the variables it names; standard output to a pipe when asked
+// for; `handed` passed on as descriptor 3. None when it cannot be started.
+std::optional<ChildProcess> spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                                  Stream output, int handed = -1) {
+    ChildCommand command{.program = argv.at(0),
+                         .arguments = {argv.begin() + 1, argv.end()},
+                         .environment = env,
+                         .output = output};
+    if (handed >= 0) command.handedOn = {{handed, 3}};
+    try {
+        return ChildProcess::start(command);
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
 }
 
-void stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(50ms);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+void stop(std::optional<ChildProcess>& child) {
+    if (child) child->stop(5s);
 }
 
 std::string field(const std::string& text, const std::string& label) {
@@ -67,28 +47,25 @@ std::string field(const std::string& text, const std::string& label) {
 } // namespace
 
 BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv,
-                                     const std::vector<std::string>& env) {
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC)) return;
-    pid_ = spawn(argv, env, pipeFds[1]);
-    close(pipeFds[1]);
-    out_ = pipeFds[0];
-}
+                                     const std::vector<std::string>& env)
+    : child_(spawn(argv, env, Stream::pipe)) {}
 
 BackgroundProcess::~BackgroundProcess() {
-    stop(pid_);
-    if (out_ >= 0) close(out_);
+    stop(child_);
+}
+
+int BackgroundProcess::output() const {
+    return child_ ? child_->output() : -1;
 }
 
 void BackgroundProcess::readAvailable(int timeoutMs) {
-    if (out_ < 0) return;
-    pollfd fd{out_, POLLIN, 0};
+    if (output() < 0) return;
+    pollfd fd{output(), POLLIN, 0};
     if (poll(&fd, 1, timeoutMs) <= 0) return;
     char buf[4096];
-    const auto n = read(out_, buf, sizeof buf);
+    const auto n = read(output(), buf, sizeof buf);
     if (n <= 0) {
-        close(out_);
-        out_ = -1;
+        child_->closeOutput();
         return;
     }
     buffer_.append(buf, size_t(n));
@@ -105,27 +82,27 @@ bool BackgroundProcess::waitForLine(const std::string& line, milliseconds timeou
     while (true) {
         for (; seen < lines_.size(); ++seen)
             if (lines_[seen] == line) return true;
-        if (steady_clock::now() >= deadline || out_ < 0) return false;
+        if (steady_clock::now() >= deadline || output() < 0) return false;
         readAvailable(50);
     }
 }
 
 std::vector<std::string> BackgroundProcess::lines(milliseconds settle) {
     const auto deadline = steady_clock::now() + settle;
-    while (out_ >= 0 && steady_clock::now() < deadline)
+    while (output() >= 0 && steady_clock::now() < deadline)
         readAvailable(50);
     return lines_;
 }
 
 bool BackgroundProcess::exited() {
-    return pid_ <= 0 || waitpid(pid_, nullptr, WNOHANG) == pid_;
+    return !child_ || child_->ended();
 }
 
 DesktopSession::DesktopSession() {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC)) return;
     xvfb_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"},
-                  environment(), -1, pipeFds[1]);
+                  environment(), Stream::null, pipeFds[1]);
     close(pipeFds[1]);
     // Xvfb writes the display number it chose once it accepts connections.
     std::string number;
@@ -159,15 +136,11 @@ std::vector<std::string> DesktopSession::environment(const std::vector<std::stri
     };
     for (auto& e : extra)
         replaced.push_back(e);
-    return testing_support::environmentWith(replaced);
+    return replaced;
 }
 
 testing_support::ProcessResult DesktopSession::run(const std::vector<std::string>& argv) const {
-    std::vector<std::string> command = {"env", "-i"};
-    for (auto& e : environment())
-        command.push_back(e);
-    command.insert(command.end(), argv.begin(), argv.end());
-    return testing_support::runProcess(command);
+    return testing_support::runProcess(argv, environment());
 }
 
 std::unique_ptr<BackgroundProcess> DesktopSession::start(const std::vector<std::string>& argv,

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ChildProcess.h"
 #include "support/TestSupport.h"
 
 #include <QImage>
@@ -16,10 +17,11 @@
 // then SIGKILL) when the object goes.
 class BackgroundProcess {
 public:
+    // `env` (NAME=value) in place of the variables it names.
     BackgroundProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env);
     ~BackgroundProcess();
     BackgroundProcess(const BackgroundProcess&) = delete;
-    bool started() const { return pid_ > 0; }
+    bool started() const { return child_.has_value(); }
     // Waits until a line equal to `line` has been printed (now or earlier).
     bool waitForLine(const std::string& line, std::chrono::milliseconds timeout);
     // Every line printed so far, after reading for `settle` more.
@@ -28,8 +30,8 @@ public:
 
 private:
     void readAvailable(int timeoutMs);
-    pid_t pid_ = -1;
-    int out_ = -1;
+    int output() const;
+    std::optional<ChildProcess> child_;
     std::string buffer_;
     std::vector<std::string> lines_;
 };
@@ -48,10 +50,11 @@ class DesktopSession {
 public:
     DesktopSession();
     ~DesktopSession();
-    bool ok() const { return xvfb_ > 0 && !display_.empty(); }
+    bool ok() const { return xvfb_ && !display_.empty(); }
     const std::string& display() const { return display_; }
 
-    // The environment for programs on this display: DISPLAY, HOME and the XDG folders replaced.
+    // What programs on this display see in place of this process's variables: DISPLAY, HOME and the
+    // XDG folders, then `extra`.
     std::vector<std::string> environment(const std::vector<std::string>& extra = {}) const;
     testing_support::ProcessResult run(const std::vector<std::string>& argv) const;
     std::unique_ptr<BackgroundProcess> start(const std::vector<std::string>& argv,
@@ -77,7 +80,7 @@ public:
 
 private:
     testing_support::TempDir home_;
-    pid_t xvfb_ = -1;
+    std::optional<ChildProcess> xvfb_;
     std::string display_;
 };
 
