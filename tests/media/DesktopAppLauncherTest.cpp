@@ -24,28 +24,26 @@ TEST(DesktopAppLauncher, StartsAnApplicationFromItsDesktopEntry) {
     EXPECT_FALSE(DesktopAppLauncher::openNow("org.example.Missing"));
     EXPECT_FALSE(DesktopAppLauncher::openNow("../data/applications/org.example.Player"));
 
+    auto startedWithin = [&](int tenths) {
+        for (int i = 0; i < tenths * 10; ++i) {
+            if (fs::exists(started)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
     DesktopAppLauncher launcher;
     launcher.open("org.example.Player");
-    bool seen = false;
-    for (int i = 0; i < 2000 && !seen; ++i) {
-        seen = fs::exists(started);
-        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(seen);
+    EXPECT_TRUE(startedWithin(200));
+    fs::remove(started);
     EXPECT_TRUE(DesktopAppLauncher::openNow("org.example.Player.desktop")) << "the id with its suffix too";
+    // Waited for, so that this start cannot be taken for one of those below.
+    EXPECT_TRUE(startedWithin(200));
 
     // A running player of that id that can raise its window is raised, not started a second time;
     // one that cannot is started from its entry.
     adapter_harness::SessionBus bus;
     const std::string address = bus.environment().substr(bus.environment().find('=') + 1);
     ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-    auto startedAgain = [&] {
-        for (int i = 0; i < 300; ++i) {
-            if (fs::exists(started)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    };
     for (bool canRaise : {true, false}) {
         fs::remove(started);
         std::vector<std::string> args = {"--name", "player", "--desktop-entry", "org.example.Player"};
@@ -55,7 +53,7 @@ TEST(DesktopAppLauncher, StartsAnApplicationFromItsDesktopEntry) {
         EXPECT_EQ(player.callsWithin(0.3),
                   canRaise ? std::vector<std::string>{"Raise"} : std::vector<std::string>{})
             << canRaise;
-        EXPECT_EQ(startedAgain(), !canRaise) << canRaise;
+        EXPECT_EQ(startedWithin(30), !canRaise) << canRaise;
         player.quit();
     }
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
