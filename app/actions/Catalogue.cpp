@@ -1,7 +1,7 @@
 #include "Catalogue.h"
 
-#include "ImageActions.h"
 #include "documents/DocumentActions.h"
+#include "images/ImageActions.h"
 #include "pdf/PdfActions.h"
 #include "sound/AudioActions.h"
 #include "video/VideoActions.h"

@@ -1,6 +1,6 @@
 #include "ModuleEntry.h"
 #include "RunMode.h"
-#include "actions/ImageActions.h"
+#include "actions/images/ImageActions.h"
 
 QUILLABY_MODULE_ENTRY int quillabyRun(int argc, char** argv) {
     runMode(argc, argv, imageActions);

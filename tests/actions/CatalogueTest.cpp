@@ -1,5 +1,5 @@
 #include "actions/Catalogue.h"
-#include "actions/ImageConversion.h"
+#include "actions/images/ImageConversion.h"
 #include "support/OfferIds.h"
 #include "support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "actions/ImageConversion.h"
+#include "actions/images/ImageConversion.h"
 #include "actions/ActionError.h"
 #include "actions/Catalogue.h"
 #include "core/Defaults.h"

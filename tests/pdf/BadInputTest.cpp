@@ -1,6 +1,6 @@
 #include "PdfFixtures.h"
 #include "actions/ActionError.h"
-#include "actions/ImageConversion.h"
+#include "actions/images/ImageConversion.h"
 #include "actions/pdf/PdfTools.h"
 #include "support/Fixtures.h"
 #include "support/TestSupport.h"

@@ -1,8 +1,8 @@
 #include "ImageActions.h"
 
-#include "Catalogue.h"
 #include "ImageConversion.h"
-#include "Prefs.h"
+#include "actions/Catalogue.h"
+#include "actions/Prefs.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ namespace {
 FileAction imageAction(std::string id, std::string title, std::string symbol, std::optional<ImageType> type) {
     return {std::move(id), std::move(title), std::move(symbol),
             [type](const Urls& files, const Progress& progress) {
-                return convertImages(files, type, "", std::nullopt, std::nullopt, std::nullopt, progress);
+                return convertImages(files, {.type = type}, progress);
             }};
 }
 } // namespace
@@ -26,10 +26,11 @@ void imageActions(const Urls& files, std::vector<FileAction>& out) {
     out.push_back(
         {"shrink", "Shrink", "arrow.down.right.and.arrow.up.left", [](const Urls& f, const Progress& p) {
              const double quality = std::min(Prefs::imageCompression(), 0.7);
-             return convertImages(f, ImageType::jpeg, "small", 2000, std::nullopt, quality, p);
+             return convertImages(
+                 f, {.type = ImageType::jpeg, .suffix = "small", .maxSide = 2000, .quality = quality}, p);
          }});
     out.push_back({"half", "Half size", "square.split.2x2", [](const Urls& f, const Progress& p) {
-                       return convertImages(f, std::nullopt, "half", std::nullopt, 0.5, std::nullopt, p);
+                       return convertImages(f, {.suffix = "half", .scale = 0.5}, p);
                    }});
     out.push_back({"pdf", "PDF", "doc.richtext",
                    [](const Urls& f, const Progress& p) { return Urls{imagesToPDF(f, p)}; }});

@@ -1,5 +1,5 @@
 #pragma once
-#include "FileAction.h"
+#include "actions/FileAction.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #include "ImageConversion.h"
 
-#include "ActionError.h"
-#include "OutputUrl.h"
-#include "Prefs.h"
-#include "UniformTypes.h"
+#include "actions/ActionError.h"
+#include "actions/OutputUrl.h"
+#include "actions/Prefs.h"
+#include "actions/UniformTypes.h"
 #include "core/Files.h"
 
 #include <cairo-pdf.h>
@@ -215,19 +215,17 @@ void writeImage(const VImage& source, const fs::path& destination, ImageType typ
     }
 }
 
-Urls convertImages(const Urls& files, std::optional<ImageType> type, const std::string& suffix,
-                   std::optional<int> maxSide, std::optional<double> scale, std::optional<double> quality,
-                   const Progress& progress) {
+Urls convertImages(const Urls& files, const ImageSettings& settings, const Progress& progress) {
     Urls results;
     const size_t n = files.size();
     for (size_t i = 0; i < n; ++i) {
-        VImage image = loadImage(files[i], maxSide, scale);
-        ImageType target = type ? *type : imageType(files::lowerExtension(files[i]));
-        fs::path url = outputURL(files[i], suffix, extensionFor(target));
+        VImage image = loadImage(files[i], settings.maxSide, settings.scale);
+        ImageType target = settings.type.value_or(imageType(files::lowerExtension(files[i])));
+        fs::path url = outputURL(files[i], settings.suffix, extensionFor(target));
         try {
             // The result is written straight from the decoding pipeline, so a damaged file shows
             // itself only now.
-            writeImage(image, url, target, quality ? *quality : Prefs::imageCompression());
+            writeImage(image, url, target, settings.quality.value_or(Prefs::imageCompression()));
         } catch (const ActionError&) {
             if (!decodesWhole(files[i])) throw ActionError("Couldn't read " + files::name(files[i]));
             throw;

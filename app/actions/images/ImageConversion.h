@@ -1,5 +1,5 @@
 #pragma once
-#include "FileAction.h"
+#include "actions/FileAction.h"
 
 #include <optional>
 #include <string>
@@ -22,10 +22,17 @@ vips::VImage loadImage(const std::filesystem::path& file, std::optional<int> max
 void writeImage(const vips::VImage& image, const std::filesystem::path& destination, ImageType type,
                 double quality = 0.9);
 
+// What convertImages makes of each image; what is not given follows the input or the settings.
+struct ImageSettings {
+    std::optional<ImageType> type{}; // none: the input's own type (by its extension)
+    std::string suffix{};            // added to the result's name, as the result rule does
+    std::optional<int> maxSide{};    // the longer side bounded while decoding
+    std::optional<double> scale{};   // a scale applied while decoding
+    std::optional<double> quality{}; // none: the image-compression setting
+};
+
 // One result per input, named by the result rule; reports (i + 1) / n after each file.
-Urls convertImages(const Urls& files, std::optional<ImageType> type, const std::string& suffix,
-                   std::optional<int> maxSide, std::optional<double> scale, std::optional<double> quality,
-                   const Progress& progress);
+Urls convertImages(const Urls& files, const ImageSettings& settings, const Progress& progress);
 
 // One PDF of all images, each page as many points as the image has pixels; JPEG inputs keep
 // their bytes. Named after the first image.

@@ -1,6 +1,6 @@
 #include "ImageRecompression.h"
 
-#include "actions/ImageConversion.h"
+#include "actions/images/ImageConversion.h"
 
 #include <cmath>
 #include <memory>
