@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake ninja-build pkg-config clang-format git
+  build-essential cmake ninja-build pkg-config clang-format clang-tidy git
   # core libraries
   nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   # Qt and X11
