@@ -19,13 +19,13 @@ RunOutcome runChosen(const FileAction& action, const Urls& files, const Progress
         const Urls results = action.run(files, progress);
         for (auto& url : results)
             outcome.lines += url.string() + "\n";
-        workReport::results(results);
+        work_report::results(results);
     } catch (const std::exception& e) {
         outcome = {std::string("FAILED: ") + e.what() + "\n", 1};
-        workReport::failed(e.what());
+        work_report::failed(e.what());
     } catch (...) {
         outcome = {"FAILED: The conversion failed\n", 1};
-        workReport::failed("The conversion failed");
+        work_report::failed("The conversion failed");
     }
     return outcome;
 }

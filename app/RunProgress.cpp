@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 Progress progressLines() {
-    const char* named = std::getenv(workReport::descriptorVariable);
+    const char* named = std::getenv(work_report::descriptorVariable);
     if (!named || !*named) return [](double) {};
     char* end = nullptr;
     const long fd = std::strtol(named, &end, 10);
@@ -19,7 +19,7 @@ Progress progressLines() {
     // A caller that has gone away must not end the run with a signal.
     ::signal(SIGPIPE, SIG_IGN);
     // Every report of the run goes there, the converters' own (temporaries, signs of life) included.
-    workReport::install([fd = int(fd)](const std::string& line) {
+    work_report::install([fd = int(fd)](const std::string& line) {
         size_t done = 0;
         while (done < line.size()) {
             const auto n = ::write(fd, line.data() + done, line.size() - done);
@@ -28,5 +28,5 @@ Progress progressLines() {
             done += size_t(n);
         }
     });
-    return [](double fraction) { workReport::progress(std::clamp(fraction, 0.0, 1.0)); };
+    return [](double fraction) { work_report::progress(std::clamp(fraction, 0.0, 1.0)); };
 }

@@ -44,7 +44,7 @@ ChildProcess spawn(const fs::path& program, const std::string& id, const Urls& f
         // Its own process group, so a stuck child goes together with the tools it started.
         return ChildProcess::start({.program = program,
                                     .arguments = arguments,
-                                    .environment = {std::string(workReport::descriptorVariable) + "=" +
+                                    .environment = {std::string(work_report::descriptorVariable) + "=" +
                                                     std::to_string(childReportFd)},
                                     .handedOn = {{reportEnd, childReportFd}},
                                     .ownGroup = true});
@@ -54,9 +54,9 @@ ChildProcess spawn(const fs::path& program, const std::string& id, const Urls& f
 }
 
 void take(Report& report, const std::string& text, const Progress& progress) {
-    auto line = workReport::parse(text);
+    auto line = work_report::parse(text);
     if (!line) return;
-    using Kind = workReport::Line::Kind;
+    using Kind = work_report::Line::Kind;
     switch (line->kind) {
     case Kind::progress:
         report.progress = std::max(report.progress, line->fraction);

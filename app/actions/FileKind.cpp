@@ -45,9 +45,9 @@ FileKind fileKind(const std::filesystem::path& given) {
     if (documents.count(ext)) return FileKind::document;
     if (auto own = ownKinds().find(ext); own != ownKinds().end()) return own->second;
     if (ext == "ts") return isXml(file) ? FileKind::other : FileKind::video;
-    const auto mime = uniformTypes::forExtension(ext);
+    const auto mime = uniform_types::forExtension(ext);
     if (mime.empty()) return FileKind::other;
-    using uniformTypes::conforms;
+    using uniform_types::conforms;
     if (conforms(mime, "application/pdf")) return FileKind::pdf;
     if (conforms(mime, "image/*")) return FileKind::image;
     if (conforms(mime, "video/*")) return FileKind::video;

@@ -3,7 +3,7 @@
 #include <QMimeDatabase>
 #include <QMimeType>
 
-namespace uniformTypes {
+namespace uniform_types {
 
 std::string forExtension(const std::string& extension) {
     if (extension.empty()) return "";
@@ -37,4 +37,4 @@ bool known(const std::string& mime) {
     auto type = db.mimeTypeForName(QString::fromStdString(mime));
     return type.isValid() && type.name().toStdString() == mime;
 }
-} // namespace uniformTypes
+} // namespace uniform_types

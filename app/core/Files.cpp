@@ -48,7 +48,7 @@ fs::path temporarySibling(const fs::path& destination) {
 void writeNew(const fs::path& destination, const std::function<void(const fs::path&)>& write) {
     auto temporary = temporarySibling(destination);
     // A child process that dies half-way cannot clean up; the one that started it can.
-    workReport::temporary(temporary);
+    work_report::temporary(temporary);
     try {
         write(temporary);
         // renameat2 with RENAME_NOREPLACE: never replace a file that appeared meanwhile.

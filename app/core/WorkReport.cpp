@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 
-namespace workReport {
+namespace work_report {
 namespace {
 std::mutex mutex;
 std::function<void(const std::string&)> sinkFunction;
@@ -102,4 +102,4 @@ std::string unescape(const std::string& text) {
     }
     return out;
 }
-} // namespace workReport
+} // namespace work_report

@@ -9,7 +9,7 @@
 // time: how far it has got, that it is still working, which temporary files it is writing (so
 // they can be removed if it dies), and how it ended. Without a sink installed (an ordinary run)
 // every report is dropped.
-namespace workReport {
+namespace work_report {
 
 // The environment variable that hands a child the number of the descriptor to write its lines to.
 inline constexpr const char* descriptorVariable = "QUILLABY_PROGRESS_FD";
@@ -36,4 +36,4 @@ std::optional<Line> parse(const std::string& line);
 // Paths and messages may hold line breaks; a line keeps them escaped.
 std::string escape(const std::string& text);
 std::string unescape(const std::string& text);
-} // namespace workReport
+} // namespace work_report

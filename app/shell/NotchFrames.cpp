@@ -2,7 +2,7 @@
 
 #include "NotchModel.h"
 
-namespace notchframes {
+namespace notch_frames {
 namespace {
 double stripHeight(const ScreenRect& notch, bool island) {
     return island ? 40 : notch.height;
@@ -42,4 +42,4 @@ ScreenRect openArea(const ScreenRect& notch, bool island) {
     return openShape(notch, island).outset(14, 14);
 }
 
-} // namespace notchframes
+} // namespace notch_frames

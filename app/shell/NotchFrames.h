@@ -3,7 +3,7 @@
 
 // The frames of the notch's shapes and of its panel, from the measured notch (or band) and the
 // presentation. Coordinates as in ScreenRect: the top of the screen is the smallest y.
-namespace notchframes {
+namespace notch_frames {
 
 // How far the open panel reaches beyond the open shape on the left and right, and below it: room
 // for the shape's shadow and springy overshoot.
@@ -28,4 +28,4 @@ ScreenRect hotArea(const ScreenRect& notch, bool island, bool playing, bool timi
 // Where the pointer counts as inside the open notch: the open shape grown by 14 on every side.
 ScreenRect openArea(const ScreenRect& notch, bool island);
 
-} // namespace notchframes
+} // namespace notch_frames

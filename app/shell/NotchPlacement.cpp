@@ -38,21 +38,21 @@ void NotchPlacement::measureNotch() {
 }
 
 ScreenRect NotchPlacement::collapsedFrame() const {
-    return notchframes::collapsed(notchRect_, island(), playing_, timing_);
+    return notch_frames::collapsed(notchRect_, island(), playing_, timing_);
 }
 
 ScreenRect NotchPlacement::tagFrame() const {
-    return notchframes::tag(notchRect_, playing_, timing_);
+    return notch_frames::tag(notchRect_, playing_, timing_);
 }
 
 ScreenRect NotchPlacement::openShape() const {
-    return notchframes::openShape(notchRect_, island());
+    return notch_frames::openShape(notchRect_, island());
 }
 
 void NotchPlacement::layout() {
     if (!window_) return;
     if (model_->expanded()) {
-        const ScreenRect frame = notchframes::openPanel(notchRect_, island());
+        const ScreenRect frame = notch_frames::openPanel(notchRect_, island());
         if (window_->frame() != frame) window_->setFrame(frame);
         return;
     }

@@ -42,12 +42,12 @@ void PointerTick::tick() {
 
     const ScreenRect& notch = placement_->notchRect();
     const bool island = placement_->island();
-    const ScreenRect hot = notchframes::hotArea(notch, island, placement_->playing(), placement_->timing());
+    const ScreenRect hot = notch_frames::hotArea(notch, island, placement_->playing(), placement_->timing());
     const ScreenPoint p = state.location;
 
     if (model_->expanded()) {
         // Over the island the small tag above the open shape counts as inside too.
-        const bool inside = notchframes::openArea(notch, island).contains(p) || (island && hot.contains(p));
+        const bool inside = notch_frames::openArea(notch, island).contains(p) || (island && hot.contains(p));
         setOverOpenNotch(inside);
         if (!inside) {
             if (pinnedOpen_) return;

@@ -13,26 +13,26 @@ using namespace testing_support;
 TEST(WorkReport, LinesCarryPathsWithLineBreaksAndBackslashes) {
     const std::string path = "/tmp/a\\b\nc\rd.png";
     std::vector<std::string> lines;
-    workReport::install([&](const std::string& line) { lines.push_back(line); });
-    workReport::temporary(path);
-    workReport::results({path});
-    workReport::failed("Couldn't read\nit");
-    workReport::progress(0.25);
-    workReport::install(nullptr);
+    work_report::install([&](const std::string& line) { lines.push_back(line); });
+    work_report::temporary(path);
+    work_report::results({path});
+    work_report::failed("Couldn't read\nit");
+    work_report::progress(0.25);
+    work_report::install(nullptr);
     ASSERT_EQ(lines.size(), 4u);
     for (auto& line : lines) {
         EXPECT_EQ(line.back(), '\n');
         EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line each: " << line;
     }
     auto strip = [](std::string s) { return s.substr(0, s.size() - 1); };
-    using Kind = workReport::Line::Kind;
-    EXPECT_EQ(workReport::parse(strip(lines[0]))->kind, Kind::temporary);
-    EXPECT_EQ(workReport::parse(strip(lines[0]))->text, path);
-    EXPECT_EQ(workReport::parse(strip(lines[1]))->kind, Kind::result);
-    EXPECT_EQ(workReport::parse(strip(lines[1]))->text, path);
-    EXPECT_EQ(workReport::parse(strip(lines[2]))->text, "Couldn't read\nit");
-    EXPECT_DOUBLE_EQ(workReport::parse(strip(lines[3]))->fraction, 0.25);
-    EXPECT_FALSE(workReport::parse("nonsense"));
+    using Kind = work_report::Line::Kind;
+    EXPECT_EQ(work_report::parse(strip(lines[0]))->kind, Kind::temporary);
+    EXPECT_EQ(work_report::parse(strip(lines[0]))->text, path);
+    EXPECT_EQ(work_report::parse(strip(lines[1]))->kind, Kind::result);
+    EXPECT_EQ(work_report::parse(strip(lines[1]))->text, path);
+    EXPECT_EQ(work_report::parse(strip(lines[2]))->text, "Couldn't read\nit");
+    EXPECT_DOUBLE_EQ(work_report::parse(strip(lines[3]))->fraction, 0.25);
+    EXPECT_FALSE(work_report::parse("nonsense"));
 }
 
 class ConversionChildTest : public ::testing::Test {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-using namespace notchframes;
+using namespace notch_frames;
 
 // The 1512 × 982 screen with a 185 × 32 housing whose auxiliary areas end and begin at 663.5 and
 // 848.5.

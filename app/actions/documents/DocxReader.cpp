@@ -11,7 +11,7 @@
 #include <optional>
 #include <set>
 
-using namespace xmlparts;
+using namespace xml_parts;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <map>
 #include <optional>
 
-using namespace xmlparts;
+using namespace xml_parts;
 
 namespace {
 

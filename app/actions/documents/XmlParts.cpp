@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace xmlparts {
+namespace xml_parts {
 
 void parse(pugi::xml_document& doc, const std::string& bytes) {
     const auto result = doc.load_buffer(bytes.data(), bytes.size(),
@@ -68,4 +68,4 @@ std::string resolve(const std::string& folder, const std::string& target) {
         out += (out.empty() ? "" : "/") + p;
     return out;
 }
-} // namespace xmlparts
+} // namespace xml_parts

@@ -5,7 +5,7 @@
 
 // Helpers for the XML parts of office packages. Elements and attributes are matched by their local
 // names, so documents whose writers chose other namespace prefixes read the same.
-namespace xmlparts {
+namespace xml_parts {
 
 // Parses one part, keeping whitespace-only text (it is content in these formats). Document type
 // declarations are skipped and their entities never expanded. Throws FormatError when malformed.
@@ -35,4 +35,4 @@ public:
 private:
     int& depth_;
 };
-} // namespace xmlparts
+} // namespace xml_parts

@@ -57,7 +57,7 @@ bool canWriteAVIF() {
     // The buffer saver lookup knows no ".avif" here; the file saver does, through the heif saver.
     bool saver = vips_foreign_find_save("probe.avif") != nullptr;
     vips_error_clear();
-    return saver && heif_have_encoder_for_format(heif_compression_AV1) && uniformTypes::known("image/avif");
+    return saver && heif_have_encoder_for_format(heif_compression_AV1) && uniform_types::known("image/avif");
 }
 
 namespace {

@@ -119,7 +119,7 @@ RichText pdfRichText(const fs::path& file) {
         if (!page) continue;
         const size_t first = rich.paragraphs.size();
         const bool hasText = appendPage(rich, *page);
-        workReport::alive();
+        work_report::alive();
         if (gathered) {
             if (rich.paragraphs.size() == first) rich.paragraphs.emplace_back();
             rich.paragraphs[first].pageBreakBefore = true;

@@ -25,7 +25,7 @@ void recompressImages(QPDF& pdf) {
     for (auto& [id, drawn] : images)
         if (!masks.count(id)) {
             recompressImage(pdf.getObjectByObjGen(id), drawn);
-            workReport::alive();
+            work_report::alive();
         }
 }
 

@@ -61,7 +61,7 @@ std::string pdfText(const fs::path& file) {
         // One form feed between pages once there is text; blank pages before it add nothing.
         if (!text.empty()) text += '\f';
         text += pageText(*page);
-        workReport::alive();
+        work_report::alive();
     }
     if (isBlank(text)) throw noTextFound();
     return text;

@@ -32,11 +32,11 @@ void runTool(const std::string& path, const std::vector<std::string>& arguments)
     // A quiet tool that keeps computing counts as a conversion that is still alive.
     const ChildOutput output =
         runChild({.program = path, .arguments = arguments}, {.keepOutput = false,
-                                                             .wrote = [] { workReport::alive(); },
+                                                             .wrote = [] { work_report::alive(); },
                                                              .quiet =
                                                                  [&](pid_t tool) {
                                                                      const auto now = cpuTicks(tool);
-                                                                     if (now > used) workReport::alive();
+                                                                     if (now > used) work_report::alive();
                                                                      used = now;
                                                                  }});
     if (output.status == 0) return;

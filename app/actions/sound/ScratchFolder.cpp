@@ -12,7 +12,7 @@ ScratchFolder::ScratchFolder() {
     fs::path base = fs::temp_directory_path(ec);
     if (ec) throw std::system_error(ec, "Couldn't find the temporary folder");
     path_ = base / Uuid::random().string();
-    workReport::temporary(path_);
+    work_report::temporary(path_);
     fs::create_directories(path_, ec);
     if (ec) throw std::system_error(ec, "Couldn't create a temporary folder");
 }

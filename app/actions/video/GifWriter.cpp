@@ -13,8 +13,8 @@ extern "C" {
 #include <string>
 
 namespace {
-constexpr AVRational kFrameTime{1, 10};    // 0.1 s a frame
-constexpr AVRational kGifTimeBase{1, 100}; // GIF delays count hundredths
+constexpr AVRational frameTime{1, 10};    // 0.1 s a frame
+constexpr AVRational gifTimeBase{1, 100}; // GIF delays count hundredths
 const char* const kCannotSave = "Couldn't save the GIF";
 } // namespace
 
@@ -75,12 +75,12 @@ struct GifWriter::Parts {
         encoder->width = width;
         encoder->height = height;
         encoder->pix_fmt = AV_PIX_FMT_PAL8;
-        encoder->time_base = kGifTimeBase;
+        encoder->time_base = gifTimeBase;
         libav::check(avcodec_open2(encoder.get(), codec, nullptr));
         stream = avformat_new_stream(output, nullptr);
         if (!stream) throw libav::Error(AVERROR(ENOMEM));
         libav::check(avcodec_parameters_from_context(stream->codecpar, encoder.get()));
-        stream->time_base = kGifTimeBase;
+        stream->time_base = gifTimeBase;
         AVDictionary* options = nullptr;
         av_dict_set(&options, "loop", "0", 0); // repeat for ever
         const int header = avformat_write_header(output, &options);
@@ -96,7 +96,7 @@ struct GifWriter::Parts {
             if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return;
             libav::check(got);
             av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
-            packet->duration = av_rescale_q(1, kFrameTime, stream->time_base);
+            packet->duration = av_rescale_q(1, frameTime, stream->time_base);
             packet->stream_index = stream->index;
             libav::check(av_interleaved_write_frame(output, packet.get()));
         }

@@ -12,8 +12,8 @@ extern "C" {
 #include <limits>
 
 namespace {
-constexpr double kNoTime = -std::numeric_limits<double>::infinity();
-constexpr double kSlack = 1e-6; // timestamps are rounded to their time base
+constexpr double noTime = -std::numeric_limits<double>::infinity();
+constexpr double slack = 1e-6; // timestamps are rounded to their time base
 } // namespace
 
 struct ImageGenerator::Reader {
@@ -31,7 +31,7 @@ struct ImageGenerator::Reader {
     bool skipping = false; // frames that no other frame refers to are left undecoded
     // The last two frames decoded, in time order: `held` is the newest.
     libav::Frame previous, held;
-    double previousTime = kNoTime, heldTime = kNoTime;
+    double previousTime = noTime, heldTime = noTime;
 
     Reader(const MediaAsset& asset, int w, int h, double tb, double ta)
         : maxWidth(w), maxHeight(h), before(tb), after(ta) {
@@ -49,7 +49,7 @@ struct ImageGenerator::Reader {
 
     double frameTime(const AVFrame* f) const {
         const double t = libav::seconds(f->best_effort_timestamp, stream->time_base);
-        if (std::isnan(t)) return heldTime == kNoTime ? 0 : heldTime + frameStep;
+        if (std::isnan(t)) return heldTime == noTime ? 0 : heldTime + frameStep;
         return t - start;
     }
 
@@ -97,7 +97,7 @@ struct ImageGenerator::Reader {
         demuxerDone = decoderDone = false;
         previous.reset();
         held.reset();
-        previousTime = heldTime = kNoTime;
+        previousTime = heldTime = noTime;
     }
 
     // The time of the key frame at or before (`backward`) or at or after `seconds`, from the index.
@@ -114,7 +114,7 @@ struct ImageGenerator::Reader {
     }
 
     bool withinTolerance(double frame, double t) const {
-        return frame >= t - before - kSlack && frame <= t + after + kSlack;
+        return frame >= t - before - slack && frame <= t + after + slack;
     }
 
     const AVFrame* frameAt(double t) {
@@ -131,22 +131,21 @@ struct ImageGenerator::Reader {
     const AVFrame* nearestFrame(double t) {
         // Frames already decoded past `t` cannot be shown at it: start again from a key frame.
         const double earliest = previous ? previousTime : heldTime;
-        const bool mustSeek = held && t < earliest - kSlack;
+        const bool mustSeek = held && t < earliest - slack;
         const double keyBefore = keyFrame(t, true);
         // Decoding on is cheaper than seeking until a key frame lies between here and `t`.
-        const bool skipAhead = !std::isnan(keyBefore) && keyBefore > heldTime + kSlack;
+        const bool skipAhead = !std::isnan(keyBefore) && keyBefore > heldTime + slack;
         if (mustSeek || skipAhead) {
             const double keyAfter = keyFrame(t, false);
-            const bool keyBeforeNear = !std::isnan(keyBefore) && t - keyBefore <= before + kSlack;
-            const bool keyAfterNear =
-                !std::isnan(keyAfter) && keyAfter >= t && keyAfter - t <= after + kSlack;
+            const bool keyBeforeNear = !std::isnan(keyBefore) && t - keyBefore <= before + slack;
+            const bool keyAfterNear = !std::isnan(keyAfter) && keyAfter >= t && keyAfter - t <= after + slack;
             seek(!keyBeforeNear && keyAfterNear ? keyAfter : t);
             // A key frame within the tolerance is the answer at the cost of one decode.
             if (advance() && (keyBeforeNear || keyAfterNear) && withinTolerance(heldTime, t))
                 return held.get();
         }
         if (!held) advance();
-        while (held && heldTime < t - kSlack && advance()) {
+        while (held && heldTime < t - slack && advance()) {
         }
         if (!held) return nullptr;
         // The nearer of the frame before `t` and the first one at or after it.

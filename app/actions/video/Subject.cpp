@@ -14,14 +14,14 @@ const char* const kFaceCascade = "/usr/share/opencv4/haarcascades/haarcascade_fr
 
 // Saliency (0 to 255) below this is background: it keeps compression noise on an empty picture
 // from turning into an object.
-constexpr double kSalientFloor = 48;
+constexpr double salientFloor = 48;
 // A picture whose brightness varies less than this (standard deviation, 0 to 255) is flat: the
 // spectral-residual map, scaled to its own peak, would make a spot out of rounding noise.
-constexpr double kFlatPicture = 2;
+constexpr double flatPicture = 2;
 // The long side of the picture that salient objects are looked for in.
-constexpr double kSaliencySide = 240;
+constexpr double saliencySide = 240;
 // Regions smaller than this share of the picture are specks, not objects.
-constexpr double kSmallestRegion = 0.0005;
+constexpr double smallestRegion = 0.0005;
 
 // The widest box, the first of equal widths.
 std::optional<cv::Rect> widest(const std::vector<cv::Rect>& boxes) {
@@ -85,7 +85,7 @@ std::optional<cv::Rect> SubjectFinder::salientObject(const cv::Mat& image) {
     try {
         // Objects are found on a picture of at most 240 pixels across: the map is as good for
         // telling regions apart and costs a quarter as much.
-        const double shrink = std::min(1.0, kSaliencySide / std::max(image.cols, image.rows));
+        const double shrink = std::min(1.0, saliencySide / std::max(image.cols, image.rows));
         cv::Mat small = image;
         if (shrink < 1) cv::resize(image, small, cv::Size(), shrink, shrink, cv::INTER_AREA);
         cv::Mat map;
@@ -94,10 +94,10 @@ std::optional<cv::Rect> SubjectFinder::salientObject(const cv::Mat& image) {
         // Otsu finds the split between object and background; the floor keeps a flat picture empty.
         cv::Mat mask;
         const double otsu = cv::threshold(map, mask, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-        cv::threshold(map, mask, std::max(otsu, kSalientFloor), 255, cv::THRESH_BINARY);
+        cv::threshold(map, mask, std::max(otsu, salientFloor), 255, cv::THRESH_BINARY);
         cv::Mat labels, stats, centroids;
         const int count = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
-        const double smallest = kSmallestRegion * double(small.total());
+        const double smallest = smallestRegion * double(small.total());
         std::optional<cv::Rect> best;
         double bestScore = 0;
         for (int i = 1; i < count; ++i) {
@@ -124,7 +124,7 @@ std::optional<cv::Point2d> SubjectFinder::attentionPoint(const cv::Mat& image) {
         cv::cvtColor(image, grey, cv::COLOR_BGR2GRAY);
         cv::Scalar mean, deviation;
         cv::meanStdDev(grey, mean, deviation);
-        if (deviation[0] < kFlatPicture) return std::nullopt;
+        if (deviation[0] < flatPicture) return std::nullopt;
         cv::Mat map;
         if (!detectors_->spectral->computeSaliency(image, map) || map.empty()) return std::nullopt;
         map.convertTo(map, CV_32F);

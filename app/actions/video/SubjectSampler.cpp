@@ -14,8 +14,8 @@
 
 namespace {
 // The samples' pictures: at most this long on either side, and this close to the wanted time.
-constexpr int kPictureSide = 480;
-constexpr double kTolerance = 0.25;
+constexpr int pictureSide = 480;
+constexpr double tolerance = 0.25;
 
 // Detectors running side by side: one per core but one, and no more than there are samples. When
 // decoding is the slower part (large pictures) they wait for pictures and leave the cores to the
@@ -84,7 +84,7 @@ private:
     void decode(const MediaAsset& asset, const std::vector<double>& times) {
         std::optional<ImageGenerator> generator;
         try {
-            generator.emplace(asset, kPictureSide, kPictureSide, kTolerance, kTolerance);
+            generator.emplace(asset, pictureSide, pictureSide, tolerance, tolerance);
             // The detectors see pictures shrunk to a quarter or less, where what the deblocking
             // filter smooths does not show.
             generator->setFastDecoding(true);

@@ -8,9 +8,9 @@ extern "C" {
 #include <cmath>
 
 namespace {
-constexpr double kSlack = 1e-6;
+constexpr double slack = 1e-6;
 // The longest a last frame is held to reach the stated length, in seconds.
-constexpr double kLongestHold = 2;
+constexpr double longestHold = 2;
 
 // Frames an encoder takes as they are: 8-bit 4:2:0 in the limited range.
 bool encodable(const AVFrame* f) {
@@ -114,8 +114,8 @@ void VideoLane::composed(AVFrame* f) {
     // Every output time before this frame's shows the frame before it (or this one, for times
     // before the first frame).
     const AVFrame* before = shown_ ? shown_.get() : f;
-    while (double(nextIndex_) * step < t - kSlack &&
-           (!std::isfinite(duration_) || double(nextIndex_) * step < duration_ - kSlack))
+    while (double(nextIndex_) * step < t - slack &&
+           (!std::isfinite(duration_) || double(nextIndex_) * step < duration_ - slack))
         draw(before, nextIndex_++);
     shown_.reset(av_frame_clone(f));
     if (!shown_) throw libav::Error(AVERROR(ENOMEM));
@@ -126,9 +126,9 @@ void VideoLane::flushFrames() {
     const double step = 1.0 / composition_->frameTimescale();
     // The last frame holds until the stated length, unless that lies far beyond it: a cut-off or
     // damaged file states a length its frames never reach, and the result follows the frames.
-    const bool reached = std::isfinite(duration_) && duration_ <= lastTime_ + kLongestHold;
+    const bool reached = std::isfinite(duration_) && duration_ <= lastTime_ + longestHold;
     const double end = reached ? duration_ : lastTime_ + step;
-    while (double(nextIndex_) * step < end - kSlack)
+    while (double(nextIndex_) * step < end - slack)
         draw(shown_.get(), nextIndex_++);
     shown_.reset();
 }
