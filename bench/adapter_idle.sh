@@ -11,35 +11,22 @@ set -euo pipefail
 BUILD=$(cd "${1:-build}" && pwd)
 SECONDS_TO_WATCH=${2:-60}
 STAGE=$BUILD/stage/lib/quillaby
-PLAYER=$BUILD/tests/fake_mpris_player
-for f in "$STAGE/Helpers/libtunebridge.so" "$STAGE/Resources/run.pl" "$PLAYER"; do
+for f in "$STAGE/Helpers/libtunebridge.so" "$STAGE/Resources/run.pl"; do
   [ -e "$f" ] || { echo "missing $f: build first" >&2; exit 1; }
 done
 
-RT=$(mktemp -d /tmp/quillaby-idle.XXXXXX); chmod 700 "$RT"
-PIDS=()
-cleanup() {
-  exec 3>&- 4>&- 2>/dev/null || true
-  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$RT"
-}
-trap cleanup EXIT
-
-dbus-daemon --session --nofork --nopidfile --address="unix:path=$RT/bus" >/dev/null 2>&1 & PIDS+=($!)
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$RT/bus"
-for _ in $(seq 100); do [ -S "$RT/bus" ] && break; sleep 0.05; done
-
-# Standard inputs held open through FIFOs, as the music watcher holds the adapter's pipe.
-mkfifo "$RT/player.in" "$RT/adapter.in"
-exec 3<>"$RT/player.in" 4<>"$RT/adapter.in"
-"$PLAYER" --name idle <"$RT/player.in" >"$RT/player.out" 2>/dev/null 3>&- 4>&- & PIDS+=($!)
-for _ in $(seq 100); do grep -q '^ready' "$RT/player.out" 2>/dev/null && break; sleep 0.05; done
+source "$(dirname "$0")/session.sh"
+session_begin idle
+session_bus
+session_player "$BUILD" Idle
 head -c 200000 /dev/urandom >"$RT/cover.jpg"
-printf 'title Idle Song\nartist Idle Band\nart file://%s\nstatus Playing\nchanged\n' "$RT/cover.jpg" >&3
+printf 'art file://%s\nchanged\n' "$RT/cover.jpg" >&3
 
+# Its standard input held open through a FIFO, as the music watcher holds the adapter's pipe.
+mkfifo "$RT/adapter.in"
+exec 4<>"$RT/adapter.in"
 /usr/bin/perl "$STAGE/Resources/run.pl" "$STAGE/Helpers/libtunebridge.so" <"$RT/adapter.in" >"$RT/adapter.out" 2>/dev/null 3>&- 4>&- &
-ADAPTER=$!; PIDS+=($ADAPTER)
+ADAPTER=$!; session_keep $ADAPTER
 
 # Let it start and send the track (the artwork line and its repeat).
 sleep 3

@@ -6,23 +6,12 @@ set -euo pipefail
 Q=${QUILLABY:-$(cd "$(dirname "$0")/.." && pwd)/build/stage/bin/quillaby}
 IDLE_SECONDS=${IDLE_SECONDS:-60}
 MOVE_SECONDS=${MOVE_SECONDS:-20}
-W=$(mktemp -d /tmp/quillaby-shellbench.XXXXXX); chmod 700 "$W"
-PIDS=()
-cleanup() {
-  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$W"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/session.sh"
 
-export HOME=$W XDG_CONFIG_HOME=$W/.config XDG_DATA_HOME=$W/.local/share XDG_CACHE_HOME=$W/.cache
-export XDG_RUNTIME_DIR=$W QT_QPA_PLATFORM=xcb
-# Xvfb picks a free display and writes its number to descriptor 3 (here a file).
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$W/display" >/dev/null 2>&1 & PIDS+=($!)
-for _ in $(seq 300); do [ -s "$W/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$W/display")"
+session_begin shellbench
+session_x
 
-"$Q" >"$W/app.log" 2>&1 & APP=$!; PIDS+=($APP)
+"$Q" >"$RT/app.log" 2>&1 & APP=$!; session_keep $APP
 for _ in $(seq 300); do xwininfo -root -tree 2>/dev/null | grep -q '("quillaby" "Quillaby")' && break; sleep 0.1; done
 sleep 2 # let start-up finish
 
