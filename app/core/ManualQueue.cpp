@@ -67,3 +67,8 @@ size_t ManualQueue::pendingTimers() const {
     std::lock_guard lock(mutex_);
     return timers_.size();
 }
+
+size_t ManualQueue::pendingPosts() const {
+    std::lock_guard lock(mutex_);
+    return posted_.size();
+}

@@ -25,6 +25,8 @@ public:
                    std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // Number of delayed blocks still waiting (cancelled ones included until their time).
     size_t pendingTimers() const;
+    // Number of posted blocks not run yet.
+    size_t pendingPosts() const;
 
 private:
     struct Timer {

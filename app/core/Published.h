@@ -38,6 +38,17 @@ public:
         notify();
     }
 
+    // Stores the value and notifies its own subscribers, unless it equals the current one, without
+    // scheduling view rebuilds: for values that change at frame rate and that views follow by
+    // themselves (qui::Following), so that one change redraws only what shows it.
+    void setQuietly(T value) {
+        if constexpr (requires(const T& a, const T& b) { a == b; }) {
+            if (value == value_) return;
+        }
+        value_ = std::move(value);
+        notifySubscribers(currentTransaction());
+    }
+
     Subscription subscribe(Handler handler) {
         auto id = next_++;
         (*handlers_)[id] = std::move(handler);
@@ -50,10 +61,13 @@ public:
 private:
     void notify() {
         const Transaction& t = currentTransaction();
+        notifySubscribers(t);
+        notifyAnyChange(t);
+    }
+    void notifySubscribers(const Transaction& t) {
         auto copy = *handlers_; // handlers may unsubscribe while being called
         for (auto& [id, h] : copy)
             if (handlers_->count(id)) h(value_, t);
-        notifyAnyChange(t);
     }
 
     T value_;

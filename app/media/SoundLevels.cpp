@@ -5,6 +5,17 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <utility>
+
+struct SoundLevels::Latest {
+    explicit Latest(std::uint64_t generation) : generation(generation) {}
+    const std::uint64_t generation;
+    std::mutex lock;
+    Analyser::Levels values{}; // the newest report
+    bool heard = false;        // some report above the threshold came since the main thread looked
+    bool posted = false;       // a main-queue block will look; reports meanwhile only replace `values`
+};
 
 SoundLevels::SoundLevels(std::unique_ptr<AudioTap> tap)
     : tap_(std::move(tap)), lastSound_(-std::numeric_limits<double>::infinity()),
@@ -30,9 +41,17 @@ void SoundLevels::start() {
     // Runs on the tap's thread: each stream gets its own analyser, which lives as long as the feed.
     handlers.open = [weak, generation](double sampleRate) -> AudioTap::Feed {
         if (!(sampleRate > 0) || !std::isfinite(sampleRate)) sampleRate = fallbackSampleRate;
-        auto analyser = std::make_shared<Analyser>(sampleRate, [weak, generation](const Analyser::Levels& v) {
-            MainQueue::shared().post([weak, generation, v] {
-                if (auto self = weak.lock()) (*self)->receive(generation, v);
+        auto latest = std::make_shared<Latest>(generation);
+        auto analyser = std::make_shared<Analyser>(sampleRate, [weak, latest](const Analyser::Levels& v) {
+            {
+                std::lock_guard hold(latest->lock);
+                latest->values = v;
+                latest->heard = latest->heard || std::any_of(v.begin(), v.end(),
+                                                             [](double x) { return x > silenceThreshold; });
+                if (std::exchange(latest->posted, true)) return;
+            }
+            MainQueue::shared().post([weak, latest] {
+                if (auto self = weak.lock()) (*self)->receive(latest);
             });
         });
         return [analyser](const void* data, size_t bytes, unsigned channels) {
@@ -53,16 +72,28 @@ void SoundLevels::stop() {
     levels.set(std::nullopt);
 }
 
-void SoundLevels::receive(std::uint64_t generation, const Analyser::Levels& values) {
+void SoundLevels::receive(const std::shared_ptr<Latest>& latest) {
+    Analyser::Levels values;
+    bool heard;
+    {
+        std::lock_guard hold(latest->lock);
+        values = latest->values;
+        heard = std::exchange(latest->heard, false);
+        latest->posted = false;
+    }
     // A block that was in flight when sampling stopped (or restarted) cannot bring levels back.
-    if (!running_ || generation != generation_) return;
+    if (!running_ || latest->generation != generation_) return;
     const double now = MainQueue::shared().now();
-    if (std::any_of(values.begin(), values.end(), [](double v) { return v > silenceThreshold; }))
-        lastSound_ = now;
-    if (now - lastSound_ < silenceHold)
-        levels.set(std::vector<double>(values.begin(), values.end()));
-    else
+    if (heard) lastSound_ = now;
+    if (now - lastSound_ >= silenceHold) {
         levels.set(std::nullopt);
+        return;
+    }
+    std::vector<double> shown(values.begin(), values.end());
+    if (levels())
+        levels.setQuietly(std::move(shown));
+    else
+        levels.set(std::move(shown));
 }
 
 void SoundLevels::lose(std::uint64_t generation) {

@@ -12,6 +12,10 @@
 // asked to (the shell turns it on while a track plays); `levels` is none unless a sound above the
 // silence threshold was reported within the last 1.5 s, so the bars fall back to their own motion
 // when nothing is heard or no sound server is reachable. Main thread only.
+//
+// The analyser's reports are coalesced: the tap's thread keeps only the latest one and wakes the
+// main thread once for all that came while it was busy. Coming and going of the levels rebuilds the
+// views; a change of their values alone is set quietly, for the views that follow them.
 class SoundLevels {
 public:
     using Levels = std::optional<std::vector<double>>;
@@ -35,7 +39,9 @@ public:
 private:
     void start();
     void stop();
-    void receive(std::uint64_t generation, const Analyser::Levels& values);
+    // The latest report of a stream, handed from the tap's thread to the main thread.
+    struct Latest;
+    void receive(const std::shared_ptr<Latest>& latest);
     void lose(std::uint64_t generation);
 
     std::unique_ptr<AudioTap> tap_;

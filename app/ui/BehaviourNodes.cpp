@@ -31,4 +31,15 @@ void PeriodicNode::mountChildren(MountContext& mc) {
     PassNode::mountChildren(mc);
 }
 
+void FollowNode::mountChildren(MountContext& mc) {
+    // Watched anew with every whole rebuild: the value shown may be another one now.
+    std::weak_ptr<Host> host = mc.host.weak_from_this();
+    const std::uint64_t id = identity;
+    record->following = watch([host, id] {
+        if (auto h = host.lock()) h->refresh(id);
+    });
+    children = {body()};
+    PassNode::mountChildren(mc);
+}
+
 } // namespace qui

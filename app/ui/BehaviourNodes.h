@@ -3,6 +3,7 @@
 #include "Shapes.h"
 #include "Transition.h"
 #include "core/Animation.h"
+#include "core/Subscription.h"
 
 #include <QString>
 #include <functional>
@@ -88,6 +89,20 @@ public:
     const char* kindName() const override { return "Periodic"; }
     double period;
     std::function<NodePtr(double)> body;
+    void mountChildren(MountContext& mc) override;
+};
+
+// Content that follows a value of its own between rebuilds: when the value changes without a rebuild
+// (Published::setQuietly), the host rebuilds only this content in the place it was laid out in and
+// redraws only its area (Host::refresh).
+class FollowNode : public NodeImpl<FollowNode, PassNode> {
+public:
+    // Starts watching the value: `changed` is called after each change until the subscription ends.
+    using Watch = std::function<Subscription(std::function<void()> changed)>;
+    FollowNode(Watch watch, std::function<NodePtr()> body) : watch(std::move(watch)), body(std::move(body)) {}
+    const char* kindName() const override { return "Following"; }
+    Watch watch;
+    std::function<NodePtr()> body;
     void mountChildren(MountContext& mc) override;
 };
 

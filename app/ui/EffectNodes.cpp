@@ -37,7 +37,15 @@ void TransformNode::draw(DrawContext& ctx) {
 }
 
 QRectF ShadowNode::visualBounds() const {
-    QRectF b = PassNode::visualBounds();
+    return spread(PassNode::visualBounds());
+}
+
+QRectF ShadowNode::childArea(const QRectF& r) const {
+    // The shadow is made from the content, so a change of the content changes the shadow around it.
+    return spread(r);
+}
+
+QRectF ShadowNode::spread(const QRectF& b) const {
     if (shownColor.alpha() == 0) return b;
     double m = radius * 1.5 + 2;
     return b | b.translated(x, y).adjusted(-m, -m, m, m);

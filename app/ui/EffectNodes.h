@@ -41,7 +41,12 @@ public:
     void collectTargets(std::vector<double>& out) const override { pushColor(out, color); }
     void applyPresented(const double* v) override { shownColor = readColor(v); }
     QRectF visualBounds() const override;
+    QRectF childArea(const QRectF& r) const override;
     void draw(DrawContext& ctx) override;
+
+private:
+    // The content's area with its shadow.
+    QRectF spread(const QRectF& b) const;
 };
 
 class ClipNode : public NodeImpl<ClipNode, PassNode> {

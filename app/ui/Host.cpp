@@ -9,6 +9,7 @@
 #include "core/Published.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -39,10 +40,30 @@ void detach(Node* n) {
         detach(c.get());
 }
 
+// Every node of a subtree with its identity, in tree order.
+void collectNodes(Node* n, std::vector<std::pair<std::uint64_t, Node*>>& out) {
+    out.emplace_back(n->identity, n);
+    for (auto& c : n->children)
+        collectNodes(c.get(), out);
+}
+
 std::uint64_t bitsOf(double v) {
     std::uint64_t b;
     std::memcpy(&b, &v, sizeof b);
     return b;
+}
+
+// What a subtree draws: its nodes, their contents and their presented values.
+std::uint64_t signatureOf(const Node* n) {
+    std::uint64_t h = mixHash(n->identity, n->contentHash());
+    if (n->record) {
+        for (double v : n->record->shown)
+            h = mixHash(h, bitsOf(v));
+        h = mixHash(h, bitsOf(n->record->enterProgress));
+    }
+    for (auto& c : n->children)
+        h = mixHash(h, signatureOf(c.get()));
+    return h;
 }
 
 } // namespace
@@ -216,6 +237,8 @@ void Host::rebuild() {
                 appeared.push_back(i->onAppear);
         }
     tree_ = tree;
+    envsAfterRebuild_ = tree_->envs.size();
+    refreshing_.clear(); // the following views were rebuilt with the rest
     for (auto& g : ghosts_)
         if (Node* p = nodeFor(g.parent)) p->hasGhosts = true;
 
@@ -331,31 +354,7 @@ bool Host::advance(double t) {
             it = active_.erase(it);
             continue;
         }
-        Record& r = rit->second;
-        bool running = false;
-        for (std::size_t i = 0; i < r.motions.size(); ++i) {
-            auto& m = r.motions[i];
-            if (!m) continue;
-            if (m->finishedAt(t)) {
-                r.shown[i] = r.target[i];
-                m.reset();
-            } else {
-                r.shown[i] = m->valueAt(t);
-                running = true;
-            }
-        }
-        if (r.entering) {
-            if (r.enterMotion->finishedAt(t)) {
-                r.entering.reset();
-                r.enterMotion.reset();
-                r.enterProgress = 1;
-            } else {
-                r.enterProgress = r.enterMotion->valueAt(t);
-                running = true;
-            }
-        }
-        if (r.node) present(r.node, r);
-        it = running ? std::next(it) : active_.erase(it);
+        it = advanceRecord(rit->second, t) ? std::next(it) : active_.erase(it);
     }
     std::erase_if(ghosts_, [t](Ghost& g) {
         if (g.motion.finishedAt(t)) return true;
@@ -363,6 +362,33 @@ bool Host::advance(double t) {
         return false;
     });
     return isAnimating();
+}
+
+bool Host::advanceRecord(Record& r, double t) {
+    bool running = false;
+    for (std::size_t i = 0; i < r.motions.size(); ++i) {
+        auto& m = r.motions[i];
+        if (!m) continue;
+        if (m->finishedAt(t)) {
+            r.shown[i] = r.target[i];
+            m.reset();
+        } else {
+            r.shown[i] = m->valueAt(t);
+            running = true;
+        }
+    }
+    if (r.entering) {
+        if (r.enterMotion->finishedAt(t)) {
+            r.entering.reset();
+            r.enterMotion.reset();
+            r.enterProgress = 1;
+        } else {
+            r.enterProgress = r.enterMotion->valueAt(t);
+            running = true;
+        }
+    }
+    if (r.node) present(r.node, r);
+    return running;
 }
 
 void Host::scheduleFrame() {
@@ -379,27 +405,134 @@ void Host::scheduleFrame() {
 void Host::frame() {
     frameScheduled_ = false;
     ++stats.frames;
+    // Only what moves is redrawn: where the moving nodes were and where they are now. Leaving nodes
+    // are drawn with their transitions, so while any leave everything is.
+    const QRectF whole(QPointF(0, 0), size_);
+    QRectF area = ghosts_.empty() ? QRectF() : whole;
+    std::vector<const Node*> moving;
+    for (auto id : active_) {
+        if (area == whole) break;
+        if (const Node* n = nodeFor(id)) {
+            moving.push_back(n);
+            area |= areaOf(*n);
+        }
+    }
     advance(now());
+    for (const Node* n : moving)
+        if (area != whole) area |= areaOf(*n);
     syncNatives();
-    requestRepaintIfChanged();
+    requestRepaint(area);
     scheduleFrame();
+}
+
+QRectF Host::areaOf(const Node& n) const {
+    const QRectF whole(QPointF(0, 0), size_);
+    // A node coming in is drawn through its transition, which can take it anywhere.
+    if (n.record && n.record->entering) return whole;
+    QRectF area = n.visualBounds();
+    for (const Node* p = n.parent; p; p = p->parent) {
+        if (p->record && p->record->entering) return whole;
+        area = p->childArea(area);
+    }
+    return area;
+}
+
+void Host::requestRepaint(const QRectF& area) {
+    if (area.isEmpty()) return;
+    // A pixel more all round for antialiased edges.
+    const QRectF r = area.adjusted(-1, -1, 1, 1) & QRectF(QPointF(0, 0), size_);
+    if (r.isEmpty()) return;
+    // What is shown is no longer what the last rebuild's signature describes.
+    lastSignature_ = 0;
+    ++stats.repaintRequests;
+    repaintArea_ = r;
+    if (onRepaint) onRepaint();
+}
+
+void Host::refresh(std::uint64_t identity) {
+    if (dirty_) return; // the whole view is rebuilt first
+    refreshing_.insert(identity);
+    MainQueue* q = queue();
+    if (refreshPosted_ || !q) return;
+    refreshPosted_ = true;
+    std::weak_ptr<Host> weak = weak_from_this();
+    q->post([weak] {
+        if (auto h = weak.lock()) h->refreshPending();
+    });
+}
+
+void Host::refreshPending() {
+    refreshPosted_ = false;
+    const auto ids = std::exchange(refreshing_, {});
+    if (dirty_ || !tree_ || ids.empty()) return;
+    const double t = now();
+    QRectF area;
+    for (auto id : ids)
+        if (!refreshPart(id, t, area)) {
+            invalidate();
+            return;
+        }
+    for (auto& g : ghosts_)
+        if (Node* p = nodeFor(g.parent)) p->hasGhosts = true;
+    // Environments of the parts pile up in the tree until the next whole rebuild; many make one.
+    if (tree_->envs.size() > envsAfterRebuild_ + 4096) invalidate();
+    requestRepaint(area);
+    scheduleFrame();
+}
+
+bool Host::refreshPart(std::uint64_t identity, double t, QRectF& area) {
+    auto* part = dynamic_cast<FollowNode*>(nodeFor(identity));
+    if (!part || part->children.empty()) return true;
+    ++stats.refreshes;
+    // The old content as the last frame drew it (new motions start from there), and where it shows.
+    std::vector<std::pair<std::uint64_t, Node*>> old;
+    collectNodes(part->children[0].get(), old);
+    const QRectF before = areaOf(*part);
+    const std::uint64_t drawn = signatureOf(part->children[0].get());
+
+    // The new content takes over the old one's identities.
+    for (auto& [id, node] : old)
+        if (auto it = records_.find(id); it != records_.end()) it->second.node = nullptr;
+    NodePtr oldContent = part->children[0];
+    part->children = {part->body()};
+    MountContext mc{*this, *tree_};
+    part->mountChild(mc, 0, 0, part->env);
+    std::vector<std::pair<std::uint64_t, Node*>> now;
+    collectNodes(part->children[0].get(), now);
+
+    // Only the same nodes in the same place can be rebuilt alone: anything coming or going (with
+    // its transitions and appear handlers), a hosted widget or a new size needs the whole view.
+    bool same = now.size() == old.size();
+    for (std::size_t i = 0; same && i < now.size(); ++i)
+        same = now[i].first == old[i].first && !dynamic_cast<NativeNode*>(now[i].second);
+    if (same) {
+        const QSizeF s = part->children[0]->sizeThatFits(part->placementProposal());
+        same = std::abs(s.width() - part->frame.width()) < 1e-9 &&
+               std::abs(s.height() - part->frame.height()) < 1e-9;
+    }
+    if (!same) {
+        for (auto& [id, node] : now)
+            if (std::none_of(old.begin(), old.end(), [id](const auto& o) { return o.first == id; }))
+                records_.erase(id);
+        for (auto& [id, node] : old) {
+            Record& r = records_[id];
+            r.node = node;
+            node->record = &r;
+        }
+        part->children = {oldContent};
+        return false;
+    }
+    part->children[0]->place(part->frame);
+    animate(part->children[0].get(), std::nullopt, false, false, t);
+    // New values that animate start where the old ones are: the frames draw them.
+    if (signatureOf(part->children[0].get()) != drawn) area |= before | areaOf(*part);
+    return true;
 }
 
 std::uint64_t Host::signature() const {
     std::uint64_t h = mixHash(bitsOf(size_.width()), bitsOf(size_.height()));
     h = mixHash(h, bitsOf(scale_));
-    std::function<void(const Node*)> walk = [&](const Node* n) {
-        h = mixHash(h, n->identity);
-        h = mixHash(h, n->contentHash());
-        if (n->record) {
-            for (double v : n->record->shown)
-                h = mixHash(h, bitsOf(v));
-            h = mixHash(h, bitsOf(n->record->enterProgress));
-        }
-        for (auto& c : n->children)
-            walk(c.get());
-    };
-    if (root()) walk(root());
+    if (root()) h = mixHash(h, signatureOf(root()));
     for (auto& g : ghosts_)
         h = mixHash(mixHash(h, g.node->identity), bitsOf(g.progress));
     return h;
@@ -410,15 +543,19 @@ void Host::requestRepaintIfChanged() {
     if (s == lastSignature_) return;
     lastSignature_ = s;
     ++stats.repaintRequests;
+    repaintArea_ = QRectF(QPointF(0, 0), size_);
     if (onRepaint) onRepaint();
 }
 
-void Host::paint(QPainter& painter) {
+void Host::paint(QPainter& painter, std::optional<QRectF> area) {
     ++stats.paints;
+    const QRectF drawn = area ? *area & QRectF(QPointF(0, 0), size_) : QRectF(QPointF(0, 0), size_);
+    stats.paintedArea += drawn.width() * drawn.height();
     if (!root()) return;
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
                            QPainter::TextAntialiasing);
-    DrawContext ctx{&painter, 1, painter.device()->devicePixelRatioF(), this, nullptr};
+    DrawContext ctx{&painter, 1, painter.device()->devicePixelRatioF(), this, nullptr, nullptr, std::nullopt};
+    if (area) ctx.redrawn = painter.worldTransform().mapRect(*area);
     root()->render(ctx);
 }
 

@@ -52,12 +52,18 @@ public:
     // Rebuilds, lays out and animates now.
     void rebuild();
     bool isDirty() const { return dirty_; }
+    // Rebuilds the following view of `identity` alone, on the next turn of the main loop, unless the
+    // whole view is rebuilt first (FollowNode).
+    void refresh(std::uint64_t identity);
     bool isAnimating() const { return !active_.empty() || !ghosts_.empty(); }
 
-    void paint(QPainter& painter);
+    // Draws everything, or only what shows in `area` (points) with the painter clipped to it.
+    void paint(QPainter& painter, std::optional<QRectF> area = std::nullopt);
     QImage render();
-    // Called when something visible changed and the host should be repainted.
+    // Called when something visible changed and the host should be repainted; while it runs,
+    // repaintArea() is where (in points), the whole size or a part of it.
     std::function<void()> onRepaint;
+    QRectF repaintArea() const { return repaintArea_; }
 
     // Pointer events, in points.
     void pointerMoved(QPointF p);
@@ -86,6 +92,8 @@ public:
         int frames = 0;          // animation frames
         int repaintRequests = 0; // onRepaint calls
         int paints = 0;
+        int refreshes = 0;      // following views rebuilt alone
+        double paintedArea = 0; // square points drawn: the painter's clip, or the whole size without one
     };
     Stats stats;
 
@@ -120,12 +128,19 @@ private:
     void animate(Node* n, std::optional<Animation> anim, bool parentInserted, bool first, double t);
     void present(Node* n, Record& r);
     bool advance(double t);
+    // Brings one record's presented values to `t`; answers whether it still moves.
+    bool advanceRecord(Record& r, double t);
     void frame();
     void scheduleFrame();
     void updateHover();
     void syncNatives();
     void requestRepaintIfChanged();
+    void requestRepaint(const QRectF& area);
     std::uint64_t signature() const;
+    void refreshPending();
+    bool refreshPart(std::uint64_t identity, double t, QRectF& area);
+    // Where a node's drawing shows on the host, or the whole size when that cannot be told.
+    QRectF areaOf(const Node& n) const;
     bool scrollBy(Node* scroller, double delta);
     void makeGhosts(const std::vector<std::uint64_t>& removed, const std::shared_ptr<TreeData>& old,
                     double t);
@@ -142,6 +157,10 @@ private:
     std::unordered_set<std::uint64_t> active_;
     std::vector<Ghost> ghosts_;
     bool frameScheduled_ = false;
+    std::set<std::uint64_t> refreshing_;
+    bool refreshPosted_ = false;
+    std::size_t envsAfterRebuild_ = 0;
+    QRectF repaintArea_;
     std::uint64_t lastSignature_ = 0;
     std::optional<QPointF> pointer_;
     std::set<std::uint64_t> hovered_;

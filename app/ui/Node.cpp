@@ -77,6 +77,9 @@ void Node::place(const QRectF& r) {
 }
 
 void Node::render(DrawContext& ctx) {
+    if (ctx.redrawn && drawsItself() &&
+        !ctx.painter->worldTransform().mapRect(visualBounds()).intersects(*ctx.redrawn))
+        return;
     if (ctx.covered && drawsItself()) {
         const QRectF device = ctx.painter->worldTransform().mapRect(visualBounds());
         for (const QRectF& c : *ctx.covered)
@@ -131,6 +134,11 @@ QRectF Node::visualBounds() const {
         b |= c->visualBounds();
     QTransform t = effectTransform(true);
     return t.isIdentity() ? b : t.mapRect(b);
+}
+
+QRectF Node::childArea(const QRectF& r) const {
+    QTransform t = effectTransform(true);
+    return t.isIdentity() ? r : t.mapRect(r);
 }
 
 int Node::drawingLeaves(int cap) const {

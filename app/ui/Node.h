@@ -43,6 +43,9 @@ struct DrawContext {
     // Set while drawing a shadow's mask: rectangles (device coordinates) already covered by opaque
     // shapes; leaves wholly inside one add nothing to the mask and are skipped.
     std::vector<QRectF>* covered = nullptr;
+    // Set for a partial repaint: the area being redrawn, in device coordinates; leaves wholly outside
+    // it are skipped.
+    std::optional<QRectF> redrawn;
 };
 
 // One node of a view tree. A node is made by a builder function, then mounted once into a tree
@@ -108,6 +111,9 @@ public:
     void drawChildren(DrawContext& ctx);
     // The area the subtree draws in, in this node's parent coordinates (presented values).
     virtual QRectF visualBounds() const;
+    // Where a change drawn at `r` in this node's children's coordinates shows in its parent's
+    // coordinates (what a partial repaint must cover).
+    virtual QRectF childArea(const QRectF& r) const;
     // Whether the subtree draws more than one thing (group opacity then needs a layer).
     int drawingLeaves(int cap = 2) const;
     virtual bool drawsItself() const { return false; }

@@ -2,6 +2,7 @@
 #include "Motion.h"
 #include "Transition.h"
 #include "core/MainQueue.h"
+#include "core/Subscription.h"
 
 #include <any>
 #include <cstdint>
@@ -43,6 +44,7 @@ struct Record {
     std::any made;                          // content made once (drag sources)
     Cancellable periodic;                   // a periodic view's timer
     bool periodicRunning = false;
+    Subscription following; // a following view's watch of its value
 };
 
 } // namespace qui

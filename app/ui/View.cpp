@@ -403,6 +403,10 @@ View If(bool condition, const std::function<View()>& then, const std::function<V
     return View(n);
 }
 
+View followingView(std::function<Subscription(std::function<void()>)> watch, std::function<View()> body) {
+    return View(std::make_shared<FollowNode>(std::move(watch), [body] { return body().node(); }));
+}
+
 View Periodic(double period, std::function<View(double)> body) {
     return View(std::make_shared<PeriodicNode>(period, [body](double now) { return body(now).node(); }));
 }

@@ -9,6 +9,7 @@
 #include "Shapes.h"
 #include "Transition.h"
 #include "core/Animation.h"
+#include "core/Published.h"
 
 #include <QImage>
 #include <QString>
@@ -187,6 +188,18 @@ template <class Range, class KeyFn, class Body> View ForEach(const Range& items,
         views.push_back(listItem(View(body(item))).id(key(item)));
     return Group(std::move(views));
 }
+
+// Content that shows `source`: built with the rest of the view, and rebuilt alone, in its place, when
+// the value changes through setQuietly (so a value that changes at frame rate redraws only this
+// content). A change of its size or of its structure rebuilds the whole view instead.
+template <class T> View Following(Published<T>& source, std::function<View(const T&)> body) {
+    return followingView(
+        [&source](std::function<void()> changed) {
+            return source.subscribe([changed](const T&, const Transaction&) { changed(); });
+        },
+        [&source, body] { return body(source()); });
+}
+View followingView(std::function<Subscription(std::function<void()>)> watch, std::function<View()> body);
 
 // Content rebuilt every `period` seconds while shown; `body` gets the wall-clock time in seconds since
 // 1970, from the main queue (so tests set it on virtual time).

@@ -17,7 +17,7 @@ ViewHost::ViewHost(QWidget* parent) : QWidget(parent), host_(Host::create()) {
     host_->setNativeParent(this);
     host_->setSize(size());
     host_->onRepaint = [this] {
-        if (!painting_) update();
+        if (!painting_) update(host_->repaintArea().toAlignedRect());
     };
     host_->dragStarter = [this](const FileDrag& drag) { execFileDrag(this, drag, devicePixelRatioF()); };
 }
@@ -35,14 +35,18 @@ void ViewHost::updateScale() {
     host_->setScale(devicePixelRatioF());
 }
 
-void ViewHost::paintEvent(QPaintEvent*) {
+void ViewHost::paintEvent(QPaintEvent* e) {
     painting_ = true;
     if (host_->isDirty() || !host_->root()) host_->rebuild();
+    // Only the area asked for is drawn again (the moving level bars, not the whole notch).
+    const QRect area = e->rect();
+    const bool whole = area.contains(rect());
     QPainter p(this);
+    if (!whole) p.setClipRect(area);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(rect(), Qt::transparent);
+    p.fillRect(area, Qt::transparent);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    host_->paint(p);
+    host_->paint(p, whole ? std::nullopt : std::optional<QRectF>(QRectF(area)));
     p.end();
     painting_ = false;
     if (onPainted) onPainted();

@@ -80,12 +80,13 @@ TEST_F(SoundLevelsTest, ShowsSoundAndHoldsItForOneAndAHalfSecondsAfterTheLastSou
     EXPECT_EQ((*store->levels())[0], 0.0);
 
     // The bar decays below the threshold after 20 silent blocks; that last block above it is the
-    // last sound.
+    // last sound. The 20 reports, all made before the main thread looks, reach it as one.
     play(feed, tones::silence(20 * 1024));
+    EXPECT_EQ(queue->pendingPosts(), 1u);
     queue->drain();
     ASSERT_TRUE(store->levels());
     EXPECT_LE((*store->levels())[3], SoundLevels::silenceThreshold);
-    EXPECT_EQ(published, 21);
+    EXPECT_EQ(published, 2);
 
     queue->advance(1.49);
     play(feed, tones::silence());
@@ -191,4 +192,47 @@ TEST_F(SoundLevelsTest, BlocksInFlightWhenTheStoreGoesAreDropped) {
     queue->drain(); // must not touch the store
     play(feed, loud);
     queue->drain();
+}
+
+TEST_F(SoundLevelsTest, ReportsMadeWhileTheMainThreadIsBusyArriveAsTheLatestWithTheSoundAmongThem) {
+    store->setRunning(true);
+    auto feed = open();
+    play(feed, loud);
+    queue->drain();
+    ASSERT_TRUE(store->levels());
+
+    // A loud block and then one silent block, both before the main thread looks: the levels shown are
+    // the latest, and the loud one still counts as the last sound.
+    queue->advance(1.0);
+    play(feed, loud);
+    play(feed, tones::silence());
+    EXPECT_EQ(queue->pendingPosts(), 1u);
+    queue->drain();
+    ASSERT_TRUE(store->levels());
+    EXPECT_LT((*store->levels())[3], 1.0) << "the silent block came last";
+    queue->advance(1.0);
+    play(feed, tones::silence());
+    queue->drain();
+    EXPECT_TRUE(store->levels()) << "held from the loud block, not from the one before";
+
+    // After the main thread has looked, the next report wakes it again.
+    play(feed, tones::silence());
+    EXPECT_EQ(queue->pendingPosts(), 1u);
+}
+
+TEST_F(SoundLevelsTest, NewValuesAreSetQuietlyWhileComingAndGoingRebuildsViews) {
+    int changes = 0;
+    auto any = observeAnyChange([&](const Transaction&) { ++changes; });
+    store->setRunning(true);
+    auto feed = open();
+    play(feed, loud);
+    queue->drain();
+    EXPECT_EQ(changes, 1) << "levels came";
+    play(feed, tones::silence());
+    queue->drain();
+    play(feed, tones::silence());
+    queue->drain();
+    EXPECT_EQ(changes, 1) << "only their values changed";
+    store->setRunning(false);
+    EXPECT_EQ(changes, 2) << "levels went";
 }

@@ -46,3 +46,8 @@ View BarsView(const std::optional<std::vector<double>>& levels, bool playing) {
             .animation(Animation::easeInOut(0.22), t);
     });
 }
+
+View BarsView(Published<std::optional<std::vector<double>>>& levels, bool playing) {
+    return Following<std::optional<std::vector<double>>>(
+        levels, [playing](const std::optional<std::vector<double>>& now) { return BarsView(now, playing); });
+}

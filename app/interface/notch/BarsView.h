@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Published.h"
 #include "ui/View.h"
 
 #include <optional>
@@ -10,3 +11,6 @@
 // 0.7 + 0.3 at t seconds since 2001-01-01 while playing, a still 0.2 when not. Each bar is a capsule
 // as tall as the row, scaled about its centre to its value kept between 0.12 and 1.
 qui::View BarsView(const std::optional<std::vector<double>>& levels, bool playing);
+// The same bars following live levels: a quiet change of their values moves only the bars, without
+// rebuilding the rest of the view.
+qui::View BarsView(Published<std::optional<std::vector<double>>>& levels, bool playing);

@@ -12,7 +12,7 @@ using namespace qui;
 
 namespace {
 std::vector<View> trackLines(const std::shared_ptr<MusicWatcher>& music, const NowPlaying& now,
-                             const SoundLevels::Levels& levels) {
+                             Published<SoundLevels::Levels>& levels) {
     const std::string& byline = now.artist.empty() ? now.player : now.artist;
     return {
         Text(now.title).font(15, Weight::Semibold).lineLimit(1),
@@ -45,13 +45,13 @@ std::vector<View> nothingPlaying() {
 
 View MusicPanel(const std::shared_ptr<MusicWatcher>& music, const std::shared_ptr<SoundLevels>& sound) {
     const auto& now = music->now();
-    return HStack(VAlign::Center, 14,
-                  {
-                      ArtworkView(music->artwork(), 84, 14)
-                          .onTap(weakly(music, [](MusicWatcher& m) { m.openPlayer(); })),
-                      VStack(Align::Leading, 4,
-                             now ? trackLines(music, *now, sound->levels()) : nothingPlaying()),
-                      Spacer(0),
-                  })
+    return HStack(
+               VAlign::Center, 14,
+               {
+                   ArtworkView(music->artwork(), 84, 14)
+                       .onTap(weakly(music, [](MusicWatcher& m) { m.openPlayer(); })),
+                   VStack(Align::Leading, 4, now ? trackLines(music, *now, sound->levels) : nothingPlaying()),
+                   Spacer(0),
+               })
         .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::Leading});
 }

@@ -206,7 +206,7 @@ View NotchView::leftEar() const {
                           {
                               ArtworkView(hub_.music->artwork(), 20, 5)
                                   .onTap(weakly(music, [](MusicWatcher& m) { m.playPause(); })),
-                              BarsView(hub_.sound->levels(), true).frame(22, 15),
+                              BarsView(hub_.sound->levels, true).frame(22, 15),
                           });
         },
         [] { return Symbol("timer").font(13).foregroundColor(white(0.85)); });

@@ -112,3 +112,28 @@ TEST_F(BarsTest, NotPlayingTheBarsStandStillAtOneFifth) {
         queue->advance(0.11);
     }
 }
+
+TEST_F(BarsTest, LiveLevelsMoveTheBarsWithoutRebuildingTheView) {
+    Published<std::optional<std::vector<double>>> levels(std::vector<double>{0, 0, 0, 0, 0});
+    int builds = 0;
+    host->setSize({22, 15});
+    show([&] {
+        ++builds;
+        return BarsView(levels, true).frame(22, 15);
+    });
+    EXPECT_NEAR(now()[2], 15 * 0.14, 1e-9);
+    levels.setQuietly(std::vector<double>{0, 0, 1, 0, 0});
+    queue->advance(0.034);
+    EXPECT_GT(now()[2], 15 * 0.14 + 1);
+    EXPECT_LT(now()[2], 15 - 1);
+    queue->advance(0.04);
+    EXPECT_NEAR(now()[2], 15, 1e-9);
+    EXPECT_NEAR(now()[0], 15 * 0.14, 1e-9);
+    EXPECT_EQ(builds, 1);
+
+    // Levels going away is a change of kind: the view is rebuilt and the bars move by themselves.
+    levels.set(std::nullopt);
+    queue->advance(0.5);
+    EXPECT_GT(builds, 1);
+    EXPECT_GT(now()[0], 15 * 0.3 - 1e-9);
+}
