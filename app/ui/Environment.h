@@ -29,6 +29,9 @@ struct Env {
     TextAlign multilineAlignment = TextAlign::Leading;
     double minimumScaleFactor = 1;
     bool strikethrough = false;
+    // Each character drawn as its own glyph, without the font's contextual alternates and
+    // ligatures, for names and codes that must read as typed ("9x16" is not "9×16").
+    bool literalGlyphs = false;
     QColor tint = QColor(0x0A, 0x84, 0xFF);
 };
 
@@ -42,6 +45,7 @@ struct EnvPatch {
     std::optional<TextAlign> multilineAlignment{};
     std::optional<double> minimumScaleFactor{};
     std::optional<bool> strikethrough{};
+    std::optional<bool> literalGlyphs{};
     std::optional<QColor> tint{};
 
     void applyTo(Env& e) const {
@@ -53,6 +57,7 @@ struct EnvPatch {
         if (multilineAlignment) e.multilineAlignment = *multilineAlignment;
         if (minimumScaleFactor) e.minimumScaleFactor = *minimumScaleFactor;
         if (strikethrough) e.strikethrough = *strikethrough;
+        if (literalGlyphs) e.literalGlyphs = *literalGlyphs;
         if (tint) e.tint = *tint;
     }
     // Adds an outer patch: the values already set here are nearer the view and win.
@@ -65,6 +70,7 @@ struct EnvPatch {
         if (!multilineAlignment) multilineAlignment = o.multilineAlignment;
         if (!minimumScaleFactor) minimumScaleFactor = o.minimumScaleFactor;
         if (!strikethrough) strikethrough = o.strikethrough;
+        if (!literalGlyphs) literalGlyphs = o.literalGlyphs;
         if (!tint) tint = o.tint;
     }
 };

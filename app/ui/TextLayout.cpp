@@ -1,6 +1,7 @@
 #include "TextLayout.h"
 
 #include "Fonts.h"
+#include "LiteralGlyphs.h"
 
 #include <QFontMetricsF>
 #include <QRawFont>
@@ -150,9 +151,17 @@ std::vector<WrappedLine> truncate(const QString& text, const QFont& f, std::opti
     return best;
 }
 
+QFont drawingFont(const Font& f, bool unshaped) {
+    QFont q = qtFont(f);
+    if (unshaped) q.setStyleStrategy(QFont::StyleStrategy(q.styleStrategy() | QFont::PreferNoShaping));
+    return q;
+}
+
 std::shared_ptr<TextResult> compute(const TextRequest& r) {
     auto result = std::make_shared<TextResult>();
     Font font = r.font;
+    const bool unshaped =
+        r.literal && literalFont(r.text, qtFont(font)).styleStrategy() & QFont::PreferNoShaping;
     const bool mono = font.monospacedDigit;
     auto maxLinesFor = [&](double lineHeight) {
         int m = r.lineLimit ? std::max(1, *r.lineLimit) : INT32_MAX;
@@ -163,7 +172,7 @@ std::shared_ptr<TextResult> compute(const TextRequest& r) {
     std::optional<double> width = r.width;
     if (width && !std::isfinite(*width)) width.reset();
 
-    QFont qf = qtFont(font);
+    QFont qf = drawingFont(font, unshaped);
     double lineHeight = QFontMetricsF(qf).lineSpacing();
     auto lines = wrap(r.text, qf, width, mono);
     int maxLines = maxLinesFor(lineHeight);
@@ -173,7 +182,7 @@ std::shared_ptr<TextResult> compute(const TextRequest& r) {
         for (int px = full - 1; px >= smallest; --px) {
             Font smaller = font;
             smaller.size = px;
-            QFont q = qtFont(smaller);
+            QFont q = drawingFont(smaller, unshaped);
             double lh = QFontMetricsF(q).lineSpacing();
             auto candidate = wrap(r.text, q, width, mono);
             // Keep the smallest tried so far; stop at the first that fits.
@@ -193,6 +202,7 @@ std::shared_ptr<TextResult> compute(const TextRequest& r) {
         result->lines.push_back({l.text, l.width});
     }
     result->font = font;
+    result->unshaped = unshaped;
     result->lineHeight = lineHeight;
     result->size = QSizeF(w, lineHeight * double(lines.size()));
     return result;
@@ -210,6 +220,7 @@ struct RequestHash {
         mix(r.lineLimit ? std::size_t(*r.lineLimit) : 99991);
         mix(std::size_t(r.truncation));
         mix(std::hash<double>{}(r.minimumScaleFactor));
+        mix(r.literal ? 5 : 6);
         return h;
     }
 };
@@ -225,18 +236,21 @@ std::shared_ptr<const TextResult> layoutText(const TextRequest& r) {
     return result;
 }
 
-void TextResult::draw(QPainter& p, const QRectF& frame, TextAlign align, const QColor& color,
-                      bool strikethrough) const {
-    QFont qf = qtFont(font);
+QFont TextResult::drawnFont() const {
+    return drawingFont(font, unshaped);
+}
+
+const QList<QGlyphRun>& TextResult::glyphRuns(std::size_t line) const {
     if (runs_.size() != lines.size()) {
         runs_.clear();
+        const QFont qf = drawnFont();
         std::optional<DigitCells> cells;
         if (font.monospacedDigit) cells = digitCells(QRawFont::fromFont(qf));
         for (auto& l : lines) {
             QTextLayout layout(l.text, qf);
             layout.beginLayout();
-            QTextLine line = layout.createLine();
-            if (line.isValid()) line.setPosition(QPointF(0, 0));
+            QTextLine textLine = layout.createLine();
+            if (textLine.isValid()) textLine.setPosition(QPointF(0, 0));
             layout.endLayout();
             QList<QGlyphRun> runs = layout.glyphRuns();
             if (cells) {
@@ -252,6 +266,12 @@ void TextResult::draw(QPainter& p, const QRectF& frame, TextAlign align, const Q
             runs_.push_back(runs);
         }
     }
+    return runs_.at(line);
+}
+
+void TextResult::draw(QPainter& p, const QRectF& frame, TextAlign align, const QColor& color,
+                      bool strikethrough) const {
+    const QFont qf = drawnFont();
     p.setPen(color);
     QFontMetricsF fm(qf);
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -260,7 +280,7 @@ void TextResult::draw(QPainter& p, const QRectF& frame, TextAlign align, const Q
                                 : align == TextAlign::Center ? free / 2
                                                              : free);
         double y = frame.y() + lineHeight * double(i);
-        for (const QGlyphRun& run : runs_[i])
+        for (const QGlyphRun& run : glyphRuns(i))
             p.drawGlyphRun(QPointF(x, y), run);
         if (strikethrough) {
             double sy = y + fm.ascent() - fm.strikeOutPos();

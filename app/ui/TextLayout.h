@@ -19,6 +19,7 @@ struct TextRequest {
     std::optional<int> lineLimit;
     Truncation truncation = Truncation::Tail;
     double minimumScaleFactor = 1;
+    bool literal = false; // each character drawn as typed (see literalFont)
     bool operator==(const TextRequest&) const = default;
 };
 
@@ -31,9 +32,14 @@ public:
     };
     QSizeF size;
     std::vector<Line> lines;
-    Font font; // the font drawn with, after shrinking
+    Font font;             // the font drawn with, after shrinking
+    bool unshaped = false; // drawn glyph by glyph, without the font's substitutions
     double lineHeight = 0;
 
+    // The Qt font the lines are drawn with.
+    QFont drawnFont() const;
+    // The glyphs that draw line `line`, positioned from the line's origin.
+    const QList<QGlyphRun>& glyphRuns(std::size_t line) const;
     // Draws the lines in `frame`, each aligned by `align`.
     void draw(QPainter& p, const QRectF& frame, TextAlign align, const QColor& color,
               bool strikethrough) const;

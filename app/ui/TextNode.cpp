@@ -11,6 +11,7 @@ TextRequest TextNode::request(const Proposal& p) const {
     r.lineLimit = env->lineLimit;
     r.truncation = env->truncation;
     r.minimumScaleFactor = env->minimumScaleFactor;
+    r.literal = env->literalGlyphs;
     return r;
 }
 
@@ -28,7 +29,8 @@ std::size_t TextNode::contentHash() const {
         for (auto& l : laidOut->lines)
             h = mixHash(h, qHash(l.text));
     return mixHash(h, std::size_t(env->font.size * 64) ^ std::size_t(env->font.weight) << 3 ^
-                          std::size_t(env->multilineAlignment) << 1 ^ std::size_t(env->strikethrough));
+                          std::size_t(env->multilineAlignment) << 1 ^ std::size_t(env->strikethrough) ^
+                          std::size_t(env->literalGlyphs) << 2);
 }
 
 void TextNode::draw(DrawContext& ctx) {

@@ -99,6 +99,9 @@ View View::withEnv(const EnvPatch& p) const {
 View View::font(const Font& f) const {
     return withEnv({.font = f});
 }
+View View::literalGlyphs() const {
+    return withEnv({.literalGlyphs = true});
+}
 View View::monospacedDigit() const {
     return withEnv({.monospacedDigit = true});
 }

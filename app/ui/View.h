@@ -67,6 +67,8 @@ public:
     View multilineTextAlignment(TextAlign a) const;
     View minimumScaleFactor(double f) const;
     View strikethrough(bool on = true) const;
+    // Texts below draw every character as typed: for file names, paths and codes.
+    View literalGlyphs() const;
     View tint(const QColor& c) const;
 
     // Pointer and lifecycle.

@@ -36,20 +36,23 @@ QString subtitle(FileKind kind) {
 
 View ActionsPanel(const std::shared_ptr<NotchModel>& model) {
     const Urls& files = model->files();
-    View header = HStack(
-        VAlign::Center, 10,
-        {
-            If(!files.empty(), [&] { return FileIcon(files.front(), 30); }),
-            VStack(
-                Align::Leading, 1,
-                {
-                    Text(title(files)).font(14, Weight::Semibold).lineLimit(1).truncation(Truncation::Middle),
-                    Text(subtitle(model->kind())).font(11).foregroundColor(white(0.55)),
-                }),
-            Spacer(),
-            IconButton("xmark.circle.fill", 17, weakly(model, [](NotchModel& m) { m.collapse(); }))
-                .opacity(0.7),
-        });
+    View header =
+        HStack(VAlign::Center, 10,
+               {
+                   If(!files.empty(), [&] { return FileIcon(files.front(), 30); }),
+                   VStack(Align::Leading, 1,
+                          {
+                              Text(title(files))
+                                  .font(14, Weight::Semibold)
+                                  .lineLimit(1)
+                                  .truncation(Truncation::Middle)
+                                  .literalGlyphs(),
+                              Text(subtitle(model->kind())).font(11).foregroundColor(white(0.55)),
+                          }),
+                   Spacer(),
+                   IconButton("xmark.circle.fill", 17, weakly(model, [](NotchModel& m) { m.collapse(); }))
+                       .opacity(0.7),
+               });
     View chips = ForEach(
         model->available(), [](const FileAction& a) { return a.id; },
         [&model](const FileAction& a) {

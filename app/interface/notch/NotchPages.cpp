@@ -32,7 +32,10 @@ View FailedPage(const std::shared_ptr<NotchModel>& model, const std::string& mes
                {
                    Spacer(),
                    Symbol("exclamationmark.triangle.fill").font(24).foregroundColor(yellow),
-                   Text(message).font(14, Weight::Medium).multilineTextAlignment(TextAlign::Center),
+                   Text(message)
+                       .font(14, Weight::Medium)
+                       .multilineTextAlignment(TextAlign::Center)
+                       .literalGlyphs(), // messages name files
                    HStack({
                        If(canGoBack,
                           [&] { return PillButton("Back", weakly(model, [](NotchModel& m) { m.back(); })); }),

@@ -44,7 +44,8 @@ View ResultPanel(const std::shared_ptr<NotchModel>& model, const Urls& urls) {
                                             .font(12)
                                             .foregroundColor(white(0.65))
                                             .lineLimit(1)
-                                            .truncation(Truncation::Middle),
+                                            .truncation(Truncation::Middle)
+                                            .literalGlyphs(),
                                         Text("Saved next to the original. Drag the icon anywhere.")
                                             .font(11)
                                             .foregroundColor(white(0.45)),

@@ -193,3 +193,8 @@ TEST_F(ActionsPanelTest, TheCrossClosesWithoutRunningAnything) {
     queue->advance(1);
     EXPECT_TRUE(runs().empty());
 }
+
+TEST_F(ActionsPanelTest, TheFileNameIsDrawnAsTyped) {
+    offer({file("clip 9x16.mp4")}, FileKind::video, recordingActions(1));
+    EXPECT_TRUE(drawnAsTyped(find("clip 9x16.mp4"), true));
+}

@@ -47,7 +47,9 @@ TEST_F(NotchTest, FailedPageOffersBackOnlyWhenActionsAreAvailable) {
 
     model->files.set({"/tmp/photo.png"});
     model->available.force({FileAction{"jpg", "JPEG", "photo", {}}});
-    open(NotchModel::Mode::failed("The file could not be read"));
+    open(NotchModel::Mode::failed("The file could not be read: clip 9x16.mp4"));
+    // Messages name files, so they are drawn as typed.
+    EXPECT_TRUE(drawnAsTyped(find("The file could not be read: clip 9x16.mp4"), true));
     ASSERT_TRUE(find("Back"));
     EXPECT_LT(find("Back").frame.right(), find("Close").frame.left());
     click(centre("Back"));

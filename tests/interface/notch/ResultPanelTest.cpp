@@ -125,3 +125,8 @@ TEST_F(ResultPanelTest, CloseCloses) {
     EXPECT_FALSE(model->expanded());
     EXPECT_TRUE(workspace->revealed.empty());
 }
+
+TEST_F(ResultPanelTest, TheSavedNameIsDrawnAsTyped) {
+    showResults({file("clip 9x16.mp4")});
+    EXPECT_TRUE(drawnAsTyped(find("clip 9x16.mp4"), true));
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/ManualQueue.h"
 #include "ui/Qui.h"
+#include "ui/TextNode.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,13 @@ protected:
         };
         qui::Node* found = walk(key.isEmpty() ? l.root() : l.find(key).node);
         return found ? l.describe(found) : qui::Layout::Found{};
+    }
+    // Whether the text found draws its characters as typed; `substituted` also asks that it skips
+    // the font's substitutions, for a text the font would otherwise change ("9x16").
+    static bool drawnAsTyped(const qui::Layout::Found& text, bool substituted) {
+        auto* node = dynamic_cast<qui::TextNode*>(text.node);
+        return node && node->env->literalGlyphs &&
+               (!substituted || (node->laidOut && node->laidOut->unshaped));
     }
 
     std::shared_ptr<ManualQueue> queue;

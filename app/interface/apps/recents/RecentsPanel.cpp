@@ -54,12 +54,14 @@ View RecentRow(const RecentItem& item) {
                                      Text(name)
                                          .font(12, Weight::Semibold)
                                          .lineLimit(1)
-                                         .truncation(Truncation::Middle),
+                                         .truncation(Truncation::Middle)
+                                         .literalGlyphs(),
                                      Text(folder)
                                          .font(10)
                                          .foregroundColor(white(0.5))
                                          .lineLimit(1)
-                                         .truncation(Truncation::Head),
+                                         .truncation(Truncation::Head)
+                                         .literalGlyphs(),
                                  }),
                           Spacer(6),
                           Text(age).font(10).foregroundColor(white(0.45)),

@@ -179,3 +179,10 @@ TEST_F(RecentsPanelTest, ALongListScrolls) {
     EXPECT_LT(scrolled.bottom(), 190);
     EXPECT_LT(find("file0.png").frame.top(), find("Recent").frame.bottom());
 }
+
+TEST_F(RecentsPanelTest, NamesAndFoldersAreDrawnAsTyped) {
+    auto path = file("3x4 prints/clip 9x16.mp4");
+    showRecents({item(path)});
+    EXPECT_TRUE(drawnAsTyped(find("clip 9x16.mp4"), true));
+    EXPECT_TRUE(drawnAsTyped(find(QString::fromStdString(path.parent_path().string())), false));
+}
