@@ -54,19 +54,19 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::launch() {
-    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    const std::shared_ptr<AppDelegate> self = shared_from_this();
 
-    // 1-2: the panel starts on the collapsed notch.
+    // The panel starts on the collapsed notch of the measured screen.
     screens_ = std::make_unique<QtScreens>();
     placement_ = NotchPlacement::create(model_, *screens_);
     placement_->measureNotch();
     panel_ = std::make_unique<NotchPanel>(placement_->collapsedFrame());
     placement_->attach(panel_.get());
 
-    // 3-4: the root view inside the drop-receiving host.
+    // The root view, inside the host that receives file drags.
     host_ = new DropHostingView(makeRootView());
 
-    // 5
+    // The model asks the mini-app registry which tabs are switched on.
     model_->followRegistry(hub_->apps);
     // Conversions run in a child process: a hostile file ends the child, never the notch.
     installActionPerformer([child = ConversionChild{thisProgram()}](const FileAction& action, FileKind kind,
@@ -75,75 +75,62 @@ void AppDelegate::launch() {
         return child.run(action.id, kind, files, progress);
     });
 
-    // 6: the standard editing keys for the panel's text fields.
+    // The standard editing keys for the panel's text fields.
     new EditMenu(panel_.get());
 
-    // 7: updates.
-    updates_ = std::make_unique<UpdateCheck>(BundleInfo::main(), [weak] {
-        if (auto self = weak.lock()) self->model_->collapse();
-    });
+    // "Check for Updates…" closes the notch before it asks the updater.
+    updates_ = std::make_unique<UpdateCheck>(BundleInfo::main(),
+                                             weakly(self, [](AppDelegate& d) { d.model_->collapse(); }));
     observe(notchCheckForUpdates, &AppDelegate::checkForUpdates);
 
-    // 8: the countdown ends with the theme's "complete" sound and the notch open on the timer page.
-    hub_->timer->onFinish = [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        if (self->sounds_) self->sounds_->play(SoundPlayer::complete);
-        self->model_->expand(NotchMode::app(AppID::timer));
-    };
+    // The countdown ends with the theme's "complete" sound and the notch open on the timer page.
+    hub_->timer->onFinish = weakly(self, [](AppDelegate& d) {
+        if (d.sounds_) d.sounds_->play(SoundPlayer::complete);
+        d.model_->expand(NotchMode::app(AppID::timer));
+    });
 
-    // 9
+    // The host's drag reports go to the drop routing: onto the shelf or to the model's conversions.
     wireDrops();
 
-    // 10
+    // The panel shows the host and comes to the front.
     panel_->setContent(host_);
     panel_->orderFront();
 
-    // 11
-    statusItem_ = std::make_unique<StatusItem>(
-        [weak] {
-            if (auto self = weak.lock()) self->pickFile();
-        },
-        [weak] {
-            if (auto self = weak.lock()) self->checkForUpdates();
-        });
+    // The status item: pick a file, check for updates, quit (also Ctrl+Q in the panel).
+    statusItem_ = std::make_unique<StatusItem>(weakly(self, [](AppDelegate& d) { d.pickFile(); }),
+                                               weakly(self, [](AppDelegate& d) { d.checkForUpdates(); }));
     panel_->addAction(statusItem_->quitAction());
 
-    // 12
-    std::weak_ptr<NotchPlacement> placement = placement_;
-    model_->layoutChanged = [placement] {
-        if (auto p = placement.lock()) p->layout();
-    };
+    // Every open and close refits the panel's frame.
+    model_->layoutChanged = weakly(placement_, [](NotchPlacement& p) { p.layout(); });
 
-    // 13
+    // A text field of a page asks for the keyboard.
     observe(notchWantsKeyboard, &AppDelegate::takeKeyboard);
 
-    // 14: Escape in the panel closes the notch.
-    escape_ = std::make_unique<EscapeKeyFilter>(panel_.get(), [weak] {
-        if (auto self = weak.lock()) self->model_->collapse();
-    });
+    // Escape in the panel closes the notch.
+    const std::function<void()> collapse = weakly(self, [](AppDelegate& d) { d.model_->collapse(); });
+    escape_ = std::make_unique<EscapeKeyFilter>(panel_.get(), collapse);
     qApp->installEventFilter(escape_.get());
 
-    // 15: the now-playing adapter starts; a web player in a browser that ignores "next" is skipped
+    // The now-playing adapter starts; a web player in a browser that ignores "next" is skipped
     // with its own shortcut.
     WebPlayerSkip::install(hub_->music, std::make_shared<X11BrowserWindows>(keyboard_));
     hub_->music->start();
 
-    // 16: while a track plays, the level bars sample and the collapsed strip is wider. The current
+    // While a track plays, the level bars sample and the collapsed strip is wider. The current
     // flag arrives at once, so sampling and the strip are settled right at launch.
-    std::weak_ptr<NotchPlacement> placed = placement_;
-    watching_ = followPlaying(hub_->music, hub_->sound, [placed](bool playing) {
-        if (auto p = placed.lock()) p->setPlaying(playing);
-    });
+    watching_ = followPlaying(
+        hub_->music, hub_->sound,
+        weakly<bool>(placement_, [](NotchPlacement& p, bool playing) { p.setPlaying(playing); }));
 
-    // 17: while the countdown runs the collapsed strip is wider. The root view reads the same flag
+    // While the countdown runs the collapsed strip is wider. The root view reads the same flag
     // for its ears, so the frame and the drawn body follow one source.
     placement_->setTiming(hub_->timer->running());
-    timing_ = hub_->timer->running.subscribe([placed](bool running, const Transaction&) {
-        if (auto p = placed.lock()) p->setTiming(running);
-    });
+    timing_ = hub_->timer->running.subscribe(weakly<bool, const Transaction&>(
+        placement_, [](NotchPlacement& p, bool running, const Transaction&) { p.setTiming(running); }));
 
-    // 18-19: the tick; --show pins the notch open before it first runs.
+    // The pointer tick opens, closes and follows drags; --show pins the notch open before it first
+    // runs.
     pointer_ = std::make_unique<X11Pointer>();
     drags_ = std::make_unique<X11DragWatcher>();
     tick_ = PointerTick::create(model_, placement_, *pointer_, *drags_, *panel_);
@@ -154,14 +141,13 @@ void AppDelegate::launch() {
     }
     // The panel has the keyboard only for its text fields; Escape reaches it besides while the
     // pointer is over the open notch.
-    escapeGrab_ = std::make_unique<X11EscapeGrab>([weak] {
-        if (auto self = weak.lock()) self->model_->collapse();
-    });
+    escapeGrab_ = std::make_unique<X11EscapeGrab>(collapse);
     X11EscapeGrab* grab = escapeGrab_.get();
     tick_->overOpenNotchChanged = [grab](bool over) { grab->setActive(over); };
     timer_ = tick_->start();
 
-    // 20: new displays, resolutions, a new primary, or a new screen-shape setting.
+    // The notch moves and resizes with new displays, resolutions, a new primary, or a new screen-shape
+    // setting.
     observers_.push_back(placement_->observeScreenChanges());
     screenChanges_ = std::make_unique<ScreenChangeRelay>();
 }
@@ -228,12 +214,9 @@ void AppDelegate::wireDrops() {
 }
 
 void AppDelegate::observe(const char* notification, void (AppDelegate::*action)()) {
-    std::weak_ptr<AppDelegate> weak = weak_from_this();
-    observers_.push_back(NotificationCenter::shared().observe(notification, [weak, action] {
-        MainQueue::shared().post([weak, action] {
-            if (auto self = weak.lock()) (self.get()->*action)();
-        });
-    }));
+    auto act = weakly(shared_from_this(), [action](AppDelegate& d) { (d.*action)(); });
+    observers_.push_back(
+        NotificationCenter::shared().observe(notification, [act] { MainQueue::shared().post(act); }));
 }
 
 void AppDelegate::takeKeyboard() {
@@ -241,13 +224,10 @@ void AppDelegate::takeKeyboard() {
 }
 
 void AppDelegate::pickFile() {
-    std::weak_ptr<AppDelegate> weak = weak_from_this();
-    pickFiles([weak](const Urls& urls) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->model_->dropped(urls);
-        self->placement_->layout();
-    });
+    pickFiles(weakly<const Urls&>(shared_from_this(), [](AppDelegate& d, const Urls& urls) {
+        d.model_->dropped(urls);
+        d.placement_->layout();
+    }));
 }
 
 void AppDelegate::checkForUpdates() {
