@@ -47,5 +47,6 @@ private:
     Payload payload_;
 };
 
-// For messages and test output: "app(home)", "working(JPG)", "done(2 files)", "drop", …
+// For messages and test output: "app(home)", "working(JPG)", "done(/tmp/a.jpg, /tmp/b.jpg)" (each
+// result's path), "failed(The file could not be read)", "drop", …
 std::string describe(const NotchMode& mode);

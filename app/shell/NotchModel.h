@@ -10,14 +10,14 @@
 #include <memory>
 #include <vector>
 
+class AppsStore;
+
 // The single observable state of the notch, shared by the shell and every view. Main thread only.
 // Every change that the views animate is made inside withAnimation with the operation's own curve,
 // so subscribers receive it in the change's Transaction.
 //
 // Owned through std::shared_ptr (see create()): deferred steps hold it weakly and do nothing once it
 // is gone; a running conversion holds it until the action returns or throws.
-class AppsStore;
-
 class NotchModel : public std::enable_shared_from_this<NotchModel> {
 public:
     using Mode = NotchMode;
