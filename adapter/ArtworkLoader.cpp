@@ -1,5 +1,6 @@
 #include "ArtworkLoader.h"
 
+#include "core/Ascii.h"
 #include "core/Base64.h"
 
 #include <cctype>
@@ -35,13 +36,6 @@ std::string percentDecode(std::string_view text) {
     return out;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
-}
-
 // The local path of a file URL, or none for another host or a path that cannot be a file name.
 std::optional<std::string> filePath(std::string_view url) {
     std::string_view rest = url.substr(7); // after "file://"
@@ -66,7 +60,7 @@ Artwork withBytes(std::string bytes) {
 } // namespace
 
 Artwork ArtworkLoader::load(const std::string& url) {
-    if (startsWith(url, "file://")) {
+    if (ascii::startsWithNoCase(url, "file://")) {
         auto path = filePath(url);
         if (!path) return {};
         if (url != lastUrl_) lastStamp_.reset();
@@ -74,7 +68,7 @@ Artwork ArtworkLoader::load(const std::string& url) {
         return loadFile(*path);
     }
     if (WebArtwork::handles(url)) return web_.load(url);
-    if (startsWith(url, "data:")) {
+    if (ascii::startsWithNoCase(url, "data:")) {
         if (url == lastUrl_ && !lastStamp_) return last_;
         lastUrl_ = url;
         lastStamp_.reset();
@@ -131,7 +125,7 @@ Artwork ArtworkLoader::fromData(const std::string& url) {
     std::string payload = percentDecode(std::string_view(url).substr(comma + 1));
     constexpr std::string_view base64Marker = ";base64";
     bool isBase64 = header.size() >= base64Marker.size() &&
-                    startsWith(header.substr(header.size() - base64Marker.size()), base64Marker);
+                    ascii::startsWithNoCase(header.substr(header.size() - base64Marker.size()), base64Marker);
     if (!isBase64) return withBytes(std::move(payload));
     std::string compact;
     compact.reserve(payload.size() + 3);

@@ -1,4 +1,5 @@
 #include "WebArtwork.h"
+#include "core/Ascii.h"
 
 #include <atomic>
 #include <cctype>
@@ -21,13 +22,6 @@ struct WebArtwork::Fetch {
 
 namespace {
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
-}
-
 size_t received(char* data, size_t size, size_t count, void* user) {
     auto* fetch = static_cast<WebArtwork::Fetch*>(user);
     const size_t n = size * count;
@@ -44,7 +38,7 @@ int progressed(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 Artwork run(WebArtwork::Fetch& fetch) {
     CURL* curl = curl_easy_init();
     if (!curl) return {};
-    const char* scheme = startsWithNoCase(fetch.url, "https://") ? "https" : "http";
+    const char* scheme = ascii::startsWithNoCase(fetch.url, "https://") ? "https" : "http";
     curl_easy_setopt(curl, CURLOPT_URL, fetch.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, scheme);
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, scheme);
@@ -65,7 +59,7 @@ Artwork run(WebArtwork::Fetch& fetch) {
     char* type = nullptr;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
-    const bool image = type && startsWithNoCase(type, "image/");
+    const bool image = type && ascii::startsWithNoCase(type, "image/");
     curl_easy_cleanup(curl);
     if (result != CURLE_OK || status < 200 || status >= 300 || !image || fetch.body.empty()) return {};
     Artwork art;
@@ -88,7 +82,7 @@ WebArtwork::~WebArtwork() {
 }
 
 bool WebArtwork::handles(std::string_view url) {
-    return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://");
+    return ascii::startsWithNoCase(url, "http://") || ascii::startsWithNoCase(url, "https://");
 }
 
 bool WebArtwork::fetching() const {

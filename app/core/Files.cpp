@@ -2,6 +2,7 @@
 
 #include "Uuid.h"
 #include "WorkReport.h"
+#include "core/Ascii.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -22,9 +23,7 @@ std::string name(const fs::path& p) {
 std::string lowerExtension(const fs::path& p) {
     auto e = p.extension().string();
     if (!e.empty() && e[0] == '.') e.erase(0, 1);
-    for (auto& c : e)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return e;
+    return ascii::lowered(e);
 }
 
 std::string withTilde(const fs::path& p, const fs::path& home) {

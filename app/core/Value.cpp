@@ -1,4 +1,5 @@
 #include "Value.h"
+#include "core/Ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,20 +14,13 @@ Date Date::now() {
 }
 
 namespace reading {
-namespace {
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-} // namespace
-
 bool boolean(const std::optional<Value>& v) {
     if (!v) return false;
     if (auto b = v->as<bool>()) return *b;
     if (auto i = v->as<std::int64_t>()) return *i != 0;
     if (auto d = v->as<double>()) return *d != 0;
     if (auto s = v->as<std::string>()) {
-        auto l = lower(*s);
+        auto l = ascii::lowered(*s);
         return l == "yes" || l == "true" || std::atoll(l.c_str()) != 0;
     }
     return false;

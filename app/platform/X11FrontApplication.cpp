@@ -1,6 +1,7 @@
 #include "X11FrontApplication.h"
 
 #include "DesktopEntries.h"
+#include "core/Ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,11 +30,6 @@ const PasswordManager passwordManagers[] = {
     {{"org.gnome.seahorse.application", "seahorse", "org.kde.kwalletmanager5", "kwalletmanager5"},
      "com.apple.keychainaccess"},
 };
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
 
 // The raw bytes of a window property, empty when it is missing.
 std::string property(Display* display, Window window, Atom name, Atom type = AnyPropertyType) {
@@ -105,7 +101,7 @@ std::optional<RunningApplication> X11FrontApplication::front() {
 
     const tunebridge::DesktopEntries entries(tunebridge::DesktopEntries::standardDirs());
     std::string id;
-    for (const auto& candidate : {gtkId, klass, lower(klass), instance, lower(instance)})
+    for (const auto& candidate : {gtkId, klass, ascii::lowered(klass), instance, ascii::lowered(instance)})
         if (!candidate.empty() && entries.find(candidate)) {
             id = candidate;
             break;
@@ -117,7 +113,7 @@ std::optional<RunningApplication> X11FrontApplication::front() {
     for (const auto& manager : passwordManagers)
         for (const auto& candidate : {id, gtkId, klass, instance})
             if (!candidate.empty() && std::find(manager.names.begin(), manager.names.end(),
-                                                lower(candidate)) != manager.names.end())
+                                                ascii::lowered(candidate)) != manager.names.end())
                 return RunningApplication{manager.id, name};
     if (id.empty()) id = !gtkId.empty() ? gtkId : klass;
     if (id.empty()) return std::nullopt;

@@ -1,5 +1,6 @@
 #include "DocxReader.h"
 #include "CharacterProperties.h"
+#include "core/Ascii.h"
 
 #include "FormatError.h"
 #include "XmlParts.h"
@@ -585,9 +586,8 @@ private:
         }
         auto target = targets_.find(id);
         if (target == targets_.end()) return;
-        std::string extension = target->second.second.substr(target->second.second.rfind('.') + 1);
-        for (auto& c : extension)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
+        std::string extension =
+            ascii::lowered(target->second.second.substr(target->second.second.rfind('.') + 1));
         if (extension == "jpg") extension = "jpeg";
         if (extension != "png" && extension != "jpeg" && extension != "gif") return;
         auto bytes = zip_.read(target->second.second);

@@ -1,4 +1,5 @@
 #include "HtmlNesting.h"
+#include "core/Ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -21,9 +22,8 @@ bool uncounted(const std::string& name) {
 
 // The index just past the first `needle` at or after `from`, case-insensitively; the end when none.
 size_t after(std::string_view html, size_t from, std::string_view needle) {
-    auto it = std::search(
-        html.begin() + std::ptrdiff_t(from), html.end(), needle.begin(), needle.end(),
-        [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); });
+    auto it = std::search(html.begin() + std::ptrdiff_t(from), html.end(), needle.begin(), needle.end(),
+                          [](char a, char b) { return ascii::lower(a) == ascii::lower(b); });
     return it == html.end() ? html.size() : size_t(it - html.begin()) + needle.size();
 }
 } // namespace
@@ -46,7 +46,7 @@ int htmlNestingDepth(std::string_view html) {
         if (closing) ++i;
         std::string name;
         while (i < html.size() && (std::isalnum((unsigned char)html[i]) || html[i] == '-' || html[i] == ':'))
-            name += char(std::tolower((unsigned char)html[i++]));
+            name += ascii::lower(html[i++]);
         if (name.empty() || !std::isalpha((unsigned char)name[0])) continue;
         // To the end of the tag, over quoted attribute values.
         char quote = 0;

@@ -1,5 +1,6 @@
 #include "OdtReader.h"
 #include "CharacterProperties.h"
+#include "core/Ascii.h"
 
 #include "FormatError.h"
 #include "XmlParts.h"
@@ -508,9 +509,7 @@ private:
         const std::string href = value(image, "href");
         if (href.empty() || href.find("://") != std::string::npos) return;
         std::string part = resolve("", href);
-        std::string extension = part.substr(part.rfind('.') + 1);
-        for (auto& c : extension)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
+        std::string extension = ascii::lowered(part.substr(part.rfind('.') + 1));
         if (extension == "jpg") extension = "jpeg";
         if (extension != "png" && extension != "jpeg" && extension != "gif") return;
         auto bytes = zip_.read(part);

@@ -4,6 +4,7 @@
 #include "actions/OutputUrl.h"
 #include "actions/Prefs.h"
 #include "actions/UniformTypes.h"
+#include "core/Ascii.h"
 #include "core/Files.h"
 
 #include <cairo-pdf.h>
@@ -43,9 +44,7 @@ std::string extensionFor(ImageType type) {
 }
 
 ImageType imageType(const std::string& extension) {
-    std::string e = extension;
-    for (auto& c : e)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
+    const std::string e = ascii::lowered(extension);
     if (e == "png") return ImageType::png;
     if (e == "heic" || e == "heif") return ImageType::heic;
     if (e == "tif" || e == "tiff") return ImageType::tiff;

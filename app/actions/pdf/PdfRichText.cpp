@@ -2,6 +2,7 @@
 
 #include "PdfDocument.h"
 #include "PdfText.h"
+#include "core/Ascii.h"
 #include "core/WorkReport.h"
 
 #include <algorithm>
@@ -33,8 +34,7 @@ Style styleOf(const poppler::text_box& word) {
     if (!word.has_font_info()) return style;
     std::string name = word.get_font_name();
     if (auto plus = name.find('+'); plus != std::string::npos) name.erase(0, plus + 1);
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+    name = ascii::lowered(std::move(name));
     style.bold = contains(name, "bold") || contains(name, "black") || contains(name, "heavy") ||
                  contains(name, "semibold") || contains(name, "demi");
     style.italic = contains(name, "italic") || contains(name, "oblique");
