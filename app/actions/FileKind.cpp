@@ -54,21 +54,3 @@ FileKind fileKind(const std::filesystem::path& given) {
     if (conforms(mime, "audio/*")) return FileKind::audio;
     return FileKind::other;
 }
-
-std::string toString(FileKind kind) {
-    switch (kind) {
-    case FileKind::image:
-        return "image";
-    case FileKind::pdf:
-        return "pdf";
-    case FileKind::document:
-        return "document";
-    case FileKind::video:
-        return "video";
-    case FileKind::audio:
-        return "audio";
-    case FileKind::other:
-        return "other";
-    }
-    return "other";
-}

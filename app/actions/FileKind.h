@@ -8,8 +8,6 @@ enum class FileKind { image, pdf, document, video, audio, other };
 // from a translation.
 FileKind fileKind(const std::filesystem::path& file);
 
-std::string toString(FileKind kind);
-
 // "Report.rtfd/" names the package itself: without the trailing separators its extension, its
 // name and the folder it sits in read as they do for "Report.rtfd".
 std::filesystem::path withoutTrailingSeparators(std::filesystem::path file);
