@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 using testing_support::ids;
 
@@ -80,4 +81,33 @@ TEST(Catalogue, EachReportsPerFileProgressAndStopsAtTheFirstFailure) {
     visited.clear();
     EXPECT_THROW(each({"/a", "/b", "/c"}, nullptr, perFile), std::runtime_error);
     EXPECT_EQ(visited, (std::vector<std::string>{"/a", "/b"}));
+}
+
+TEST(Catalogue, ImageAndPdfChipsCarryTheirTitlesAndSymbols) {
+    using Row = std::tuple<std::string, std::string, std::string>;
+    auto rows = [](const Urls& files) {
+        std::vector<Row> out;
+        for (const FileAction& a : actions(files).actions)
+            out.emplace_back(a.id, a.title, a.symbol);
+        return out;
+    };
+    std::vector<Row> images = {
+        {"jpg", "JPG", "photo"},
+        {"png", "PNG", "photo.fill"},
+        {"heic", "HEIC", "photo.on.rectangle"},
+    };
+    if (canWriteAVIF()) images.push_back({"avif", "AVIF", "photo.stack"});
+    images.insert(images.end(), {
+                                    {"shrink", "Shrink", "arrow.down.right.and.arrow.up.left"},
+                                    {"half", "Half size", "square.split.2x2"},
+                                    {"pdf", "PDF", "doc.richtext"},
+                                });
+    EXPECT_EQ(rows({"/x/a.gif"}), images);
+    EXPECT_EQ(rows({"/x/a.pdf", "/x/b.pdf"}), (std::vector<Row>{
+                                                  {"merge", "Merge", "square.stack.3d.down.right"},
+                                                  {"shrink", "Shrink", "arrow.down.right.and.arrow.up.left"},
+                                                  {"images", "Images", "photo.on.rectangle"},
+                                                  {"word", "Word", "doc.text"},
+                                                  {"text", "Text", "text.alignleft"},
+                                              }));
 }

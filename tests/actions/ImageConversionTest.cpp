@@ -166,6 +166,42 @@ TEST_F(ImageConversionTest, BadInputsFailWithTheirMessageAndWriteNothing) {
     EXPECT_EQ(runOutputs("jpg", {dir / "really-png.heic"}), std::vector<std::string>{"really-png.jpg"});
 }
 
+TEST_F(ImageConversionTest, EachImageReportsItsShareAndAFailureStopsTheRest) {
+    for (const char* name : {"a.png", "b.png", "c.png", "x.png", "z.png"})
+        makeImage(dir / name, 20, 20);
+    writeText(dir / "y.png", "not a picture\n");
+    std::vector<double> progress;
+    auto record = [&](double p) { progress.push_back(p); };
+    runOutputs("jpg", {dir / "a.png", dir / "b.png", dir / "c.png"}, record);
+    EXPECT_EQ(progress, (std::vector<double>{1.0 / 3, 2.0 / 3, 1.0}));
+
+    progress.clear();
+    EXPECT_THROW(runOutputs("jpg", {dir / "x.png", dir / "y.png", dir / "z.png"}, record), ActionError);
+    EXPECT_EQ(progress, (std::vector<double>{1.0 / 3}));
+    EXPECT_FALSE(fs::exists(dir / "z.jpg"));
+}
+
+TEST_F(ImageConversionTest, ShrinkCapsTheJpegQualityAtSeventyPercent) {
+    ensureVips();
+    (VImage::gaussnoise(160, 120) + 128).cast(VIPS_FORMAT_UCHAR).write_to_file((dir / "noise.png").c_str());
+    // The bytes the action writes with the image quality setting at `level` (0.6, 0.82 or 0.95).
+    auto written = [&](const std::string& id, int level) {
+        Defaults::standard().set("imageQuality", level);
+        auto names = runOutputs(id, {dir / "noise.png"});
+        if (names.size() != 1) return std::string();
+        std::string bytes = readText(dir / names[0]);
+        fs::remove(dir / names[0]);
+        return bytes;
+    };
+    // The setting reaches the JPEG encoder...
+    EXPECT_NE(written("jpg", 1), written("jpg", 2));
+    // ...but a shrunk copy never goes above 0.7: the two higher levels give the same file.
+    const std::string shrunk = written("shrink", 1);
+    ASSERT_FALSE(shrunk.empty());
+    EXPECT_EQ(written("shrink", 2), shrunk);
+    EXPECT_LT(written("shrink", 0).size(), shrunk.size());
+}
+
 // JPEG 2000 files carry resolution levels; a conversion keeps the full picture unless it shrinks
 // the image itself, and then to the size it asks for.
 TEST_F(ImageConversionTest, JpegTwoThousandKeepsItsFullSize) {

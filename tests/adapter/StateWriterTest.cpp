@@ -125,6 +125,12 @@ TEST(StateWriter, StringsAreEscapedAndReadBack) {
 }
 
 TEST(StateWriter, ErrorLineIsTheProtocolConstant) {
-    EXPECT_STREQ(kErrorLine, "{\"error\":\"no MediaRemote\"}\n");
-    EXPECT_EQ(std::string(kErrorLine).size(), 27u);
+    // One line, a JSON object naming the error, written compactly like every other state line.
+    const std::string line = kErrorLine;
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.find('\n'), line.size() - 1);
+    const auto parsed = nlohmann::json::parse(line, nullptr, /*allow_exceptions*/ false);
+    ASSERT_FALSE(parsed.is_discarded()) << line;
+    EXPECT_EQ(parsed, nlohmann::json({{"error", "no MediaRemote"}}));
+    EXPECT_EQ(parsed.dump() + "\n", line);
 }

@@ -1,41 +1,37 @@
-#include "interface/IconButton.h"
-#include "ui/Qui.h"
-
-#include <gtest/gtest.h>
+#include "interface/notch/ActionsPanel.h"
+#include "support/widgets/PageFixture.h"
 
 using namespace qui;
 
-// The actions page header as page code writes it: the API reads like the layout it describes.
-TEST(PageExample, ActionsHeaderAndChipGridLayOutAsWritten) {
-    int closed = 0;
-    QString title = "A holiday photograph from the summer by the sea, with a very long file name indeed.heic";
-    std::vector<View> chips;
+// The actions page as the notch shows it, laid out and queried the way page tests read: the page
+// code reads like the layout it describes.
+class PageExample : public PageTest {};
+
+TEST_F(PageExample, ActionsHeaderAndChipGridLayOutAsWritten) {
+    const QString title =
+        "A holiday photograph from the summer by the sea, with a very long file name indeed.heic";
+    model->files.set({file(title.toStdString())});
+    model->kind.set(FileKind::image);
+    std::vector<FileAction> actions;
     for (int i = 0; i < 7; ++i)
-        chips.push_back(
-            Text(QString("chip %1").arg(i)).frame({.maxWidth = infinity}).frame(std::nullopt, 62).id(i));
-    auto* m = &closed;
-    View page = VStack(
-        Align::Leading, 10,
-        {
-            HStack(VAlign::Center, 10,
-                   {
-                       Text(title).font(14, Weight::Semibold).lineLimit(1).truncation(Truncation::Middle),
-                       Spacer(),
-                       IconButton("xmark.circle.fill", 17, [m] { ++*m; }).opacity(0.7).id("close"),
-                   }),
-            Grid(/*columns*/ 6, /*min*/ 10, /*spacing*/ 8, /*rowSpacing*/ 8, chips),
-            Spacer(0),
-        });
-    Layout l = layout(page, {508, 190});
+        actions.push_back({"chip" + std::to_string(i), "Chip " + std::to_string(i), "photo", {}});
+    model->available.force(std::move(actions));
+
+    Layout l = layout(ActionsPanel(model), {508, 190});
     auto text = l.find(title);
     ASSERT_EQ(text.lines.size(), 1u);
     EXPECT_TRUE(text.lines[0].startsWith("A holiday") && text.lines[0].endsWith(".heic") &&
                 text.lines[0].contains(u'…'));
-    QRectF close = l.find("close").frame;
-    EXPECT_EQ(close.size(), QSizeF(27, 27));
-    EXPECT_EQ(close.right(), 508);
-    EXPECT_GE(close.left() - text.frame.right(), 10 + 8 + 10); // two spacings and the spacer's minimum
-    EXPECT_DOUBLE_EQ(l.find("close").opacity, 0.7);
-    EXPECT_EQ(l.find("0").frame.top(), close.bottom() + 10);
-    EXPECT_EQ(l.find("6").frame.top(), l.find("0").frame.bottom() + 8);
+    auto close = l.find("xmark.circle.fill");
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close.frame.size(), QSizeF(17, 17));
+    EXPECT_DOUBLE_EQ(close.opacity, 0.7);
+    // The cross's button is 27 points wide at the trailing edge; two spacings and the spacer's
+    // minimum stand between it and the title.
+    EXPECT_DOUBLE_EQ(close.frame.center().x(), 508 - 27.0 / 2);
+    EXPECT_GE(close.frame.center().x() - 27.0 / 2 - text.frame.right(), 10 + 8 + 10 - 1e-9);
+    QRectF header = close.frame | text.frame | l.find("Convert or shrink").frame;
+    EXPECT_DOUBLE_EQ(l.find("chip0").frame.top(), header.bottom() + 10);
+    EXPECT_DOUBLE_EQ(l.find("chip6").frame.top(), l.find("chip0").frame.bottom() + 8);
+    EXPECT_DOUBLE_EQ(l.find("chip5").frame.right(), 508);
 }
