@@ -83,10 +83,12 @@ View ClipRow(const Clip& clip, const std::shared_ptr<ClipboardStore>& clips, std
         return HStack(VAlign::Center, 9,
                       {
                           icon,
+                          // What was copied, as it was copied: names, paths, code.
                           Text(clip.preview())
                               .font(12, Weight::Medium)
                               .lineLimit(1)
-                              .truncation(Truncation::Tail),
+                              .truncation(Truncation::Tail)
+                              .literalGlyphs(),
                           Spacer(6),
                           trailing,
                       })

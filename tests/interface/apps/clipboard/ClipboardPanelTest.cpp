@@ -116,6 +116,12 @@ TEST_F(ClipboardPanelTest, RowsShowTheirIconPreviewAndDetailsNewestFirst) {
     EXPECT_FALSE(image());
 }
 
+TEST_F(ClipboardPanelTest, CopiedNamesAndTextAreDrawnAsTyped) {
+    showPanel({clip(Clip::Kind::files, "/home/ann/clip 9x16.mp4"), clip(Clip::Kind::text, "a->b")});
+    EXPECT_TRUE(drawnAsTyped(find("clip 9x16.mp4"), true));
+    EXPECT_TRUE(drawnAsTyped(find("a->b"), true));
+}
+
 TEST_F(ClipboardPanelTest, APictureEntryShowsItsThumbnail) {
     Clip c = clip(Clip::Kind::image, "");
     c.imageFile = Clip::imageFileName(c.id);
