@@ -29,14 +29,14 @@ public:
     Hub(const Hub&) = delete;
     Hub& operator=(const Hub&) = delete;
 
-    // Members are declared in creation order, which C++ follows when it initialises them. The stores
-    // that save state come last, so all saved state is read there, one store after another:
-    //   1. MusicWatcher   2. SoundLevels   3. TimerStore   4. CalendarStore   5. SystemStore
-    //   (these five keep nothing and take no flag)
-    //   6. ClipboardStore(persist)   7. TodoStore(persist)   8. AppsStore(persist)
-    //   9. ShelfStore(persist)      10. NoteStore(persist)  11. ColorStore(persist)
-    // Each store joins at its place in this list as it is written. Creating the hub starts nothing:
-    // the shell starts the music watcher at launch.
+    // Members are declared in creation order, which C++ follows when it initialises them: first the
+    // five that keep nothing and take no flag (music, sound levels, countdown, calendars, gauges),
+    // then the stores that save state, each reading its saved state as it is made (clipboard, to-dos,
+    // the mini-app registry, shelf, note). A new store takes its place in that order. Creating the
+    // hub starts no watcher, poll or sampling: the shell starts the music watcher at launch and polls
+    // the clipboard from its tick; the countdown ticks once started and the gauges sample while
+    // shown. Only the note schedules something: the text it read is written back once, 0.6 s
+    // later, as every change of the note is.
     const std::shared_ptr<MusicWatcher> music;
     const std::shared_ptr<SoundLevels> sound;
     const std::shared_ptr<TimerStore> timer;
