@@ -16,21 +16,23 @@
 #include <thread>
 
 namespace {
-std::string utc(double seconds) {
+// A time in iCalendar's notation: in UTC, or in the local time zone.
+std::string icalTime(double seconds, const char* format, bool local) {
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm tm{};
-    gmtime_r(&t, &tm);
+    if (local)
+        localtime_r(&t, &tm);
+    else
+        gmtime_r(&t, &tm);
     char out[32];
-    std::strftime(out, sizeof out, "%Y%m%dT%H%M%SZ", &tm);
+    std::strftime(out, sizeof out, format, &tm);
     return out;
 }
+std::string utc(double seconds) {
+    return icalTime(seconds, "%Y%m%dT%H%M%SZ", false);
+}
 std::string localDate(double seconds) {
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char out[16];
-    std::strftime(out, sizeof out, "%Y%m%d", &tm);
-    return out;
+    return icalTime(seconds, "%Y%m%d", true);
 }
 std::string vevent(const std::string& uid, const std::string& title, const std::string& times,
                    const std::string& extra = "") {
