@@ -17,6 +17,7 @@ View ColorPanel(const std::shared_ptr<ColorStore>& colors, std::function<void()>
     View status = copied ? Label(QString::fromStdString(*copied) + " copied", "checkmark")
                                .font(11, Weight::Semibold)
                                .foregroundColor(green)
+                               .literalGlyphs()
                          : Text("Click a color to copy its code").font(11).foregroundColor(white(0.5));
     std::vector<View> rows{
         HStack(VAlign::Center, {Text("Color picker").font(15, Weight::Semibold), status, Spacer(),
@@ -50,7 +51,8 @@ View ColorSwatch(const std::shared_ptr<ColorStore>& colors, const std::string& c
                           .overlay(RoundedRectangle(9).strokeBorder(white(0.2), 1)),
                       Text(QString::fromStdString(code))
                           .font(9, Weight::Medium, Design::Monospaced)
-                          .foregroundColor(white(0.7)),
+                          .foregroundColor(white(0.7))
+                          .literalGlyphs(),
                   })
         .contentShape(RectShape())
         .onTap(weakly(colors, [code](ColorStore& store) { store.copy(code); }));

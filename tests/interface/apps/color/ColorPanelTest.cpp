@@ -1,7 +1,7 @@
 #include "interface/apps/color/ColorPanel.h"
-#include "support/widgets/PageFixture.h"
 #include "miniapps/color/ColorDemo.h"
 #include "support/FakeServices.h"
+#include "support/widgets/PageFixture.h"
 
 using namespace qui;
 
@@ -78,6 +78,9 @@ TEST_F(ColorPanelTest, ClickingASwatchCopiesItsCodeAndTheHeaderConfirmsItForAMom
     auto confirmation = find("#FF5A5F copied");
     ASSERT_TRUE(confirmation);
     EXPECT_EQ(confirmation.color, green);
+    // Codes are drawn as typed, in the swatch and in the confirmation.
+    EXPECT_TRUE(drawnAsTyped(confirmation, false));
+    EXPECT_TRUE(drawnAsTyped(find("#FF5A5F"), false));
     EXPECT_TRUE(find("checkmark"));
     EXPECT_FALSE(find("Click a color to copy its code"));
     queue->advance(1.6);
