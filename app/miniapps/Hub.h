@@ -32,11 +32,11 @@ public:
     // Members are declared in creation order, which C++ follows when it initialises them: first the
     // five that keep nothing and take no flag (music, sound levels, countdown, calendars, gauges),
     // then the stores that save state, each reading its saved state as it is made (clipboard, to-dos,
-    // the mini-app registry, shelf, note). A new store takes its place in that order. Creating the
-    // hub starts no watcher, poll or sampling: the shell starts the music watcher at launch and polls
-    // the clipboard from its tick; the countdown ticks once started and the gauges sample while
-    // shown. Only the note schedules something: the text it read is written back once, 0.6 s
-    // later, as every change of the note is.
+    // the mini-app registry, shelf, note, colours). A new store takes its place in that order. The
+    // hub starts no watcher, poll or sampling: the shell starts the music watcher at launch and
+    // polls the clipboard from its tick; the countdown ticks once started, the gauges sample while
+    // shown. Only the note schedules something: the text it read is written back once, 0.6 s later,
+    // as every change of the note is.
     const std::shared_ptr<MusicWatcher> music;
     const std::shared_ptr<SoundLevels> sound;
     const std::shared_ptr<TimerStore> timer;
