@@ -80,7 +80,7 @@ TEST_F(ColorPanelTest, ClickingASwatchCopiesItsCodeAndTheHeaderConfirmsItForAMom
     EXPECT_EQ(confirmation.color, green);
     // Codes are drawn as typed, in the swatch and in the confirmation.
     EXPECT_TRUE(drawnAsTyped(confirmation, false));
-    EXPECT_TRUE(drawnAsTyped(find("#FF5A5F"), false));
+    EXPECT_TRUE(drawnAsTyped(firstInside("Text", "#FF5A5F"), false));
     EXPECT_TRUE(find("checkmark"));
     EXPECT_FALSE(find("Click a color to copy its code"));
     queue->advance(1.6);
