@@ -29,9 +29,7 @@ protected:
     void launch() {
         app = session.start({quillabyExecutable().string()});
         ASSERT_TRUE(app->started());
-        ASSERT_TRUE(
-            eventually([&] { return (panel = session.findWindow("quillaby", "Quillaby")).has_value(); }, 30s))
-            << "the panel never appeared";
+        ASSERT_TRUE((panel = session.awaitPanel()).has_value()) << "the panel never appeared";
         ASSERT_TRUE(eventually([&] { return is(collapsed); }, 20s));
     }
     bool is(const WindowGeometry& expected) { return session.geometry(*panel) == expected; }

@@ -166,6 +166,12 @@ std::vector<std::string> DesktopSession::findWindows(const std::string& instance
     return found;
 }
 
+std::optional<std::string> DesktopSession::awaitPanel(std::chrono::seconds limit) const {
+    std::optional<std::string> panel;
+    eventually([&] { return (panel = findWindow("quillaby", "Quillaby")).has_value(); }, limit);
+    return panel;
+}
+
 std::optional<std::string> DesktopSession::findWindow(const std::string& instance,
                                                       const std::string& klass) const {
     auto found = findWindows(instance, klass);

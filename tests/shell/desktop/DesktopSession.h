@@ -62,6 +62,8 @@ public:
 
     // The first mapped top-level window of WM_CLASS (instance, class), if any.
     std::optional<std::string> findWindow(const std::string& instance, const std::string& klass) const;
+    // Waits up to `limit` for Quillaby's panel window and returns it; none when it never appears.
+    std::optional<std::string> awaitPanel(std::chrono::seconds limit = std::chrono::seconds(30)) const;
     // Every mapped top-level window of WM_CLASS (instance, class).
     std::vector<std::string> findWindows(const std::string& instance, const std::string& klass) const;
     // The screen's pixels in `area` as the X server shows them (what a compositor composed, when

@@ -37,9 +37,7 @@ protected:
         args.insert(args.begin(), quillabyExecutable().string());
         app = session.start(args);
         ASSERT_TRUE(app->started());
-        ASSERT_TRUE(
-            eventually([&] { return (panel = session.findWindow("quillaby", "Quillaby")).has_value(); }, 30s))
-            << "the panel never appeared";
+        ASSERT_TRUE((panel = session.awaitPanel()).has_value()) << "the panel never appeared";
     }
     // Hovers until the notch opens and leaves until it closes: from then on the application is
     // tracking the pointer and drags.

@@ -62,9 +62,7 @@ protected:
         args.insert(args.begin(), quillabyExecutable().string());
         app = session.start(args);
         ASSERT_TRUE(app->started());
-        ASSERT_TRUE(
-            eventually([&] { return (panel = session.findWindow("quillaby", "Quillaby")).has_value(); }, 30s))
-            << "the panel never appeared";
+        ASSERT_TRUE((panel = session.awaitPanel()).has_value()) << "the panel never appeared";
     }
     bool is(const WindowGeometry& expected) { return session.geometry(*panel) == expected; }
 
