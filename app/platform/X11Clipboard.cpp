@@ -1,4 +1,5 @@
 #include "X11Clipboard.h"
+#include "X11Fixes.h"
 
 #include "core/UnicodeText.h"
 
@@ -65,10 +66,10 @@ class X11Clipboard::Reader {
 public:
     Reader(X11Clipboard& owner, std::set<std::string> neverRead, const std::string& displayName)
         : owner_(owner), neverRead_(std::move(neverRead)) {
-        display_ = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
+        display_ =
+            openDisplayWithFixes(displayName.empty() ? nullptr : displayName.c_str(), &fixesEventBase_);
         if (!display_) return;
-        int errorBase = 0;
-        if (!XFixesQueryExtension(display_, &fixesEventBase_, &errorBase) || pipe2(wake_, O_CLOEXEC)) {
+        if (pipe2(wake_, O_CLOEXEC)) {
             XCloseDisplay(display_);
             display_ = nullptr;
             return;

@@ -1,4 +1,5 @@
 #include "X11CompositorWatch.h"
+#include "X11Fixes.h"
 
 #include <QSocketNotifier>
 #include <X11/Xlib.h>
@@ -6,14 +7,8 @@
 #include <string>
 
 X11CompositorWatch::X11CompositorWatch() {
-    display_ = XOpenDisplay(nullptr);
+    display_ = openDisplayWithFixes(nullptr, &fixesEventBase_);
     if (!display_) return;
-    int errorBase = 0;
-    if (!XFixesQueryExtension(display_, &fixesEventBase_, &errorBase)) {
-        XCloseDisplay(display_);
-        display_ = nullptr;
-        return;
-    }
     const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display_));
     selection_ = XInternAtom(display_, name.c_str(), False);
     XFixesSelectSelectionInput(display_, DefaultRootWindow(display_), selection_,

@@ -1,4 +1,5 @@
 #include "X11DragWatcher.h"
+#include "X11Fixes.h"
 
 #include "X11Errors.h"
 
@@ -24,14 +25,8 @@ bool listsFileURL(std::string_view list) {
 } // namespace
 
 X11DragWatcher::X11DragWatcher() {
-    display_ = XOpenDisplay(nullptr);
+    display_ = openDisplayWithFixes(nullptr, &fixesEventBase_);
     if (!display_) return;
-    int errorBase = 0;
-    if (!XFixesQueryExtension(display_, &fixesEventBase_, &errorBase)) {
-        XCloseDisplay(display_);
-        display_ = nullptr;
-        return;
-    }
     // A drag's source may vanish at any moment, and a request about its window then fails.
     ignoreX11ErrorsOn(display_);
 

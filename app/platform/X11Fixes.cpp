@@ -1,0 +1,15 @@
+#include "X11Fixes.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
+Display* openDisplayWithFixes(const char* name, int* fixesEventBase) {
+    Display* display = XOpenDisplay(name);
+    if (!display) return nullptr;
+    int errorBase = 0;
+    if (!XFixesQueryExtension(display, fixesEventBase, &errorBase)) {
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    return display;
+}
