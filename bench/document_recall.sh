@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Word recall of the "text" action against pandoc over a folder of documents (for example pandoc's
+# own test folder): each .docx, .odt, .rtf and .html file is converted by `quillaby --run text` and
+# by `pandoc -t plain`, and the recall is the share of pandoc's words (as a multiset, case-folded)
+# that our text holds too. Prints a Markdown table per format and the files that lose most.
+#   bash bench/document_recall.sh [build folder] CORPUS [worst files to list]
+# RECALL_KEEP=DIR keeps both texts of every file there (DIR/<name>.ours.txt, DIR/<name>.pandoc.txt).
+set -euo pipefail
+BUILD=$(cd "${1:-build}" && pwd)
+CORPUS=$(cd "${2:?a folder of documents}" && pwd)
+WORST=${3:-15}
+Q="$BUILD/stage/bin/quillaby"
+command -v pandoc >/dev/null || { echo "pandoc is not installed" >&2; exit 1; }
+WORK=$(mktemp -d /tmp/quillaby-recall.XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+export XDG_CONFIG_HOME="$WORK/config"
+KEEP=${RECALL_KEEP:-$WORK/texts}
+mkdir -p "$KEEP"
+
+# One file: both texts under a name made of its path in the corpus, then a line of the list.
+convert_one() {
+  local file=$1 rel=${1#"$CORPUS"/} key dir out
+  key=${rel//\//__}
+  dir=$(mktemp -d "$WORK/run.XXXXXX")
+  cp "$file" "$dir/"
+  if out=$(cd "$dir" && timeout 120 "$Q" --run text "$dir/$(basename "$file")" 2>/dev/null) &&
+    [ -f "$out" ]; then
+    cp "$out" "$KEEP/$key.ours.txt"
+  else
+    : >"$KEEP/$key.ours.txt"
+    echo "$rel: ${out:-no output}" >>"$WORK/failures"
+  fi
+  timeout 120 pandoc -t plain --wrap=none "$file" -o "$KEEP/$key.pandoc.txt" 2>/dev/null ||
+    : >"$KEEP/$key.pandoc.txt"
+  rm -rf "$dir"
+  printf '%s\t%s\n' "$rel" "$key" >>"$WORK/list"
+}
+export -f convert_one
+export Q CORPUS WORK KEEP
+
+find "$CORPUS" -type f \( -iname '*.docx' -o -iname '*.odt' -o -iname '*.rtf' -o -iname '*.html' \
+  -o -iname '*.htm' \) -print0 | sort -z | xargs -0 -P 4 -I{} bash -c 'convert_one "$1"' _ {}
+
+python3 - "$WORK/list" "$KEEP" "$WORST" <<'EOF'
+import collections, os, re, sys
+
+listing, keep, worst = sys.argv[1], sys.argv[2], int(sys.argv[3])
+def words(path):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return collections.Counter(re.findall(r"\w+", f.read().casefold()))
+
+per_format = collections.defaultdict(lambda: [0, 0, 0])
+rows = []
+for line in sorted(open(listing, encoding="utf-8")):
+    rel, key = line.rstrip("\n").split("\t")
+    theirs = words(os.path.join(keep, key + ".pandoc.txt"))
+    ours = words(os.path.join(keep, key + ".ours.txt"))
+    total = sum(theirs.values())
+    found = sum(min(n, ours[w]) for w, n in theirs.items())
+    fmt = os.path.splitext(rel)[1].lower().lstrip(".")
+    fmt = "html" if fmt == "htm" else fmt
+    entry = per_format[fmt]
+    entry[0] += 1; entry[1] += total; entry[2] += found
+    missing = sorted(((n - ours[w], w) for w, n in theirs.items() if n > ours[w]), reverse=True)
+    rows.append((total - found, rel, total, found, missing[:8]))
+
+print("| format | files | pandoc words | found | recall |")
+print("|---|---:|---:|---:|---:|")
+all_files = all_total = all_found = 0
+for fmt in sorted(per_format):
+    files, total, found = per_format[fmt]
+    all_files += files; all_total += total; all_found += found
+    print(f"| {fmt} | {files} | {total} | {found} | {found / max(total, 1):.3f} |")
+print(f"| all | {all_files} | {all_total} | {all_found} | {all_found / max(all_total, 1):.3f} |")
+print()
+print("| file | words lost | recall | most lost |")
+print("|---|---:|---:|---|")
+for lost, rel, total, found, missing in sorted(rows, reverse=True)[:worst]:
+    if lost == 0:
+        break
+    most = ", ".join(f"{w}×{n}" for n, w in missing)
+    print(f"| {rel} | {lost} | {found / max(total, 1):.3f} | {most} |")
+EOF
+if [ -s "$WORK/failures" ]; then
+  echo
+  echo "Failed conversions:"
+  sort "$WORK/failures"
+fi
