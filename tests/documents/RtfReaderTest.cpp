@@ -90,6 +90,31 @@ TEST(RtfReader, RefusesWhatIsNotWholeRtf) {
     EXPECT_NO_THROW(readRtf(std::string("{\\rtf1 a}\r\n\0", 12)));
 }
 
+// A fragment (pandoc's RTF without its standalone option: groups one after another, no document
+// group and no header) is read as the body of a document; a cut-short one is still refused.
+TEST(RtfReader, ReadsAFragmentWithoutTheDocumentGroup) {
+    const std::string fragment =
+        "{\\pard \\ql \\f0 \\fs24 Simple table:\\par}\n"
+        "{\n\\trowd \\trgaph120\n\\cellx2160\\cellx4320\n\\trkeep\\intbl\n{\n"
+        "{{\\pard\\intbl \\qr Right\\par}\n\\cell}\n{{\\pard\\intbl \\ql 123\\par}\n\\cell}\n}\n"
+        "\\intbl\\row}\n"
+        "{\\pard \\qc {\\b Last} words\\par}\n";
+    const RichText doc = readRtf(fragment);
+    const std::vector<std::string> lines = texts(doc);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines.front(), "Simple table:");
+    EXPECT_EQ(lines.back(), "Last words");
+    std::string table;
+    for (size_t i = 1; i + 1 < lines.size(); ++i)
+        table += lines[i] + "\n";
+    EXPECT_LT(table.find("Right"), table.find("123")) << table;
+    EXPECT_NE(table.find("123"), std::string::npos) << table;
+    EXPECT_TRUE(runWith(doc.paragraphs.back(), "Last").bold);
+    EXPECT_EQ(doc.paragraphs.back().alignment, TextAlignment::center);
+    for (std::string bad : {"{\\pard cut short", "{\\pard one} two}", "\\par}"})
+        EXPECT_THROW(readRtf(bad), FormatError) << bad;
+}
+
 // Notes keep their number in the text and follow the document, footnotes before endnotes; the
 // fallback that repeats a nested table for older readers is left out; a drop cap is one word
 // with the rest of its paragraph again.

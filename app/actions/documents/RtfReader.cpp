@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -757,5 +758,14 @@ private:
 } // namespace
 
 RichText readRtf(std::string_view bytes) {
+    // RTF writers asked for a fragment rather than a whole document (pandoc without its standalone
+    // option) leave out the document's group and header: such a file is read as a document's body.
+    const size_t start = bytes.find_first_not_of(" \t\r\n");
+    const bool fragment = bytes.substr(0, 5) != "{\\rtf" && start != std::string_view::npos &&
+                          (bytes.substr(start, 2) == "{\\" || bytes[start] == '\\');
+    if (fragment) {
+        const std::string whole = "{\\rtf1 " + std::string(bytes.substr(start)) + "}";
+        return RtfParser(whole).parse();
+    }
     return RtfParser(bytes).parse();
 }

@@ -6,6 +6,7 @@
 // Reads Rich Text Format: groups, the font and colour tables, bold, italic, underline, strike,
 // sizes, colours, alignment, paragraphs, line and page breaks, tabs, \uN Unicode with its
 // fallbacks, code-page escapes, tables as tab-separated rows and PNG or JPEG pictures.
-// Destinations it does not know are skipped. Throws FormatError for what is not RTF or is cut
-// short (unclosed groups, \binN past the end).
+// Destinations it does not know are skipped. A fragment without the document's group and header
+// (one that starts with a group or a control word) is read as a document's body. Throws FormatError for what
+// is not RTF or is cut short (unclosed groups, \binN past the end).
 RichText readRtf(std::string_view bytes);
