@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+// Whether the text found draws its characters as typed; `substituted` also asks that it skips
+// the font's substitutions, for a text the font would otherwise change ("9x16").
+inline bool drawnAsTyped(const qui::Layout::Found& text, bool substituted) {
+    auto* node = dynamic_cast<qui::TextNode*>(text.node);
+    return node && node->env->literalGlyphs && (!substituted || (node->laidOut && node->laidOut->unshaped));
+}
+
 // A host on virtual time: the main queue is a ManualQueue, so rebuilds and animation frames run only
 // when the test advances the clock.
 class HostTest : public ::testing::Test {
@@ -44,13 +51,6 @@ protected:
         };
         qui::Node* found = walk(key.isEmpty() ? l.root() : l.find(key).node);
         return found ? l.describe(found) : qui::Layout::Found{};
-    }
-    // Whether the text found draws its characters as typed; `substituted` also asks that it skips
-    // the font's substitutions, for a text the font would otherwise change ("9x16").
-    static bool drawnAsTyped(const qui::Layout::Found& text, bool substituted) {
-        auto* node = dynamic_cast<qui::TextNode*>(text.node);
-        return node && node->env->literalGlyphs &&
-               (!substituted || (node->laidOut && node->laidOut->unshaped));
     }
 
     std::shared_ptr<ManualQueue> queue;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unicode/locid.h>
 #include <vector>
 
 // Records what the pages ask of the file manager and the default applications.
@@ -63,6 +64,12 @@ protected:
         host->pointerMoved(from + QPointF(1, 0));
         host->released(from + QPointF(20, 0));
         queue->drain();
+    }
+    // Ages and dates written the American English way, for the tests that read them as text.
+    static void writeDatesInAmericanEnglish() {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale("en_US"), status);
+        ASSERT_TRUE(U_SUCCESS(status));
     }
     // The first picture below `key`'s view (anywhere when `key` is empty).
     qui::Layout::Found image(const QString& key = {}) { return firstInside("Image", key); }

@@ -65,6 +65,7 @@ View ShelfTile(const fs::path& path, const std::shared_ptr<ShelfStore>& shelf) {
                           DragSource({url}, [path] { return FileIcon(path, 50); }).frame(50, 50),
                           Text(name)
                               .font(10, Weight::Medium)
+                              .literalGlyphs()
                               .lineLimit(2)
                               .multilineTextAlignment(TextAlign::Center)
                               .truncation(Truncation::Middle)

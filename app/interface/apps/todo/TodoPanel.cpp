@@ -116,6 +116,7 @@ View TodoRow(const Todo& item, const std::shared_ptr<TodoStore>& todos) {
                            .id("tick"),
                        Text(item.text)
                            .font(13)
+                           .literalGlyphs()
                            .strikethrough(item.done)
                            .foregroundColor(white(item.done ? 0.4 : 0.95))
                            .lineLimit(1)

@@ -5,7 +5,6 @@
 #include "support/widgets/PageFixture.h"
 
 #include <QBuffer>
-#include <unicode/locid.h>
 
 using namespace qui;
 
@@ -14,9 +13,7 @@ class ClipboardPanelTest : public PageTest {
 protected:
     void SetUp() override {
         PageTest::SetUp();
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(icu::Locale("en_US"), status);
-        ASSERT_TRUE(U_SUCCESS(status));
+        writeDatesInAmericanEnglish();
     }
     void showPanel(std::vector<Clip> items, bool canPaste = true) {
         clips->items.set(std::move(items));

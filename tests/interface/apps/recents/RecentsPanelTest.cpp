@@ -1,11 +1,10 @@
 #include "interface/apps/recents/RecentsPanel.h"
 #include "core/Xdg.h"
+#include "support/TestSupport.h"
 #include "support/widgets/PageFixture.h"
 #include "ui/ImageNode.h"
 
-#include <cstdlib>
 #include <optional>
-#include <unicode/locid.h>
 
 using namespace qui;
 
@@ -13,21 +12,10 @@ class RecentsPanelTest : public PageTest {
 protected:
     void SetUp() override {
         PageTest::SetUp();
-        // Ages are written the American English way in every test of this suite.
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(icu::Locale("en_US"), status);
-        ASSERT_TRUE(U_SUCCESS(status));
+        writeDatesInAmericanEnglish();
         open(NotchMode::app(AppID::recents));
         // A home folder of the test's own, so that files made "at home" stay in the test's folder.
-        if (const char* h = std::getenv("HOME")) savedHome = h;
-        ::setenv("HOME", (folder.path() + "/home").toLocal8Bit().constData(), 1);
-    }
-    void TearDown() override {
-        if (savedHome)
-            ::setenv("HOME", savedHome->c_str(), 1);
-        else
-            ::unsetenv("HOME");
-        PageTest::TearDown();
+        home.emplace("HOME", (folder.path() + "/home").toStdString());
     }
     void showRecents(std::vector<RecentItem> items) {
         model->recents.set(std::move(items));
@@ -36,7 +24,7 @@ protected:
     RecentItem item(const std::filesystem::path& p, double secondsAgo = 60) {
         return {p, Date{Date::now().sinceReference - secondsAgo}};
     }
-    std::optional<std::string> savedHome;
+    std::optional<testing_support::ScopedVariable> home;
 };
 
 TEST_F(RecentsPanelTest, AnEmptyListSaysWhatWillAppearThereAndOffersNoClearing) {

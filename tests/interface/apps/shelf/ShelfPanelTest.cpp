@@ -69,6 +69,12 @@ TEST_F(ShelfPanelTest, ATileDragsItsFileOutOpensOnDoubleClickAndRemovesOnHover) 
     EXPECT_TRUE(shelf->items().empty());
 }
 
+TEST_F(ShelfPanelTest, FileNamesAreDrawnAsTyped) {
+    shelf->add({file("clip 9x16.mp4")});
+    settle();
+    EXPECT_TRUE(drawnAsTyped(find("clip 9x16.mp4"), true));
+}
+
 TEST_F(ShelfPanelTest, ManyFilesScrollSideways) {
     ShelfStore::Paths many;
     for (int i = 0; i < 9; ++i)

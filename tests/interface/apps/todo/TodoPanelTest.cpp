@@ -116,3 +116,9 @@ TEST_F(TodoPanelTest, ALongTaskStaysOnOneLineCutAtItsEnd) {
     EXPECT_EQ(longRow.frame.height(), shortRow.frame.height());
     EXPECT_LT(longRow.frame.right(), 508);
 }
+
+TEST_F(TodoPanelTest, TasksAreDrawnAsTyped) {
+    todos->add("cut 2x4 boards");
+    settle();
+    EXPECT_TRUE(drawnAsTyped(find("cut 2x4 boards"), true));
+}
