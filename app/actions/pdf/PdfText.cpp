@@ -63,7 +63,7 @@ std::string pdfText(const fs::path& file) {
         text += pageText(*page);
         work_report::alive();
     }
-    if (isBlank(text)) throw noTextFound();
+    if (isBlank(text)) throw noTextFound(file);
     return text;
 }
 

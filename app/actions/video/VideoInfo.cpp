@@ -1,12 +1,13 @@
 #include "VideoInfo.h"
 
 #include "actions/ActionError.h"
+#include "core/Files.h"
 
 #include <cmath>
 
 VideoInfo videoInfo(const MediaAsset& asset) {
     auto tracks = asset.tracks(MediaType::video);
-    if (tracks.empty()) throw ActionError("No video found in this file");
+    if (tracks.empty()) throw ActionError("No video found in " + files::name(asset.url()));
     VideoInfo info;
     info.track = tracks.front();
     const Rect turned =
