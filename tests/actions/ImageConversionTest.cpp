@@ -248,3 +248,19 @@ TEST_F(ImageConversionTest, CompressedSvgOpensOnlyWhenWhole) {
     EXPECT_EQ(sizeOf(dir / "dot.png"), (Size{30, 20}));
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"dot.png", "dot.svgz", "truncated.svgz"}));
 }
+
+// A HEIF file (from libheif's fuzzing corpus) whose header opens but whose tiles fail to decode:
+// libvips blacks the failed tiles out and may finish writing around them, which once gave a black
+// picture as a result, or blamed the result ("Couldn't save").
+TEST_F(ImageConversionTest, TilesThatFailToDecodeAreAFailureToRead) {
+    fs::copy_file(fixture("undecodable-tiles.heic"), dir / "tiles.heic");
+    for (auto id : {"png", "jpg", "shrink", "half", "pdf"}) {
+        try {
+            runOutputs(id, {dir / "tiles.heic"});
+            ADD_FAILURE() << id << " converted";
+        } catch (const ActionError& e) {
+            EXPECT_EQ(e.message(), "Couldn't read tiles.heic") << id;
+        }
+        EXPECT_EQ(dir.list(), std::vector<std::string>{"tiles.heic"}) << id;
+    }
+}

@@ -118,6 +118,14 @@ std::string loaderOf(const VImage& image) {
 bool hasAlpha(const VImage& image) {
     return image.bands() == 2 || image.bands() == 4;
 }
+
+// A tile whose pixels fail to decode is blacked out, and the threads of a sink may still finish
+// the image around it without an error; the loader's own error stays behind in the error buffer.
+// Call after vips_error_clear() and the work that decodes.
+void failOnDecodingErrors() {
+    const std::string errors = vips_error_buffer();
+    if (!errors.empty()) throw vips::VError(errors);
+}
 } // namespace
 
 VImage loadImage(const fs::path& file, std::optional<int> maxSide, std::optional<double> scale) {
@@ -151,7 +159,10 @@ namespace {
 // The whole of a loaded image in memory, for work that needs every pixel at once.
 VImage decodedWhole(const VImage& image, const fs::path& file) {
     try {
-        return image.copy_memory();
+        vips_error_clear();
+        VImage whole = image.copy_memory();
+        failOnDecodingErrors();
+        return whole;
     } catch (const vips::VError&) {
         vips_error_clear();
         throw ActionError("Couldn't read " + files::name(file));
@@ -162,10 +173,12 @@ VImage decodedWhole(const VImage& image, const fs::path& file) {
 // a file that can't be read from a result that can't be saved.
 bool decodesWhole(const fs::path& file) {
     try {
+        vips_error_clear();
         VImage::new_from_file(
             file.c_str(),
             VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED))
             .avg();
+        failOnDecodingErrors();
         return true;
     } catch (const vips::VError&) {
         vips_error_clear();
@@ -181,6 +194,7 @@ void writeImage(const VImage& source, const fs::path& destination, ImageType typ
         throw ActionError("This Mac can't write heic files");
     const int q = std::clamp(int(std::lround(quality * 100)), 1, 100);
     try {
+        vips_error_clear();
         files::writeNew(destination, [&](const fs::path& temporary) {
             VImage image = source;
             switch (type) {
@@ -205,6 +219,8 @@ void writeImage(const VImage& source, const fs::path& destination, ImageType typ
                                                                    : VIPS_FOREIGN_HEIF_COMPRESSION_HEVC));
                 break;
             }
+            // The pixels are decoded as they are written: a tile that failed must not pass as black.
+            failOnDecodingErrors();
         });
     } catch (const vips::VError&) {
         vips_error_clear();
@@ -314,12 +330,12 @@ std::optional<Page> jpegPage(const fs::path& file, const VImage& header) {
     if (!bytes) return std::nullopt;
     VImage raw;
     try {
-        raw = VImage::new_from_file(file.c_str(), VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED))
-                  .copy_memory();
+        raw = VImage::new_from_file(file.c_str(), VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
     } catch (const vips::VError&) {
         vips_error_clear();
         throw ActionError("Couldn't read " + files::name(file));
     }
+    raw = decodedWhole(raw, file);
     int orientation = header.get_typeof(VIPS_META_ORIENTATION) ? header.get_int(VIPS_META_ORIENTATION) : 1;
     Page page;
     page.surface = surfaceFrom(raw);
