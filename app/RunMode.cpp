@@ -3,12 +3,20 @@
 #include "CommandLine.h"
 #include "RunProgress.h"
 #include "actions/Catalogue.h"
+#include "actions/ConversionChild.h"
 #include "core/Defaults.h"
 #include "core/WorkReport.h"
 #include "platform/JsonFileDefaults.h"
 
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -30,6 +38,57 @@ RunOutcome runChosen(const FileAction& action, const Urls& files, const Progress
     return outcome;
 }
 
+// A run that no parent watches (one typed on the command line): a decoder that crashes the process
+// on a hostile file still ends the run with the failure line and status 1, as the notch's child
+// process would report it, and the files it was writing are removed. After a crash the heap can't
+// be trusted: everything the handler reads is made beforehand, and it only unlinks, writes and
+// exits.
+namespace crash_cleanup {
+constexpr int maxTemporaries = 64;
+char temporaries[maxTemporaries][PATH_MAX];
+std::atomic<int> temporaryCount{0};
+std::vector<std::string> failureLines; // one per file, made before the run starts
+std::atomic<double> progress{0};
+char alternateStack[64 * 1024];
+
+void onFatalSignal(int) {
+    const int count = std::min(temporaryCount.load(), maxTemporaries);
+    for (int i = 0; i < count; ++i)
+        ::unlink(temporaries[i]);
+    const double at = std::floor(std::clamp(progress.load(), 0.0, 1.0) * double(failureLines.size()));
+    const std::string& line = failureLines[std::min(failureLines.size() - 1, size_t(at))];
+    [[maybe_unused]] auto written = ::write(STDOUT_FILENO, line.data(), line.size());
+    ::_exit(1);
+}
+
+void record(const std::string& reportLine) {
+    auto line = work_report::parse(reportLine.substr(0, reportLine.size() - 1));
+    if (!line || line->kind != work_report::Line::Kind::temporary || line->text.size() >= PATH_MAX) return;
+    const int slot = temporaryCount.load();
+    if (slot >= maxTemporaries) return;
+    std::memcpy(temporaries[slot], line->text.c_str(), line->text.size() + 1);
+    temporaryCount.store(slot + 1);
+}
+
+// Returns the progress callback to run with: it keeps the fraction for the handler.
+Progress install(FileKind kind, const Urls& files) {
+    if (std::getenv(work_report::descriptorVariable) || files.empty()) return {};
+    for (auto& file : files)
+        failureLines.push_back("FAILED: " + unreadableMessage(kind, file) + "\n");
+    work_report::install(record);
+    stack_t stack{};
+    stack.ss_sp = alternateStack;
+    stack.ss_size = sizeof alternateStack;
+    ::sigaltstack(&stack, nullptr);
+    struct sigaction action {};
+    action.sa_handler = onFatalSignal;
+    action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        ::sigaction(signal, &action, nullptr);
+    return [](double fraction) { progress.store(fraction); };
+}
+} // namespace crash_cleanup
 } // namespace
 
 void finishRun(const RunOutcome& outcome) {
@@ -55,7 +114,9 @@ void runMode(int argc, char** argv, KindActions kindActions, RunHost host) {
     }
     if (!chosen) finishRun({noActionLine(id, offered) + "\n", 2});
 
-    const Progress progress = progressLines();
+    const Progress reported = progressLines();
+    const Progress kept = crash_cleanup::install(offer.kind, offer.files);
+    const Progress progress = kept ? kept : reported;
     const auto conversion = [chosen, &offer, &progress] { return runChosen(*chosen, offer.files, progress); };
     if (host) host(argc, argv, conversion);
     finishRun(conversion());

@@ -103,12 +103,19 @@ bool follow(int fd, Report& report, const Progress& progress, std::chrono::milli
 
 std::string unreadable(FileKind kind, const Urls& files, double progress) {
     if (files.empty()) return "The conversion failed";
-    // Per-file progress puts the file being worked on at the whole part of progress × count.
-    const double at = std::floor(std::clamp(progress, 0.0, 1.0) * double(files.size()));
-    const fs::path& file = files[std::min(files.size() - 1, size_t(at))];
-    return (kind == FileKind::pdf ? "Couldn't open " : "Couldn't read ") + files::name(file);
+    return unreadableMessage(kind, fileAtProgress(files, progress));
 }
 } // namespace
+
+std::string unreadableMessage(FileKind kind, const fs::path& file) {
+    return (kind == FileKind::pdf ? "Couldn't open " : "Couldn't read ") + files::name(file);
+}
+
+const fs::path& fileAtProgress(const Urls& files, double progress) {
+    // Per-file progress puts the file being worked on at the whole part of progress × count.
+    const double at = std::floor(std::clamp(progress, 0.0, 1.0) * double(files.size()));
+    return files[std::min(files.size() - 1, size_t(at))];
+}
 
 Urls ConversionChild::run(const std::string& id, FileKind kind, const Urls& files,
                           const Progress& progress) const {

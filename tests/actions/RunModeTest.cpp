@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "support/Fixtures.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -120,4 +121,23 @@ TEST_F(RunModeTest, ReportsProgressLinesToTheDescriptorItIsGiven) {
                         {"XDG_CONFIG_HOME=" + (dir / "config").string(), "QUILLABY_PROGRESS_FD=57"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, (dir / "a 2.png").string() + "\n"); // a.png is there already
+}
+
+// decoder-abort.jp2 (from libvips' tests) makes the JPEG 2000 decoder abort the process. Typed on
+// the command line, with no parent to report it, the run still ends with the failure line of a
+// file that can't be read, and nothing half-written stays.
+TEST_F(RunModeTest, ACrashingDecoderEndsTheRunWithTheFailureLine) {
+    fs::copy_file(fixture("decoder-abort.jp2"), dir / "decoder-abort.jp2");
+    makePng(dir / "first.png");
+    for (auto id : {"png", "jpg", "pdf"}) {
+        auto r = quillaby({"--run", id, (dir / "decoder-abort.jp2").string()});
+        EXPECT_EQ(r.status, 1) << id;
+        EXPECT_EQ(r.out, "FAILED: Couldn't read decoder-abort.jp2\n") << id;
+        EXPECT_EQ(dir.list(), (std::vector<std::string>{"decoder-abort.jp2", "first.png"})) << id;
+    }
+    // The file being worked on is the one named; the result before it stays, as after any failure.
+    auto r = quillaby({"--run", "jpg", (dir / "first.png").string(), (dir / "decoder-abort.jp2").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "FAILED: Couldn't read decoder-abort.jp2\n");
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"decoder-abort.jp2", "first.jpg", "first.png"}));
 }
