@@ -14,15 +14,21 @@ inline constexpr const char* runEntryName = "quillabyRun";
 using MainEntry = int (*)(int argc, char** argv);
 inline constexpr const char* mainEntryName = "quillabyMain";
 
+// A module keeps its own copy of the work report (core/WorkReport.h), so a module that lends its
+// work to another hands its report lines (temporaries, signs of life) to the borrower through this:
+// the borrower passes `forwardReport` (ReportForwarding.h), and the lender installs it as its sink.
+using ReportLineEntry = void (*)(const char* line);
+
 // The video module's sound-track reading, lent to the sound module (see SoundTrackThroughVideo.cpp).
 using HasSoundTrackEntry = int (*)(const char* input);
 inline constexpr const char* hasSoundTrackEntryName = "quillabyHasSoundTrack";
 // 0 when the M4A is written; otherwise 1 with the failure's message in `message`.
-using ExportSoundTrackEntry = int (*)(const char* input, const char* m4a, char* message, std::size_t size);
+using ExportSoundTrackEntry = int (*)(const char* input, const char* m4a, char* message, std::size_t size,
+                                      ReportLineEntry report);
 inline constexpr const char* exportSoundTrackEntryName = "quillabyExportSoundTrack";
 
 // The PDF shrink module (see PdfShrinkThroughModule.cpp): 0 with the result's path in `result`, or 1
 // with the failure's message in `message`.
 using ShrinkPdfEntry = int (*)(const char* input, char* result, std::size_t resultSize, char* message,
-                               std::size_t messageSize);
+                               std::size_t messageSize, ReportLineEntry report);
 inline constexpr const char* shrinkPdfEntryName = "quillabyShrinkPdf";

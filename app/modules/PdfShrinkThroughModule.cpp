@@ -3,6 +3,7 @@
 // definition of this function.
 #include "ModuleEntry.h"
 #include "ModuleLoader.h"
+#include "ReportForwarding.h"
 #include "actions/ActionError.h"
 #include "actions/pdf/PdfTools.h"
 #include "core/Files.h"
@@ -14,6 +15,7 @@ std::filesystem::path shrinkPDF(const std::filesystem::path& file) {
     if (!entry) throw ActionError("Couldn't shrink " + files::name(file));
     char result[PATH_MAX] = "";
     char message[1024] = "";
-    if (entry(file.c_str(), result, sizeof result, message, sizeof message) != 0) throw ActionError(message);
+    if (entry(file.c_str(), result, sizeof result, message, sizeof message, forwardReport) != 0)
+        throw ActionError(message);
     return result;
 }

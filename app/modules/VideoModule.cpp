@@ -1,4 +1,5 @@
 #include "ModuleEntry.h"
+#include "ReportForwarding.h"
 #include "RunMode.h"
 #include "actions/sound/SoundTrack.h"
 #include "actions/sound/SoundTrackExport.h"
@@ -17,7 +18,8 @@ QUILLABY_MODULE_ENTRY int quillabyHasSoundTrack(const char* input) {
 }
 
 QUILLABY_MODULE_ENTRY int quillabyExportSoundTrack(const char* input, const char* m4a, char* message,
-                                                   std::size_t size) {
+                                                   std::size_t size, ReportLineEntry report) {
+    reportThrough(report);
     try {
         exportSoundTrack(input, m4a);
         return 0;

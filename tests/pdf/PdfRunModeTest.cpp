@@ -47,3 +47,18 @@ TEST(PdfRunMode, PrintsEachResultOrTheFailure) {
     EXPECT_LT(fs::file_size(dir / "Photo small.pdf"), fs::file_size(dir / "Photo.pdf") / 4);
     EXPECT_EQ(readText(dir / "B.txt").rfind("Beta", 0), 0u);
 }
+
+// Shrinking runs in a module of its own; its reports still reach the caller, so a long shrink
+// counts as alive and a half-written copy can be removed after a crash.
+TEST(PdfRunMode, ShrinkReportsItsTemporaryAndSignsOfLife) {
+    TempDir dir;
+    picturePdf(dir / "Photo.pdf", {{.pixels = 1600, .drawn = 300}});
+    const auto report = dir / "report.txt";
+    sh("QUILLABY_PROGRESS_FD=3 " + quote(quillabyExecutable().string()) + " --run shrink " +
+       quote((dir / "Photo.pdf").string()) + " >/dev/null 3>" + quote(report.string()));
+    const std::string lines = readText(report);
+    EXPECT_NE(lines.find("alive\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("temporary " + (dir / ".Photo small.partial-").string()), std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("result " + (dir / "Photo small.pdf").string() + "\n"), std::string::npos) << lines;
+}
