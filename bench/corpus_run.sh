@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Runs every conversion offered for each file of a corpus (a folder of other projects' test files)
+# through `quillaby --run`, one run per file and action in a scratch folder of its own, and writes
+# one line per run to OUT/runs.tsv:
+#
+#   corpus  file  action  outcome  detail
+#
+# outcome is one of
+#   ok          status 0 and every result opens (images decode, PDFs open with the input's page
+#               count, folders hold the pages, Word files are whole, text is UTF-8, media probe)
+#   broken      status 0 but a result is missing, empty or does not open (detail says which)
+#   refused     status 1 with a message that names the file
+#   unnamed     status 1 with a message that does not name the file
+#   crash       ended by a signal
+#   hang        still running after the time limit (TIMEOUT seconds, default 120)
+#   status-N    any other exit status
+# and "+leftover" is added when the run left anything beside the input and its results, or in its
+# private temporary folder.
+#
+# Usage: bench/corpus_run.sh OUT CORPUS-NAME FOLDER [BUILD]
+#        bench/corpus_run.sh --summary OUT        (counts per corpus, action and outcome)
+# JOBS (default 4) runs that many conversions side by side.
+set -uo pipefail
+
+if [ "${1:-}" = "--summary" ]; then
+    awk -F'\t' '{ split($4, o, "+"); key = $1 "\t" $3 "\t" o[1]; n[key]++
+                  if ($4 ~ /leftover/) n[$1 "\t" $3 "\tleftover"]++ }
+                END { for (k in n) print k "\t" n[k] }' "$2/runs.tsv" | sort
+    exit 0
+fi
+
+out=$(realpath -m "$1")
+corpus=$2
+folder=$(realpath "$3")
+build=$(realpath "${4:-build}")
+quillaby=$build/stage/bin/quillaby
+export QUILLABY_CORPUS_TIMEOUT=${TIMEOUT:-120}
+mkdir -p "$out/work"
+
+# One file and one action: prints the tsv line.
+one() {
+    local corpus=$1 src=$2 id=$3 out=$4 quillaby=$5 rel=$6
+    local dir
+    dir=$(mktemp -d "$out/work/run.XXXXXX")
+    mkdir -p "$dir/in" "$dir/tmp" "$dir/home/Downloads" "$dir/config"
+    local name
+    name=$(basename "$src")
+    cp -- "$src" "$dir/in/$name"
+    local status
+    (cd "$dir" && env -u QUILLABY_PROGRESS_FD TMPDIR="$dir/tmp" HOME="$dir/home" \
+        XDG_CONFIG_HOME="$dir/config" XDG_DOWNLOAD_DIR="$dir/home/Downloads" \
+        timeout -k 5 "$QUILLABY_CORPUS_TIMEOUT" "$quillaby" --run "$id" "$dir/in/$name" \
+        >"$dir/stdout" 2>"$dir/stderr")
+    status=$?
+    local outcome detail=""
+    if [ $status -eq 124 ] || [ $status -eq 137 ]; then
+        outcome=hang
+    elif [ $status -gt 128 ]; then
+        outcome=crash
+        detail="signal $((status - 128)): $(tail -c 200 "$dir/stderr" | tr '\n\t' '  ')"
+    elif [ $status -eq 1 ]; then
+        detail=$(sed -n 's/^FAILED: //p' "$dir/stdout" | head -1)
+        if [[ "$detail" == *"$name"* ]]; then outcome=refused; else outcome=unnamed; fi
+    elif [ $status -eq 0 ]; then
+        outcome=ok
+        local problems=""
+        while IFS= read -r result; do
+            [ -n "$result" ] || continue
+            local why
+            why=$(check_result "$dir/in/$name" "$result")
+            [ -n "$why" ] && problems+="$(basename "$result"): $why; "
+        done <"$dir/stdout"
+        [ -s "$dir/stdout" ] || problems="no result; "
+        if [ -n "$problems" ]; then outcome=broken; detail=$problems; fi
+    else
+        outcome=status-$status
+        detail=$(head -c 200 "$dir/stdout" | tr '\n\t' '  ')
+    fi
+    # Anything beside the input and the printed results, or in the private temporary folder.
+    local extra
+    extra=$(cd "$dir/in" && find . -mindepth 1 -maxdepth 1 ! -name "$name" -print | sed 's|^\./||' |
+        while IFS= read -r f; do grep -qxF "$dir/in/$f" "$dir/stdout" || echo "$f"; done)
+    extra+=$(cd "$dir/tmp" && find . -mindepth 1 -maxdepth 1 -print | sed 's|^\./|tmp/|')
+    extra+=$(cd "$dir/home/Downloads" && find . -mindepth 1 -maxdepth 1 -print | sed 's|^\./|Downloads/|')
+    if [ -n "$extra" ]; then
+        outcome+="+leftover"
+        detail+=" [left: $(echo "$extra" | tr '\n' ' ')]"
+    fi
+    printf '%s\t%s\t%s\t%s\t%s\n' "$corpus" "$rel" "$id" "$outcome" "$(echo "$detail" | tr '\t\n' '  ')"
+    rm -rf "$dir"
+}
+
+# Prints why a result does not open, or nothing.
+check_result() {
+    local input=$1 result=$2
+    [ -e "$result" ] || { echo "missing"; return; }
+    if [ -d "$result" ]; then
+        local n pages
+        n=$(find "$result" -type f | wc -l)
+        [ "$n" -gt 0 ] || { echo "empty folder"; return; }
+        pages=$(pdfinfo "$input" 2>/dev/null | awk '/^Pages:/ {print $2}')
+        [ -n "$pages" ] && [ "$n" -ne "$pages" ] && echo "$n images for $pages pages"
+        find "$result" -type f -print0 | while IFS= read -r -d '' f; do
+            vips avg "$f" >/dev/null 2>&1 || { echo "$(basename "$f") does not decode"; break; }
+        done
+        return
+    fi
+    [ -s "$result" ] || { echo "empty file"; return; }
+    local ext=${result##*.}
+    case "${ext,,}" in
+    jpg | png | heic | avif | tiff | tif | webp)
+        vips avg "$result" >/dev/null 2>&1 || echo "does not decode"
+        ;;
+    pdf)
+        local pages inpages
+        pages=$(pdfinfo "$result" 2>/dev/null | awk '/^Pages:/ {print $2}')
+        [ -n "$pages" ] && [ "$pages" -gt 0 ] || { echo "poppler cannot open it"; return; }
+        if [ "${input##*.}" = pdf ] || [ "${input##*.}" = PDF ]; then
+            inpages=$(pdfinfo "$input" 2>/dev/null | awk '/^Pages:/ {print $2}')
+            [ -n "$inpages" ] && [ "$inpages" != "$pages" ] && echo "$pages pages of $inpages"
+        fi
+        ;;
+    docx)
+        python3 - "$result" <<'EOF' || echo "not a whole Word file"
+import sys, zipfile, xml.dom.minidom
+z = zipfile.ZipFile(sys.argv[1])
+xml.dom.minidom.parseString(z.read("word/document.xml"))
+EOF
+        ;;
+    txt)
+        iconv -f UTF-8 -t UTF-8 "$result" >/dev/null 2>&1 || echo "not UTF-8"
+        ;;
+    mp4 | gif | mp3 | wav | m4a | flac | aiff)
+        local d
+        d=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$result" 2>/dev/null)
+        awk -v d="$d" 'BEGIN { exit !(d + 0 > 0) }' || echo "no duration ($d)"
+        ;;
+    esac
+}
+export -f one check_result
+
+# The actions offered for a file: its kind's list from the unknown-id line.
+offered() {
+    env XDG_CONFIG_HOME=/nonexistent "$quillaby" --run '?' "$1" 2>/dev/null |
+        sed -n "s/^no action '?'. available: //p" | tr -d ' ' | tr ',' '\n'
+}
+
+cd "$folder" || exit 1
+find . -type f ! -path './.git/*' -print0 | sort -z | while IFS= read -r -d '' f; do
+    f=${f#./}
+    for id in $(offered "$folder/$f"); do
+        printf '%s\0%s\0%s\0%s\0%s\0%s\0' "$corpus" "$folder/$f" "$id" "$out" "$quillaby" "$f"
+    done
+done | xargs -0 -n 6 -P "${JOBS:-4}" bash -c 'one "$@"' _ >>"$out/runs.tsv"
+rmdir "$out/work" 2>/dev/null || true
