@@ -44,6 +44,25 @@ TEST(PdfText, ReadsTheWholePageWhereTheCropBoxShowsAPart) {
     }
 }
 
+// Marked text whose replacement text holds U+0000 (a real Arabic page wrote " \u0627\u0000")
+// leaves the rest of the page intact: the text goes on after it, without the NUL.
+TEST(PdfText, ReadsOnPastANulInTheText) {
+    TempDir dir;
+    const std::string content = "BT /F1 14 Tf 72 700 Td (Before ) Tj /Span << /ActualText <FEFF00580000> >> "
+                                "BDC (X) Tj EMC ( after) Tj 0 -20 Td (Next line) Tj ET";
+    handWrittenPdf(
+        dir / "Marked.pdf",
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+         "/Resources << /Font << /F1 5 0 R >> >> >>",
+         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+    const std::string text = pdfText(dir / "Marked.pdf");
+    EXPECT_NE(text.find("Before X after"), std::string::npos) << text;
+    EXPECT_NE(text.find("Next line"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+}
+
 TEST(PdfText, OneFormFeedBetweenPagesOnceThereIsText) {
     TempDir dir;
     // Blank pages before the first text add nothing; a blank page after it still adds its form feed.

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <fstream>
+#include <optional>
 #include <poppler-page.h>
 #include <system_error>
 
@@ -33,6 +34,51 @@ bool isBlank(const std::string& utf8) {
     return true;
 }
 
+namespace {
+std::string utf8(const poppler::ustring& text) {
+    const auto bytes = text.to_utf8();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Letters and marks, leaving out white space and the direction marks poppler adds around
+// right-to-left lines: what a page's text and its words have in common.
+qsizetype visibleLength(const QString& text) {
+    qsizetype length = 0;
+    for (const QChar c : text)
+        if (!c.isSpace() && c.category() != QChar::Other_Format) ++length;
+    return length;
+}
+
+// The page's words that follow the first `done` visible characters, in poppler's reading order:
+// a space where poppler saw one, a line break where a word starts on another line or further left
+// than the one before it (the first word too, measured from the last word left out).
+std::string wordsAfter(const poppler::page& page, qsizetype done) {
+    std::string text;
+    std::optional<poppler::rectf> last;
+    bool spaceAfterLast = false;
+    for (const auto& word : page.text_list()) {
+        const std::string letters = utf8(word.text());
+        const poppler::rectf box = word.bbox();
+        if (done > 0) {
+            done -= visibleLength(QString::fromStdString(letters));
+        } else {
+            if (last) {
+                const double middle = box.y() + box.height() / 2;
+                const bool sameLine = middle >= last->y() && middle <= last->bottom() && box.x() >= last->x();
+                if (!sameLine)
+                    text += '\n';
+                else if (spaceAfterLast)
+                    text += ' ';
+            }
+            text += letters;
+        }
+        last = box;
+        spaceAfterLast = word.has_space_after();
+    }
+    return text;
+}
+} // namespace
+
 std::string pageText(const poppler::page& page) {
     // The whole page is read, as pdftotext reads it, also where the crop box shows only a part of
     // it: a paper cropped to one word still gives all its words. An empty area means the crop box;
@@ -45,10 +91,15 @@ std::string pageText(const poppler::page& page) {
         const double side = std::max(media.width(), media.height());
         area = poppler::rectf(-side, -side, 3 * side, 3 * side);
     }
-    auto bytes = page.text(area, poppler::page::non_raw_non_physical_layout).to_utf8();
-    std::string text(bytes.begin(), bytes.end());
-    if (!text.empty() && text.back() == '\f') text.pop_back();
-    return text;
+    std::string text = utf8(page.text(area, poppler::page::non_raw_non_physical_layout));
+    if (!text.empty() && text.back() == '\f') {
+        text.pop_back();
+        return text;
+    }
+    // Poppler hands the text over as a C string: a U+0000 in it (marked text can carry one) ends
+    // it there, without the form feed that closes every page's text. The rest of the page comes
+    // from its words, which a U+0000 cuts short one word at a time.
+    return text + wordsAfter(page, visibleLength(QString::fromStdString(text)));
 }
 
 std::string pdfText(const fs::path& file) {
