@@ -117,7 +117,7 @@ TEST(OdtReader, KeepsNotesFramesAndFormulas) {
     const RichText doc = readOdt(bytesOf(dir / "notes.odt"));
     EXPECT_EQ(texts(doc), (std::vector<std::string>{"Maini text1 goes on", "Anchor", "Figure 1: a caption",
                                                     "Where E = m c 2 holds", "Inline x = 2", "After",
-                                                    "A footnote", "An endnote"}));
+                                                    "1 A footnote", "i An endnote"}));
 }
 
 // A list style can start a level at another number; a list header has no number and is not

@@ -115,17 +115,21 @@ TEST(RtfReader, ReadsAFragmentWithoutTheDocumentGroup) {
         EXPECT_THROW(readRtf(bad), FormatError) << bad;
 }
 
-// Notes keep their number in the text and follow the document, footnotes before endnotes; the
-// fallback that repeats a nested table for older readers is left out; a drop cap is one word
-// with the rest of its paragraph again.
+// Notes keep their number in the text and follow the document, footnotes before endnotes, a space
+// after a note's own number (also where the file puts none); the fallback that repeats a nested
+// table for older readers is left out; a drop cap is one word with the rest of its paragraph again.
 TEST(RtfReader, NotesNestedTableFallbacksAndDropCaps) {
     const std::string rtf =
         R"({\rtf1\ansi{\fonttbl{\f0 Times;}})"
-        R"(Main{\super\chftn}{\footnote\pard{\super\chftn} A footnote\par second line}{\footnote\ftnalt\pard An endnote} text\par)"
+        R"(Main{\super\chftn}{\footnote\pard{\super\chftn} A footnote\par second line}{\footnote\ftnalt\pard An endnote} text)"
+        R"({\super\chftn}{\footnote\pard{\up6\chftn })"
+        "\n"
+        R"(See here}\par)"
         R"(\pard\intbl\itap1 outer\cell\pard\intbl\itap2 inner\nestcell{\*\nesttableprops\trowd\cellx500\nestrow})"
         R"({\nonesttables inner again\par}\pard\intbl\itap1 \cell\row)"
         R"(\pard\dropcapli3\dropcapt1 O\par\pard nce upon a time\par After\par})";
     const RichText doc = readRtf(rtf);
-    EXPECT_EQ(texts(doc), (std::vector<std::string>{"Main1 text", "outer\tinner\t", "Once upon a time",
-                                                    "After", "1 A footnote", "second line", "An endnote"}));
+    EXPECT_EQ(texts(doc),
+              (std::vector<std::string>{"Main1 text3", "outer\tinner\t", "Once upon a time", "After",
+                                        "1 A footnote", "second line", "3 See here", "An endnote"}));
 }

@@ -438,12 +438,21 @@ private:
         bool lastWasSpace_, trailing_, breakPending_;
     };
 
-    // A note's mark stays in the text; its body goes to the end of the document.
+    // A note's mark stays in the text; its body goes to the end of the document, led by the same
+    // mark as the note area shows it (a Word note's text holds its mark itself).
     void note(pugi::xml_node n, const TextProps& props, TextParagraph& current) {
         const std::string mark = child(n, "note-citation").text().get();
         if (!mark.empty()) add(mark, props, current);
         const Aside aside(*this);
-        blocks(child(n, "note-body"), value(n, "note-class") == "endnote" ? endnotes_ : footnotes_, 0, "");
+        std::vector<TextParagraph> body;
+        blocks(child(n, "note-body"), body, 0, "");
+        if (!mark.empty() && !body.empty()) {
+            TextRun run;
+            run.text = mark + " ";
+            body.front().runs.insert(body.front().runs.begin(), std::move(run));
+        }
+        auto& notes = value(n, "note-class") == "endnote" ? endnotes_ : footnotes_;
+        notes.insert(notes.end(), std::make_move_iterator(body.begin()), std::make_move_iterator(body.end()));
     }
 
     // A frame holds a picture, a text box (a picture with its caption, say) or an embedded object;

@@ -476,8 +476,10 @@ private:
         } else if (w == "ftnalt") {
             if (note_) note_->endnote = true;
         } else if (w == "chftn") {
-            // The note's number: in the text before its note, in the note for itself.
+            // The note's number: in the text before its note, in the note for itself, where a
+            // space parts it from the note's words as its raised place does on the page.
             text(std::to_string(note_ ? note_->number : notesSeen_ + 1));
+            spaceAfterNoteMark_ = note_.has_value();
         } else if (const char* symbol = namedCharacter(w)) {
             text(symbol);
         }
@@ -664,9 +666,14 @@ private:
     }
 
     // Appends visible text in the current character format.
-    void emit(const std::string& utf8) {
+    void emit(const std::string& visible) {
         const CharFormat& f = state().chars;
-        if (f.hidden || utf8.empty() || state().destination != Destination::text) return;
+        if (f.hidden || visible.empty() || state().destination != Destination::text) return;
+        std::string utf8 = visible;
+        if (spaceAfterNoteMark_) {
+            spaceAfterNoteMark_ = false;
+            if (utf8.front() != ' ' && utf8.front() != '\t') utf8.insert(0, " ");
+        }
         TextRun run;
         run.bold = f.bold;
         run.italic = f.italic;
@@ -694,6 +701,7 @@ private:
     // Ends the paragraph being built. A forced end (\par) keeps even an empty paragraph.
     void endParagraph(bool forced) {
         flushBytes();
+        spaceAfterNoteMark_ = false;
         if (!forced && paragraph_.runs.empty()) return;
         if (!stack_.empty()) {
             paragraph_.alignment = state().para.alignment;
@@ -752,6 +760,7 @@ private:
     bool pageBreakPending_ = false;
     std::optional<Note> note_;
     int notesSeen_ = 0;
+    bool spaceAfterNoteMark_ = false; // a note's own mark was just written
     std::vector<TextParagraph> footnotes_, endnotes_;
     std::vector<TextRun> dropCap_; // a drop cap waiting for the paragraph it begins
 };
