@@ -2,7 +2,9 @@
 # Word recall of the "text" action against pandoc over a folder of documents (for example pandoc's
 # own test folder): each .docx, .odt, .rtf and .html file is converted by `quillaby --run text` and
 # by `pandoc -t plain`, and the recall is the share of pandoc's words (as a multiset, case-folded)
-# that our text holds too. Prints a Markdown table per format and the files that lose most.
+# that our text holds too. Prints a Markdown table per format and the files that lose most. A second
+# column folds compatibility forms first (NFKC: pandoc writes a raised 2 as "²", a ligature "ﬁ" is
+# "fi"), so that styling rendered as other characters does not count as a lost word.
 #   bash bench/document_recall.sh [build folder] CORPUS [worst files to list]
 # RECALL_KEEP=DIR keeps both texts of every file there (DIR/<name>.ours.txt, DIR/<name>.pandoc.txt).
 set -euo pipefail
@@ -42,36 +44,46 @@ find "$CORPUS" -type f \( -iname '*.docx' -o -iname '*.odt' -o -iname '*.rtf' -o
   -o -iname '*.htm' \) -print0 | sort -z | xargs -0 -P 4 -I{} bash -c 'convert_one "$1"' _ {}
 
 python3 - "$WORK/list" "$KEEP" "$WORST" <<'EOF'
-import collections, os, re, sys
+import collections, os, re, sys, unicodedata
 
 listing, keep, worst = sys.argv[1], sys.argv[2], int(sys.argv[3])
-def words(path):
+def words(path, fold=False):
     with open(path, encoding="utf-8", errors="replace") as f:
-        return collections.Counter(re.findall(r"\w+", f.read().casefold()))
+        text = f.read()
+    if fold:
+        text = unicodedata.normalize("NFKC", text)
+    return collections.Counter(re.findall(r"\w+", text.casefold()))
 
-per_format = collections.defaultdict(lambda: [0, 0, 0])
+def recall(theirs, ours):
+    return sum(theirs.values()), sum(min(n, ours[w]) for w, n in theirs.items())
+
+per_format = collections.defaultdict(lambda: [0, 0, 0, 0, 0])
 rows = []
 for line in sorted(open(listing, encoding="utf-8")):
     rel, key = line.rstrip("\n").split("\t")
     theirs = words(os.path.join(keep, key + ".pandoc.txt"))
     ours = words(os.path.join(keep, key + ".ours.txt"))
-    total = sum(theirs.values())
-    found = sum(min(n, ours[w]) for w, n in theirs.items())
+    total, found = recall(theirs, ours)
+    folded_total, folded_found = recall(words(os.path.join(keep, key + ".pandoc.txt"), True),
+                                        words(os.path.join(keep, key + ".ours.txt"), True))
     fmt = os.path.splitext(rel)[1].lower().lstrip(".")
     fmt = "html" if fmt == "htm" else fmt
     entry = per_format[fmt]
     entry[0] += 1; entry[1] += total; entry[2] += found
+    entry[3] += folded_total; entry[4] += folded_found
     missing = sorted(((n - ours[w], w) for w, n in theirs.items() if n > ours[w]), reverse=True)
     rows.append((total - found, rel, total, found, missing[:8]))
 
-print("| format | files | pandoc words | found | recall |")
-print("|---|---:|---:|---:|---:|")
-all_files = all_total = all_found = 0
+print("| format | files | pandoc words | found | recall | recall, NFKC |")
+print("|---|---:|---:|---:|---:|---:|")
+sums = [0, 0, 0, 0, 0]
+def row(name, files, total, found, folded_total, folded_found):
+    print(f"| {name} | {files} | {total} | {found} | {found / max(total, 1):.4f} |"
+          f" {folded_found / max(folded_total, 1):.4f} |")
 for fmt in sorted(per_format):
-    files, total, found = per_format[fmt]
-    all_files += files; all_total += total; all_found += found
-    print(f"| {fmt} | {files} | {total} | {found} | {found / max(total, 1):.3f} |")
-print(f"| all | {all_files} | {all_total} | {all_found} | {all_found / max(all_total, 1):.3f} |")
+    row(fmt, *per_format[fmt])
+    sums = [a + b for a, b in zip(sums, per_format[fmt])]
+row("all", *sums)
 print()
 print("| file | words lost | recall | most lost |")
 print("|---|---:|---:|---|")
