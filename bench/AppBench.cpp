@@ -42,10 +42,11 @@ Sample sample() {
 }
 
 void row(const std::string& phase, const Sample& a, const Sample& b, double seconds) {
-    std::printf("| %s | %.2f | %.1f | %.1f | %.1f | %.0f |\n", phase.c_str(), (b.cpu - a.cpu) * 100 / seconds,
-                (b.stats.rebuilds - a.stats.rebuilds) / seconds, (b.stats.frames - a.stats.frames) / seconds,
-                (b.stats.paints - a.stats.paints) / seconds,
-                (b.stats.paintedArea - a.stats.paintedArea) / seconds);
+    std::printf("| %s | %.2f | %.1f | %.1f | %.1f | %.0f | %.1f |\n", phase.c_str(),
+                (b.cpu - a.cpu) * 100 / seconds, (b.stats.rebuilds - a.stats.rebuilds) / seconds,
+                (b.stats.frames - a.stats.frames) / seconds, (b.stats.paints - a.stats.paints) / seconds,
+                (b.stats.paintedArea - a.stats.paintedArea) / seconds,
+                (b.stats.layers - a.stats.layers) / seconds);
     std::fflush(stdout);
 }
 } // namespace
@@ -70,7 +71,7 @@ int AppBench::run(const std::vector<Phase>& phases, double seconds, double start
     MainQueue::shared().post([delegate] { delegate->launch(); });
     std::printf(
         "| phase (%.0f s each) | CPU (%% of one core) | root view rebuilds / s | frames / s | paints / s "
-        "| painted points² / s |\n|---|---|---|---|---|---|\n",
+        "| painted points² / s | offscreen layers / s |\n|---|---|---|---|---|---|---|\n",
         seconds);
     std::fflush(stdout);
 

@@ -101,6 +101,13 @@ void ClipNode::draw(DrawContext& ctx) {
         return;
     }
     QPainterPath path = shape->path(shown);
+    // A partial repaint draws only inside the redrawn area (the painter is clipped to it), so only
+    // the content there has to lie inside the outline.
+    if (ctx.redrawn) {
+        bool invertible = false;
+        const QTransform back = ctx.painter->worldTransform().inverted(&invertible);
+        if (invertible) content &= back.mapRect(*ctx.redrawn);
+    }
     // Content wholly inside the outline needs no clip at all (touching its straight edges is inside).
     if (content.isEmpty() || path.contains(content.adjusted(0.5, 0.5, -0.5, -0.5))) {
         drawChildren(ctx);

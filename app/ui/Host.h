@@ -94,6 +94,7 @@ public:
         int paints = 0;
         int refreshes = 0;      // following views rebuilt alone
         double paintedArea = 0; // square points drawn: the painter's clip, or the whole size without one
+        int layers = 0;         // offscreen pictures drawn through (group opacity, masked edges, shadows)
     };
     Stats stats;
 

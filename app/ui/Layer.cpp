@@ -1,5 +1,7 @@
 #include "Layer.h"
 
+#include "Host.h"
+
 #include <QHashFunctions>
 #include <QPainterPath>
 #include <QRegion>
@@ -21,6 +23,7 @@ Layer::Layer(DrawContext& outer, const QRectF& bounds, std::optional<double> sca
     QRectF r = world_.mapRect(bounds.adjusted(-2, -2, 2, 2)) & deviceLogical;
     if (p.hasClipping()) r &= world_.mapRect(p.clipBoundingRect());
     if (r.isEmpty()) return;
+    if (outer.host) ++outer.host->stats.layers;
     // Snap to device pixels so the layer lands on the same grid as direct drawing.
     double x0 = std::floor(r.left() * dpr) / dpr, y0 = std::floor(r.top() * dpr) / dpr;
     double x1 = std::ceil(r.right() * dpr) / dpr, y1 = std::ceil(r.bottom() * dpr) / dpr;
@@ -38,6 +41,8 @@ Layer::Layer(DrawContext& outer, const QRectF& bounds, std::optional<double> sca
     inner_.opacity = 1;
     inner_.dpr = dpr;
     if (inner_.clip) inner_.clip = std::make_shared<const QPainterPath>(inner_.clip->translated(-x0, -y0));
+    // The redrawn area is in device coordinates too, and the layer's device starts at (x0, y0).
+    if (inner_.redrawn) inner_.redrawn = inner_.redrawn->translated(-x0, -y0);
     inner_.covered = nullptr;
 }
 

@@ -101,11 +101,15 @@ void Node::renderClipped(DrawContext& ctx) {
         bounds = record->entering->transformAt(record->enterProgress, shown).mapRect(bounds);
     const QTransform& world = ctx.painter->worldTransform();
     const QRectF device = world.mapRect(bounds);
+    // A partial repaint draws only inside the redrawn area (the painter is clipped to it): what lies
+    // outside it needs no mask.
+    const QRectF seen = ctx.redrawn ? device & *ctx.redrawn : device;
+    if (seen.isEmpty()) return;
     DrawContext inner = ctx;
     inner.clip.reset();
     // The clip shapes are convex apart from the notch outline's flares, which widen it monotonically
     // towards the top: a rectangle whose corners are inside lies inside.
-    const QRectF r = device.adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF r = seen.adjusted(0.5, 0.5, -0.5, -0.5);
     const QPainterPath& clip = *ctx.clip;
     if (clip.contains(r.topLeft()) && clip.contains(r.topRight()) && clip.contains(r.bottomLeft()) &&
         clip.contains(r.bottomRight())) {

@@ -183,3 +183,60 @@ TEST_F(HostTest, APartialRepaintDrawsTheSamePictureAsAWholeOne) {
     EXPECT_NE(first, whole);
     EXPECT_EQ(updated(*host, first, repaints.areas), whole);
 }
+
+TEST_F(HostTest, APartialRepaintInsideAClipOrALayerDrawsTheSamePictureAsAWholeOne) {
+    // The moving bar, where the notch has it: inside a rounded outline that cuts off content running
+    // past it, and inside a translucent group drawn through an offscreen picture away from the origin.
+    struct Case {
+        const char* name;
+        std::function<View(View)> around;
+        bool layersWhenPartial;
+    } cases[] = {
+        {"a clipped outline",
+         [](View bar) {
+             return ZStack({
+                               Rectangle().fill(black()).frame(200, 80),
+                               HStack(VAlign::Center, 6,
+                                      {Text("Song").font(12).foregroundColor(white()), std::move(bar)}),
+                           })
+                 .frame(120, 40)
+                 .clipShape(RoundedRectShape(12));
+         },
+         false},
+        {"a translucent group",
+         [](View bar) {
+             return HStack(
+                 VAlign::Center, 0,
+                 {Spacer().frame(70, 10),
+                  ZStack({RoundedRectangle(4).fill(white(0.3)).frame(14, 30), std::move(bar)}).opacity(0.7)});
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = Host::create();
+        host->setSize({160, 50});
+        Published<double> level(1);
+        auto around = c.around;
+        show([&level, around] {
+            return around(
+                Following<double>(level, [](double v) {
+                    return Capsule().fill(white(0.9)).scaleEffect(1, v).animation(Animation::linear(0.06), v);
+                }).frame(6, 20));
+        });
+        const QImage first = host->render();
+        EXPECT_GT(host->stats.layers, 0) << "the whole picture goes through an offscreen one";
+        Repaints repaints(*host);
+        level.setQuietly(0.3);
+        queue->drain();
+        queue->advance(0.1);
+        ASSERT_FALSE(repaints.areas.empty());
+        EXPECT_LT(repaints.all().width(), 20) << "only the bar";
+        const int layers = host->stats.layers;
+        const QImage partly = updated(*host, first, repaints.areas);
+        EXPECT_EQ(host->stats.layers > layers, c.layersWhenPartial);
+        const QImage whole = host->render();
+        EXPECT_NE(first, whole);
+        EXPECT_EQ(partly, whole);
+    }
+}
