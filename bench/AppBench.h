@@ -3,8 +3,7 @@
 // tick, stores, music watcher) on the X server of $DISPLAY, measured in phases: each phase is set up,
 // given time to settle, then watched for a number of seconds. Prints one Markdown row per phase: the
 // process's CPU time (percent of one core) and the root view's rebuilds, animation frames, paints,
-// painted area and offscreen layers
-// per second.
+// painted area and offscreen layers per second.
 #include "shell/desktop/AppDelegate.h"
 
 #include <QApplication>

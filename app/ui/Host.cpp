@@ -405,10 +405,14 @@ void Host::scheduleFrame() {
 void Host::frame() {
     frameScheduled_ = false;
     ++stats.frames;
+    // Following views that changed since the last frame are brought up to date first (a refresh
+    // asked for while frames run waits for the next one instead of a turn of the loop of its own).
+    QRectF refreshed;
+    if (!refreshing_.empty() && !refreshParts(refreshed)) return; // the whole view is rebuilt instead
     // Only what moves is redrawn: where the moving nodes were and where they are now. Leaving nodes
     // are drawn with their transitions, so while any leave everything is.
     const QRectF whole(QPointF(0, 0), size_);
-    QRectF area = ghosts_.empty() ? QRectF() : whole;
+    QRectF area = ghosts_.empty() ? refreshed : whole;
     std::vector<const Node*> moving;
     for (auto id : active_) {
         if (area == whole) break;
@@ -453,7 +457,8 @@ void Host::refresh(std::uint64_t identity) {
     if (dirty_) return; // the whole view is rebuilt first
     refreshing_.insert(identity);
     MainQueue* q = queue();
-    if (refreshPosted_ || !q) return;
+    // While frames run, the next one refreshes (one wake-up per frame, not one more per change).
+    if (refreshPosted_ || frameScheduled_ || !q) return;
     refreshPosted_ = true;
     std::weak_ptr<Host> weak = weak_from_this();
     q->post([weak] {
@@ -463,21 +468,29 @@ void Host::refresh(std::uint64_t identity) {
 
 void Host::refreshPending() {
     refreshPosted_ = false;
-    const auto ids = std::exchange(refreshing_, {});
-    if (dirty_ || !tree_ || ids.empty()) return;
-    const double t = now();
     QRectF area;
+    if (!refreshParts(area)) return;
+    requestRepaint(area);
+    scheduleFrame();
+}
+
+bool Host::refreshParts(QRectF& area) {
+    const auto ids = std::exchange(refreshing_, {});
+    if (dirty_ || !tree_ || ids.empty()) return !dirty_;
+    const double t = now();
     for (auto id : ids)
         if (!refreshPart(id, t, area)) {
             invalidate();
-            return;
+            return false;
         }
     for (auto& g : ghosts_)
         if (Node* p = nodeFor(g.parent)) p->hasGhosts = true;
     // Environments of the parts pile up in the tree until the next whole rebuild; many make one.
-    if (tree_->envs.size() > envsAfterRebuild_ + 4096) invalidate();
-    requestRepaint(area);
-    scheduleFrame();
+    if (tree_->envs.size() > envsAfterRebuild_ + 4096) {
+        invalidate();
+        return false;
+    }
+    return true;
 }
 
 bool Host::refreshPart(std::uint64_t identity, double t, QRectF& area) {

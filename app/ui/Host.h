@@ -52,8 +52,8 @@ public:
     // Rebuilds, lays out and animates now.
     void rebuild();
     bool isDirty() const { return dirty_; }
-    // Rebuilds the following view of `identity` alone, on the next turn of the main loop, unless the
-    // whole view is rebuilt first (FollowNode).
+    // Rebuilds the following view of `identity` alone, on the next turn of the main loop (in the next
+    // animation frame while frames run), unless the whole view is rebuilt first (FollowNode).
     void refresh(std::uint64_t identity);
     bool isAnimating() const { return !active_.empty() || !ghosts_.empty(); }
 
@@ -139,6 +139,9 @@ private:
     void requestRepaint(const QRectF& area);
     std::uint64_t signature() const;
     void refreshPending();
+    // Rebuilds the following views asked for since the last time, adding where they changed to
+    // `area`; false when the whole view has to be rebuilt instead (it is then invalidated).
+    bool refreshParts(QRectF& area);
     bool refreshPart(std::uint64_t identity, double t, QRectF& area);
     // Where a node's drawing shows on the host, or the whole size when that cannot be told.
     QRectF areaOf(const Node& n) const;

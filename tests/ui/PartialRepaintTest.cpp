@@ -240,3 +240,28 @@ TEST_F(HostTest, APartialRepaintInsideAClipOrALayerDrawsTheSamePictureAsAWholeOn
         EXPECT_EQ(partly, whole);
     }
 }
+
+TEST_F(HostTest, AFollowingViewThatChangesWhileFramesRunIsRefreshedInTheNextFrame) {
+    Published<double> level(1);
+    show([&] {
+        return Following<double>(level,
+                                 [](double v) {
+                                     return Rectangle().fill(white()).id("bar").scaleEffect(1, v).animation(
+                                         Animation::linear(0.06), v);
+                                 })
+            .frame(10, 40);
+    });
+    level.setQuietly(0.5);
+    queue->drain();
+    queue->advance(1.0 / 60);
+    ASSERT_TRUE(host->isAnimating());
+    const int refreshes = host->stats.refreshes;
+
+    level.setQuietly(0.25);
+    EXPECT_EQ(queue->pendingPosts(), 0u) << "no turn of the main loop of its own";
+    queue->advance(1.0 / 60);
+    EXPECT_EQ(host->stats.refreshes, refreshes + 1);
+    queue->advance(0.1);
+    EXPECT_NEAR(find("bar").frame.height(), 10, 1e-9);
+    EXPECT_EQ(host->stats.rebuilds, 1);
+}
