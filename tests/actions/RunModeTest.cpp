@@ -141,3 +141,20 @@ TEST_F(RunModeTest, ACrashingDecoderEndsTheRunWithTheFailureLine) {
     EXPECT_EQ(r.out, "FAILED: Couldn't read decoder-abort.jp2\n");
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"decoder-abort.jp2", "first.jpg", "first.png"}));
 }
+
+// The HEIF encoders say nothing until a picture is done; the notch's watchdog hears signs of life
+// while they work, so a large picture on a busy machine is not taken for a hung decoder.
+TEST_F(RunModeTest, EncodingALargePictureSendsSignsOfLife) {
+    using vips::VImage;
+    VImage noise = VImage::gaussnoise(3000, 2000).cast(VIPS_FORMAT_UCHAR);
+    VImage::bandjoin({noise, noise.rot180(), noise.flip(VIPS_DIRECTION_HORIZONTAL)})
+        .write_to_file((dir / "noise.png").c_str());
+    const auto report = dir / "report.txt";
+    sh("QUILLABY_PROGRESS_FD=3 XDG_CONFIG_HOME=" + quote((dir / "config").string()) + " " +
+       quote(quillabyExecutable().string()) + " --run heic " + quote((dir / "noise.png").string()) +
+       " >/dev/null 3>" + quote(report.string()));
+    const std::string lines = readText(report);
+    const auto done = lines.find("progress 1.000\n");
+    ASSERT_NE(done, std::string::npos) << lines;
+    EXPECT_NE(lines.substr(0, done).find("alive\n"), std::string::npos) << lines;
+}

@@ -1,4 +1,5 @@
 #include "ImageConversion.h"
+#include "EncodingHeartbeat.h"
 
 #include "actions/ActionError.h"
 #include "actions/OutputUrl.h"
@@ -196,6 +197,7 @@ void writeImage(const VImage& source, const fs::path& destination, ImageType typ
     try {
         vips_error_clear();
         files::writeNew(destination, [&](const fs::path& temporary) {
+            const EncodingHeartbeat heartbeat(encodingAllowance(double(source.width()) * source.height()));
             VImage image = source;
             switch (type) {
             case ImageType::jpeg:
