@@ -9,12 +9,12 @@
 namespace tunebridge {
 namespace {
 
-constexpr std::uint64_t kTickUsec = 1'000'000;
-constexpr std::uint64_t kRereadUsec = 300'000;
+constexpr std::uint64_t tickUsec = 1'000'000;
+constexpr std::uint64_t rereadUsec = 300'000;
 // The once-a-second reading may drift a little so the system can batch wake-ups; the re-read after a
 // command is kept close to its time.
-constexpr std::uint64_t kTickAccuracyUsec = 100'000;
-constexpr std::uint64_t kRereadAccuracyUsec = 1'000;
+constexpr std::uint64_t tickAccuracyUsec = 100'000;
+constexpr std::uint64_t rereadAccuracyUsec = 1'000;
 
 std::uint64_t now() {
     timespec ts{};
@@ -34,11 +34,11 @@ int Adapter::start() {
     emitSource_.reset(s);
     sd_event_source_set_enabled(s, SD_EVENT_OFF);
 
-    r = sd_event_add_time_relative(event_, &s, CLOCK_MONOTONIC, kTickUsec, kTickAccuracyUsec, onTick, this);
+    r = sd_event_add_time_relative(event_, &s, CLOCK_MONOTONIC, tickUsec, tickAccuracyUsec, onTick, this);
     if (r < 0) return r;
     tickSource_.reset(s);
 
-    r = sd_event_add_time(event_, &s, CLOCK_MONOTONIC, 0, kRereadAccuracyUsec, onReread, this);
+    r = sd_event_add_time(event_, &s, CLOCK_MONOTONIC, 0, rereadAccuracyUsec, onReread, this);
     if (r < 0) return r;
     rereadSource_.reset(s);
     sd_event_source_set_enabled(s, SD_EVENT_OFF);
@@ -70,7 +70,7 @@ void Adapter::emit() {
         const TrackInfo& track = player->track();
         reading.title = track.title;
         reading.artist = track.artist;
-        reading.playing = player->status() == PlaybackStatus::Playing;
+        reading.playing = player->status() == PlaybackStatus::playing;
         reading.app = player->app();
         reading.bundle = player->bundle();
         if (!track.artUrl.empty()) reading.artwork = artwork_.load(track.artUrl);
@@ -85,7 +85,7 @@ void Adapter::reread() {
 
 int Adapter::onTick(sd_event_source* s, std::uint64_t, void* self) {
     static_cast<Adapter*>(self)->reread();
-    sd_event_source_set_time_relative(s, kTickUsec);
+    sd_event_source_set_time_relative(s, tickUsec);
     sd_event_source_set_enabled(s, SD_EVENT_ONESHOT);
     return 0;
 }
@@ -110,7 +110,7 @@ int Adapter::onCommands(sd_event_source*, int fd, std::uint32_t, void* userdata)
     ssize_t n = ::read(fd, bytes, sizeof bytes);
     for (ssize_t i = 0; i < n; ++i) {
         auto value = static_cast<unsigned char>(bytes[i]);
-        if (value <= static_cast<unsigned char>(Command::Previous))
+        if (value <= static_cast<unsigned char>(Command::previous))
             self->carryOut(static_cast<Command>(value));
     }
     return 0;
@@ -118,7 +118,7 @@ int Adapter::onCommands(sd_event_source*, int fd, std::uint32_t, void* userdata)
 
 void Adapter::carryOut(Command command) {
     players_.send(command);
-    std::uint64_t due = now() + kRereadUsec;
+    std::uint64_t due = now() + rereadUsec;
     int enabled = SD_EVENT_OFF;
     sd_event_source_get_enabled(rereadSource_.get(), &enabled);
     if (enabled == SD_EVENT_OFF) {

@@ -13,7 +13,7 @@ using namespace tunebridge;
 namespace {
 
 [[noreturn]] void fail() {
-    writeAll(STDOUT_FILENO, kErrorLine);
+    writeAll(STDOUT_FILENO, errorLine);
     ::_exit(1);
 }
 

@@ -53,7 +53,7 @@ std::optional<std::string> filePath(std::string_view url) {
 Artwork withBytes(std::string bytes) {
     Artwork art;
     art.size = bytes.size();
-    if (art.size <= kArtworkLimit) art.bytes = std::make_shared<const std::string>(std::move(bytes));
+    if (art.size <= artworkLimit) art.bytes = std::make_shared<const std::string>(std::move(bytes));
     return art;
 }
 
@@ -99,9 +99,9 @@ Artwork ArtworkLoader::loadFile(const std::string& path) {
     }
     Artwork art;
     art.size = static_cast<std::uint64_t>(st.st_size);
-    if (art.size >= 1 && art.size <= kArtworkLimit) {
+    if (art.size >= 1 && art.size <= artworkLimit) {
         // Read one byte past the limit to notice a file that grew since it was measured.
-        std::string bytes(kArtworkLimit + 1, '\0');
+        std::string bytes(artworkLimit + 1, '\0');
         size_t got = 0;
         while (got < bytes.size()) {
             ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);

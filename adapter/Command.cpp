@@ -67,9 +67,9 @@ std::optional<Command> parseCommand(std::string_view piece) {
         ++begin;
     while (end > begin && isSpace(text[end - 1]))
         --end;
-    if (equals(text, begin, end, "toggle")) return Command::Toggle;
-    if (equals(text, begin, end, "next")) return Command::Next;
-    if (equals(text, begin, end, "prev")) return Command::Previous;
+    if (equals(text, begin, end, "toggle")) return Command::toggle;
+    if (equals(text, begin, end, "next")) return Command::next;
+    if (equals(text, begin, end, "prev")) return Command::previous;
     return std::nullopt;
 }
 

@@ -4,7 +4,7 @@
 
 namespace tunebridge {
 
-enum class Command { Toggle, Next, Previous };
+enum class Command { toggle, next, previous };
 
 // A piece of input as one command: decoded as UTF-8 (an undecodable piece is no command), trimmed of
 // white space and line ends, then matched exactly against "toggle", "next" and "prev".

@@ -10,13 +10,13 @@ namespace fs = std::filesystem;
 namespace {
 
 // Desktop files and /proc entries are small; a cap keeps a strange file from costing much.
-constexpr std::streamsize kReadCap = 256 * 1024;
-constexpr int kScanCap = 5000;
+constexpr std::streamsize readCap = 256 * 1024;
+constexpr int scanCap = 5000;
 
 std::string readCapped(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    std::string text(kReadCap, '\0');
-    in.read(text.data(), kReadCap);
+    std::string text(readCap, '\0');
+    in.read(text.data(), readCap);
     text.resize(static_cast<size_t>(in.gcount()));
     return text;
 }
@@ -213,7 +213,7 @@ std::optional<std::string> DesktopEntries::idForProcess(pid_t pid) const {
     int scanned = 0;
     for (const auto& dir : dirs_) {
         fs::recursive_directory_iterator it(dir, ec), end;
-        for (; !ec && it != end && scanned < kScanCap; it.increment(ec)) {
+        for (; !ec && it != end && scanned < scanCap; it.increment(ec)) {
             if (!it->is_regular_file(ec) || it->path().extension() != ".desktop") continue;
             ++scanned;
             auto keys = entryKeys(it->path());

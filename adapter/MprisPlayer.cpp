@@ -5,20 +5,20 @@
 namespace tunebridge {
 namespace {
 
-constexpr const char* kPath = "/org/mpris/MediaPlayer2";
-constexpr const char* kRootInterface = "org.mpris.MediaPlayer2";
-constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
+constexpr const char* objectPath = "/org/mpris/MediaPlayer2";
+constexpr const char* rootInterface = "org.mpris.MediaPlayer2";
+constexpr const char* playerInterface = "org.mpris.MediaPlayer2.Player";
 // A player that has not answered by then is taken to have nothing to say.
-constexpr std::uint64_t kCallTimeoutUsec = 2'000'000;
+constexpr std::uint64_t callTimeoutUsec = 2'000'000;
 
 int callGetAll(sd_bus* bus, SlotHandle& slot, const std::string& destination, const char* interface,
                sd_bus_message_handler_t callback, void* userdata) {
     sd_bus_message* m = nullptr;
-    int r = sd_bus_message_new_method_call(bus, &m, destination.c_str(), kPath,
+    int r = sd_bus_message_new_method_call(bus, &m, destination.c_str(), objectPath,
                                            "org.freedesktop.DBus.Properties", "GetAll");
     if (r >= 0) r = sd_bus_message_append(m, "s", interface);
     sd_bus_slot* s = nullptr;
-    if (r >= 0) r = sd_bus_call_async(bus, &s, m, callback, userdata, kCallTimeoutUsec);
+    if (r >= 0) r = sd_bus_call_async(bus, &s, m, callback, userdata, callTimeoutUsec);
     sd_bus_message_unref(m);
     if (r >= 0) slot.reset(s);
     return r;
@@ -36,13 +36,13 @@ void MprisPlayer::start() {
 
 void MprisPlayer::refresh() {
     if (playerCall_) return;
-    if (callGetAll(context_.bus, playerCall_, name_, kPlayerInterface, onPlayerReply, this) < 0)
+    if (callGetAll(context_.bus, playerCall_, name_, playerInterface, onPlayerReply, this) < 0)
         playerRead_ = true;
 }
 
 void MprisPlayer::readRoot() {
     if (rootCall_) return;
-    if (callGetAll(context_.bus, rootCall_, name_, kRootInterface, onRootReply, this) < 0) {
+    if (callGetAll(context_.bus, rootCall_, name_, rootInterface, onRootReply, this) < 0) {
         rootRead_ = true;
         resolveApp();
     }
@@ -101,7 +101,7 @@ void MprisPlayer::learnOwner(sd_bus_message* reply) {
 }
 
 void MprisPlayer::apply(const std::string& interface, sd_bus_message* signal) {
-    if (interface == kPlayerInterface) {
+    if (interface == playerInterface) {
         PlayerProperties properties;
         if (readPlayerProperties(signal, properties) < 0) return;
         update(properties);
@@ -114,7 +114,7 @@ void MprisPlayer::apply(const std::string& interface, sd_bus_message* signal) {
             free(names);
             if (any) refresh();
         }
-    } else if (interface == kRootInterface) {
+    } else if (interface == rootInterface) {
         RootProperties properties;
         if (readRootProperties(signal, properties) < 0) return;
         update(properties);
@@ -182,11 +182,12 @@ void MprisPlayer::resolveApp() {
 }
 
 void MprisPlayer::send(Command command) {
-    const char* method = command == Command::Toggle ? "PlayPause"
-                         : command == Command::Next ? "Next"
+    const char* method = command == Command::toggle ? "PlayPause"
+                         : command == Command::next ? "Next"
                                                     : "Previous";
     sd_bus_message* m = nullptr;
-    if (sd_bus_message_new_method_call(context_.bus, &m, name_.c_str(), kPath, kPlayerInterface, method) < 0)
+    if (sd_bus_message_new_method_call(context_.bus, &m, name_.c_str(), objectPath, playerInterface, method) <
+        0)
         return;
     sd_bus_message_set_expect_reply(m, 0);
     sd_bus_send(context_.bus, m, nullptr);

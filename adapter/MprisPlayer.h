@@ -64,7 +64,7 @@ private:
     std::string name_;
     std::string owner_;
 
-    PlaybackStatus status_ = PlaybackStatus::Stopped;
+    PlaybackStatus status_ = PlaybackStatus::stopped;
     std::uint64_t stamp_ = 0;
     TrackInfo track_;
     std::string identity_, desktopEntry_;

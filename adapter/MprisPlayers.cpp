@@ -6,10 +6,10 @@
 namespace tunebridge {
 namespace {
 
-constexpr std::string_view kPlayerPrefix = "org.mpris.MediaPlayer2.";
+constexpr std::string_view playerPrefix = "org.mpris.MediaPlayer2.";
 
 bool isPlayerName(std::string_view name) {
-    return name.size() > kPlayerPrefix.size() && name.substr(0, kPlayerPrefix.size()) == kPlayerPrefix;
+    return name.size() > playerPrefix.size() && name.substr(0, playerPrefix.size()) == playerPrefix;
 }
 
 } // namespace

@@ -10,7 +10,7 @@ namespace tunebridge {
 // Memory stays at one piece whatever the input.
 class PieceSplitter {
 public:
-    static constexpr size_t kPieceBytes = 63;
+    static constexpr size_t pieceBytes = 63;
 
     // Feeds bytes as they were read; each complete piece is handed to `piece`.
     void feed(std::string_view bytes, const std::function<void(std::string_view)>& piece);

@@ -3,17 +3,17 @@
 namespace tunebridge {
 
 PlaybackStatus parsePlaybackStatus(std::string_view text) {
-    if (text == "Playing") return PlaybackStatus::Playing;
-    if (text == "Paused") return PlaybackStatus::Paused;
-    return PlaybackStatus::Stopped;
+    if (text == "Playing") return PlaybackStatus::playing;
+    if (text == "Paused") return PlaybackStatus::paused;
+    return PlaybackStatus::stopped;
 }
 
 std::optional<size_t> choosePlayer(const std::vector<PlayerCandidate>& players) {
     std::optional<size_t> best;
-    auto rank = [](const PlayerCandidate& p) { return p.status == PlaybackStatus::Playing ? 2 : 1; };
+    auto rank = [](const PlayerCandidate& p) { return p.status == PlaybackStatus::playing ? 2 : 1; };
     for (size_t i = 0; i < players.size(); ++i) {
         const auto& p = players[i];
-        if (!p.hasTrack || p.status == PlaybackStatus::Stopped) continue;
+        if (!p.hasTrack || p.status == PlaybackStatus::stopped) continue;
         if (!best) {
             best = i;
             continue;

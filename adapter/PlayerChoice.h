@@ -6,7 +6,7 @@
 
 namespace tunebridge {
 
-enum class PlaybackStatus { Stopped, Playing, Paused };
+enum class PlaybackStatus { stopped, playing, paused };
 
 // MPRIS spells the status "Playing", "Paused" or "Stopped"; anything else counts as stopped.
 PlaybackStatus parsePlaybackStatus(std::string_view text);
@@ -14,7 +14,7 @@ PlaybackStatus parsePlaybackStatus(std::string_view text);
 // What the choice of the now-playing player looks at. `stamp` grows each time a player's status
 // changes, so a larger stamp means more recently active.
 struct PlayerCandidate {
-    PlaybackStatus status = PlaybackStatus::Stopped;
+    PlaybackStatus status = PlaybackStatus::stopped;
     bool hasTrack = false;
     std::uint64_t stamp = 0;
 };

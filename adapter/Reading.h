@@ -7,7 +7,7 @@
 namespace tunebridge {
 
 // Artwork sent to the parent is capped before encoding: 3,999,999 bytes is the largest that goes out.
-inline constexpr std::uint64_t kArtworkLimit = 3'999'999;
+inline constexpr std::uint64_t artworkLimit = 3'999'999;
 
 // The artwork of one reading: its true size in bytes (0 without artwork) and the bytes themselves,
 // loaded only when the size is within the limit.

@@ -28,7 +28,7 @@ std::optional<std::string> StateWriter::lineFor(const Reading& reading) {
         if (key != lastArtworkKey_) {
             // Remembered before the size test, so an artwork over the limit is not tried again.
             lastArtworkKey_ = key;
-            if (art.size >= 1 && art.size <= kArtworkLimit && art.bytes && art.bytes->size() == art.size) {
+            if (art.size >= 1 && art.size <= artworkLimit && art.bytes && art.bytes->size() == art.size) {
                 object["art"] = base64::encode(*art.bytes);
                 withArt = true;
             }

@@ -22,6 +22,6 @@ private:
 };
 
 // The single line written when no session bus can be reached.
-inline constexpr const char* kErrorLine = "{\"error\":\"no MediaRemote\"}\n";
+inline constexpr const char* errorLine = "{\"error\":\"no MediaRemote\"}\n";
 
 } // namespace tunebridge

@@ -21,7 +21,7 @@ public:
     struct Limits {
         long timeoutMs = 5000;
         long connectTimeoutMs = 3000;
-        std::uint64_t maxBytes = kArtworkLimit;
+        std::uint64_t maxBytes = artworkLimit;
     };
     WebArtwork();
     explicit WebArtwork(Limits limits);

@@ -30,7 +30,7 @@ const char* const apps[][2] = {
 View chip(const char* symbol, const char* title) {
     return Hover([=](bool hover) {
         return VStack(4, {Symbol(symbol).font(18).frame(std::nullopt, 22),
-                          Text(title).font(11, Weight::Semibold).lineLimit(1)})
+                          Text(title).font(11, Weight::semibold).lineLimit(1)})
             .frame({.maxWidth = infinity})
             .frame(std::nullopt, 62)
             .background(RoundedRectangle(14).fill(white(hover ? 0.24 : 0.1)))
@@ -51,26 +51,26 @@ View page(const QImage& icon, bool island = false) {
         chipViews.push_back(chip(c[0], c[1]));
     View strip = HStack(0,
                         {
-                            HStack(3, left).frame({.maxWidth = infinity, .alignment = Alignment::Leading}),
+                            HStack(3, left).frame({.maxWidth = infinity, .alignment = Alignment::leading}),
                             Color(clear).frame(200, std::nullopt),
                             HStack(3, {TabButton(apps[5][0], apps[5][1], false, [] {}),
                                        TabButton(apps[6][0], apps[6][1], false, [] {}),
                                        TabButton("gearshape.fill", "Settings", false, [] {})})
-                                .frame({.maxWidth = infinity, .alignment = Alignment::Trailing}),
+                                .frame({.maxWidth = infinity, .alignment = Alignment::trailing}),
                         })
-                     .padding(Edges::Horizontal, 16)
+                     .padding(Edges::horizontal, 16)
                      .frame(std::nullopt, 32);
     View content =
-        VStack(Align::Leading, 10,
+        VStack(Align::leading, 10,
                {
-                   HStack(VAlign::Center, 10,
+                   HStack(VAlign::center, 10,
                           {
                               Image(icon).resizable().frame(30, 30),
-                              VStack(Align::Leading, 1,
+                              VStack(Align::leading, 1,
                                      {Text("Holiday photo from the beach.heic")
-                                          .font(14, Weight::Semibold)
+                                          .font(14, Weight::semibold)
                                           .lineLimit(1)
-                                          .truncation(Truncation::Middle),
+                                          .truncation(Truncation::middle),
                                       Text("Convert or shrink").font(11).foregroundColor(white(0.55))}),
                               Spacer(),
                               IconButton("xmark.circle.fill", 17, [] {}).opacity(0.7),
@@ -90,7 +90,7 @@ View page(const QImage& icon, bool island = false) {
                              .clipShape(NotchShape(24))
                              .background(ShapeView(NotchShape(24)).fill(black()))
                              .shadow(black(0), 14, 0, 6);
-    return body.frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::Top});
+    return body.frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top});
 }
 
 int countNodes(const Node* n) {

@@ -4,18 +4,18 @@
 
 // An animation curve, as the views interpolate a change made under it.
 struct Animation {
-    enum class Curve { Linear, EaseIn, EaseOut, EaseInOut, Spring };
-    Curve curve = Curve::Linear;
+    enum class Curve { linear, easeIn, easeOut, easeInOut, spring };
+    Curve curve = Curve::linear;
     double duration = 0; // timing curves
     double response = 0; // springs: response in seconds
     double damping = 0;  // springs: damping fraction
 
-    static Animation linear(double d) { return {Curve::Linear, d, 0, 0}; }
-    static Animation easeIn(double d) { return {Curve::EaseIn, d, 0, 0}; }
-    static Animation easeOut(double d) { return {Curve::EaseOut, d, 0, 0}; }
-    static Animation easeInOut(double d) { return {Curve::EaseInOut, d, 0, 0}; }
+    static Animation linear(double d) { return {Curve::linear, d, 0, 0}; }
+    static Animation easeIn(double d) { return {Curve::easeIn, d, 0, 0}; }
+    static Animation easeOut(double d) { return {Curve::easeOut, d, 0, 0}; }
+    static Animation easeInOut(double d) { return {Curve::easeInOut, d, 0, 0}; }
     static Animation spring(double response, double dampingFraction) {
-        return {Curve::Spring, 0, response, dampingFraction};
+        return {Curve::spring, 0, response, dampingFraction};
     }
     bool operator==(const Animation&) const = default;
 };

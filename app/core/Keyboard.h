@@ -4,7 +4,7 @@
 // A key press as the user would make it: one key, named by its X keysym name ("v", "n", "2",
 // "Return"), held down together with zero or more modifiers.
 struct KeyStroke {
-    enum Modifier : unsigned { Control = 1, Shift = 2, Alt = 4, Super = 8 };
+    enum Modifier : unsigned { control = 1, shift = 2, alt = 4, super = 8 };
     std::string key;
     unsigned modifiers = 0;
     bool operator==(const KeyStroke&) const = default;

@@ -39,11 +39,11 @@ void set(const SettingKey& key, std::int64_t value);
 } // namespace settings
 
 // State the app keeps in the user defaults, written by its stores, never by the settings page.
-namespace stateKeys {
+namespace state_keys {
 inline constexpr const char* recents = "recents";           // the recent results
 inline constexpr const char* lastTab = "lastTab";           // the mini-app tab shown last
 inline constexpr const char* appOrder = "appOrder";         // the mini-apps' order
 inline constexpr const char* appsOff = "appsOff";           // the mini-apps switched off
 inline constexpr const char* shelf = "shelf";               // the shelved files' paths
 inline constexpr const char* pickedColors = "pickedColors"; // the colour picker's colours
-} // namespace stateKeys
+} // namespace state_keys

@@ -9,15 +9,15 @@ View Segments(const std::vector<QString>& options, Binding<int> selection) {
         const bool on = i == selected;
         segments.push_back(
             Text(options[std::size_t(i)])
-                .font(11, Weight::Semibold)
+                .font(11, Weight::semibold)
                 .foregroundColor(on ? black() : white(0.85))
-                .padding(Edges::Horizontal, 11)
-                .padding(Edges::Vertical, 4)
+                .padding(Edges::horizontal, 11)
+                .padding(Edges::vertical, 4)
                 .background(Capsule().fill(on ? white() : clear))
                 .contentShape(CapsuleShape())
                 .onTap([selection, i] { withAnimation(std::nullopt, [&] { selection.set(i); }); }));
     }
-    return HStack(VAlign::Center, 3, std::move(segments))
+    return HStack(VAlign::center, 3, std::move(segments))
         .padding(3)
         .background(Capsule().fill(white(0.12)))
         .fixedSize();

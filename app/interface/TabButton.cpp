@@ -9,9 +9,9 @@ using namespace qui;
 namespace {
 View badgeView(int badge) {
     return Text(QString::number(std::min(badge, 99)))
-        .font(8, Weight::Bold)
+        .font(8, Weight::bold)
         .foregroundColor(black())
-        .padding(Edges::Horizontal, 3.5)
+        .padding(Edges::horizontal, 3.5)
         .frame({.minWidth = 13, .minHeight = 13})
         .background(Capsule().fill(white()))
         .offset(4, -4);
@@ -23,11 +23,11 @@ View TabButton(const std::string& symbol, const QString& help, bool selected, in
     return Hover([=](bool hover) {
         double opacity = selected ? 1.0 : hover ? 0.8 : 0.45;
         return Symbol(symbol)
-            .font(12, Weight::Semibold)
+            .font(12, Weight::semibold)
             .foregroundColor(white(opacity))
             .frame(30, 22)
             .background(Capsule().fill(white(selected ? 0.18 : 0)))
-            .overlay(If(badge >= 1, [badge] { return badgeView(badge); }), Alignment::TopTrailing)
+            .overlay(If(badge >= 1, [badge] { return badgeView(badge); }), Alignment::topTrailing)
             .contentShape(RectShape())
             .onTap(tap)
             .help(help);

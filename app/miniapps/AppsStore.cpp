@@ -30,13 +30,13 @@ Array names(auto&& ids) {
 } // namespace
 
 AppsStore::AppsStore(bool persist) : persist(persist) {
-    std::vector<AppID> saved = persist ? readIDs(stateKeys::appOrder) : std::vector<AppID>{};
+    std::vector<AppID> saved = persist ? readIDs(state_keys::appOrder) : std::vector<AppID>{};
     // Apps the saved order does not name (new ones, or a lost list) go to the end in default order.
     for (AppID id : allAppIDs())
         if (std::find(saved.begin(), saved.end(), id) == saved.end()) saved.push_back(id);
     order.set(std::move(saved));
     if (persist) {
-        auto offIDs = readIDs(stateKeys::appsOff);
+        auto offIDs = readIDs(state_keys::appsOff);
         off.set(std::set<AppID>(offIDs.begin(), offIDs.end()));
     }
     // Nothing is written back here: a foreign stored value stays until the user changes something.
@@ -88,6 +88,6 @@ void AppsStore::move(AppID id, int step) {
 
 void AppsStore::save() {
     if (!persist) return;
-    Defaults::standard().set(stateKeys::appOrder, names(order()));
-    Defaults::standard().set(stateKeys::appsOff, names(off()));
+    Defaults::standard().set(state_keys::appOrder, names(order()));
+    Defaults::standard().set(state_keys::appsOff, names(off()));
 }

@@ -197,7 +197,7 @@ void X11BrowserWindows::pressWithShift(const Window& window, std::uint16_t keyCo
     XGetInputFocus(display_, &focus, &revert);
     if (focus != None && focus != PointerRoot && within(display_, focus, target)) {
         // The window has the keyboard: a press through the server reaches it like a typed key.
-        keyboard_->post({name, KeyStroke::Shift});
+        keyboard_->post({name, KeyStroke::shift});
         return;
     }
     // Another window has the keyboard: the events go to the browser's window alone, never through the

@@ -27,10 +27,10 @@ bool XTestKeyboard::post(const KeyStroke& stroke) {
     const unsigned key = code(stroke.key.c_str());
     if (!key) return false;
     static const std::pair<unsigned, const char*> modifierKeys[] = {
-        {KeyStroke::Control, "Control_L"},
-        {KeyStroke::Shift, "Shift_L"},
-        {KeyStroke::Alt, "Alt_L"},
-        {KeyStroke::Super, "Super_L"},
+        {KeyStroke::control, "Control_L"},
+        {KeyStroke::shift, "Shift_L"},
+        {KeyStroke::alt, "Alt_L"},
+        {KeyStroke::super, "Super_L"},
     };
     std::vector<unsigned> held;
     for (const auto& [flag, name] : modifierKeys) {

@@ -12,7 +12,7 @@
 #include <thread>
 
 namespace {
-const char* const lastTabKey = stateKeys::lastTab;
+const char* const lastTabKey = state_keys::lastTab;
 
 // The opening styles, as the settings page numbers them.
 enum OpenStyle : long long { smooth = 0, bouncy = 1, snappy = 2, stretch = 3, glide = 4 };

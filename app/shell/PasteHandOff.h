@@ -15,7 +15,7 @@ class PasteHandOff {
 public:
     static constexpr double keyDelay = 0.2;
     // The desktop's paste shortcut.
-    static KeyStroke shortcut() { return {"v", KeyStroke::Control}; }
+    static KeyStroke shortcut() { return {"v", KeyStroke::control}; }
 
     PasteHandOff(std::weak_ptr<NotchModel> model, std::weak_ptr<ClipboardStore> clips,
                  std::shared_ptr<Keyboard> keyboard);

@@ -8,7 +8,7 @@
 
 namespace recents {
 namespace {
-constexpr const char* key = stateKeys::recents;
+constexpr const char* key = state_keys::recents;
 }
 
 std::vector<RecentItem> load() {

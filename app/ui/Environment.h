@@ -6,16 +6,16 @@
 
 namespace qui {
 
-enum class Weight { Regular = 400, Medium = 500, Semibold = 600, Bold = 700 };
-// Default and rounded draw in Inter; monospaced in DejaVu Sans Mono.
-enum class Design { Default, Rounded, Monospaced };
-enum class Truncation { Head, Middle, Tail };
-enum class TextAlign { Leading, Center, Trailing };
+enum class Weight { regular = 400, medium = 500, semibold = 600, bold = 700 };
+// Standard and rounded draw in Inter; monospaced in DejaVu Sans Mono.
+enum class Design { standard, rounded, monospaced };
+enum class Truncation { head, middle, tail };
+enum class TextAlign { leading, center, trailing };
 
 struct Font {
     double size = 13;
-    Weight weight = Weight::Regular;
-    Design design = Design::Default;
+    Weight weight = Weight::regular;
+    Design design = Design::standard;
     bool monospacedDigit = false; // every digit in a cell as wide as the widest digit
     bool operator==(const Font&) const = default;
 };
@@ -25,8 +25,8 @@ struct Env {
     Font font;
     QColor foreground = QColor(255, 255, 255);
     std::optional<int> lineLimit;
-    Truncation truncation = Truncation::Tail;
-    TextAlign multilineAlignment = TextAlign::Leading;
+    Truncation truncation = Truncation::tail;
+    TextAlign multilineAlignment = TextAlign::leading;
     double minimumScaleFactor = 1;
     bool strikethrough = false;
     // Each character drawn as its own glyph, without the font's contextual alternates and

@@ -25,7 +25,7 @@ QString monospacedFamily() {
 }
 
 QFont qtFont(const Font& f) {
-    QFont q(f.design == Design::Monospaced ? monospacedFamily() : systemFamily());
+    QFont q(f.design == Design::monospaced ? monospacedFamily() : systemFamily());
     q.setPixelSize(std::max(1, int(std::lround(f.size))));
     q.setWeight(QFont::Weight(int(f.weight)));
     q.setHintingPreference(QFont::PreferNoHinting);

@@ -10,61 +10,61 @@ namespace qui {
 
 inline constexpr double infinity = std::numeric_limits<double>::infinity();
 
-enum class Axis { Horizontal, Vertical };
+enum class Axis { horizontal, vertical };
 
 // A size offered to a child. Absent = "your ideal size", 0 = "your minimum", infinity = "your maximum".
 struct Proposal {
     std::optional<double> width;
     std::optional<double> height;
 
-    std::optional<double> along(Axis a) const { return a == Axis::Horizontal ? width : height; }
-    std::optional<double> across(Axis a) const { return a == Axis::Horizontal ? height : width; }
+    std::optional<double> along(Axis a) const { return a == Axis::horizontal ? width : height; }
+    std::optional<double> across(Axis a) const { return a == Axis::horizontal ? height : width; }
     static Proposal make(Axis a, std::optional<double> along, std::optional<double> across) {
-        return a == Axis::Horizontal ? Proposal{along, across} : Proposal{across, along};
+        return a == Axis::horizontal ? Proposal{along, across} : Proposal{across, along};
     }
     static Proposal of(QSizeF s) { return {s.width(), s.height()}; }
     bool operator==(const Proposal&) const = default;
 };
 
 inline double along(QSizeF s, Axis a) {
-    return a == Axis::Horizontal ? s.width() : s.height();
+    return a == Axis::horizontal ? s.width() : s.height();
 }
 inline double across(QSizeF s, Axis a) {
-    return a == Axis::Horizontal ? s.height() : s.width();
+    return a == Axis::horizontal ? s.height() : s.width();
 }
 inline QSizeF sizeOf(Axis a, double along, double across) {
-    return a == Axis::Horizontal ? QSizeF(along, across) : QSizeF(across, along);
+    return a == Axis::horizontal ? QSizeF(along, across) : QSizeF(across, along);
 }
 
 // Horizontal alignment (of a vertical stack's children, of text lines).
-enum class Align { Leading, Center, Trailing };
+enum class Align { leading, center, trailing };
 // Vertical alignment (of a horizontal stack's children).
-enum class VAlign { Top, Center, Bottom };
+enum class VAlign { top, center, bottom };
 
 // Two-dimensional alignment of a child inside a frame, an overlay or a z-stack.
 struct Alignment {
-    Align h = Align::Center;
-    VAlign v = VAlign::Center;
+    Align h = Align::center;
+    VAlign v = VAlign::center;
     bool operator==(const Alignment&) const = default;
 
-    static const Alignment Center, Top, Bottom, Leading, Trailing, TopLeading, TopTrailing, BottomLeading,
-        BottomTrailing;
+    static const Alignment center, top, bottom, leading, trailing, topLeading, topTrailing, bottomLeading,
+        bottomTrailing;
 };
-inline constexpr Alignment Alignment::Center{Align::Center, VAlign::Center};
-inline constexpr Alignment Alignment::Top{Align::Center, VAlign::Top};
-inline constexpr Alignment Alignment::Bottom{Align::Center, VAlign::Bottom};
-inline constexpr Alignment Alignment::Leading{Align::Leading, VAlign::Center};
-inline constexpr Alignment Alignment::Trailing{Align::Trailing, VAlign::Center};
-inline constexpr Alignment Alignment::TopLeading{Align::Leading, VAlign::Top};
-inline constexpr Alignment Alignment::TopTrailing{Align::Trailing, VAlign::Top};
-inline constexpr Alignment Alignment::BottomLeading{Align::Leading, VAlign::Bottom};
-inline constexpr Alignment Alignment::BottomTrailing{Align::Trailing, VAlign::Bottom};
+inline constexpr Alignment Alignment::center{Align::center, VAlign::center};
+inline constexpr Alignment Alignment::top{Align::center, VAlign::top};
+inline constexpr Alignment Alignment::bottom{Align::center, VAlign::bottom};
+inline constexpr Alignment Alignment::leading{Align::leading, VAlign::center};
+inline constexpr Alignment Alignment::trailing{Align::trailing, VAlign::center};
+inline constexpr Alignment Alignment::topLeading{Align::leading, VAlign::top};
+inline constexpr Alignment Alignment::topTrailing{Align::trailing, VAlign::top};
+inline constexpr Alignment Alignment::bottomLeading{Align::leading, VAlign::bottom};
+inline constexpr Alignment Alignment::bottomTrailing{Align::trailing, VAlign::bottom};
 
 inline double alignOffset(Align a, double free) {
-    return a == Align::Leading ? 0 : a == Align::Center ? free / 2 : free;
+    return a == Align::leading ? 0 : a == Align::center ? free / 2 : free;
 }
 inline double alignOffset(VAlign a, double free) {
-    return a == VAlign::Top ? 0 : a == VAlign::Center ? free / 2 : free;
+    return a == VAlign::top ? 0 : a == VAlign::center ? free / 2 : free;
 }
 // The rectangle of a child of `size` aligned inside `in`.
 inline QRectF alignedRect(QSizeF size, const QRectF& in, Alignment a) {
@@ -92,17 +92,17 @@ inline constexpr UnitPoint UnitPoint::topTrailing{1, 0};
 inline constexpr UnitPoint UnitPoint::bottomLeading{0, 1};
 inline constexpr UnitPoint UnitPoint::bottomTrailing{1, 1};
 
-enum class Edge { Top, Leading, Bottom, Trailing };
+enum class Edge { top, leading, bottom, trailing };
 
 // A set of edges for padding.
 enum class Edges : std::uint8_t {
-    Top = 1,
-    Leading = 2,
-    Bottom = 4,
-    Trailing = 8,
-    Horizontal = 2 | 8,
-    Vertical = 1 | 4,
-    All = 15
+    top = 1,
+    leading = 2,
+    bottom = 4,
+    trailing = 8,
+    horizontal = 2 | 8,
+    vertical = 1 | 4,
+    all = 15
 };
 inline bool has(Edges set, Edges e) {
     return (unsigned(set) & unsigned(e)) != 0;
@@ -114,8 +114,8 @@ struct Insets {
     Insets(double all) : top(all), leading(all), bottom(all), trailing(all) {}
     Insets(double t, double l, double b, double r) : top(t), leading(l), bottom(b), trailing(r) {}
     Insets(Edges e, double v)
-        : top(has(e, Edges::Top) ? v : 0), leading(has(e, Edges::Leading) ? v : 0),
-          bottom(has(e, Edges::Bottom) ? v : 0), trailing(has(e, Edges::Trailing) ? v : 0) {}
+        : top(has(e, Edges::top) ? v : 0), leading(has(e, Edges::leading) ? v : 0),
+          bottom(has(e, Edges::bottom) ? v : 0), trailing(has(e, Edges::trailing) ? v : 0) {}
     double horizontal() const { return leading + trailing; }
     double vertical() const { return top + bottom; }
     bool operator==(const Insets&) const = default;

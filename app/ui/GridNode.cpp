@@ -45,7 +45,7 @@ void GridNode::placeChildren() {
             rowHeight = std::max(rowHeight, items[k]->sizeThatFits({cw, std::nullopt}).height());
         for (std::size_t k = start; k < end; ++k) {
             QRectF cell(x0 + double(k - start) * (cw + spacing), y, cw, rowHeight);
-            items[k]->place(alignedRect(items[k]->sizeThatFits({cw, std::nullopt}), cell, Alignment::Center));
+            items[k]->place(alignedRect(items[k]->sizeThatFits({cw, std::nullopt}), cell, Alignment::center));
         }
         y += rowHeight + rowSpacing;
     }

@@ -215,7 +215,7 @@ void Host::rebuild() {
     root->mount(mc, nullptr, 0x9e3779b9u, 0, env);
 
     QSizeF s = root->sizeThatFits(Proposal::of(size_));
-    root->place(alignedRect(s, QRectF(QPointF(0, 0), size_), Alignment::Center));
+    root->place(alignedRect(s, QRectF(QPointF(0, 0), size_), Alignment::center));
 
     const bool first = !tree_;
     animate(root.get(), anim, false, first, t);
@@ -620,7 +620,7 @@ void Host::pointerMoved(QPointF p) {
             if (press_.scrolling) {
                 if (auto* s = dynamic_cast<ScrollNode*>(nodeFor(press_.scroller))) {
                     QPointF step = p - press_.last;
-                    scrollBy(s, -(s->axis == Axis::Vertical ? step.y() : step.x()));
+                    scrollBy(s, -(s->axis == Axis::vertical ? step.y() : step.x()));
                 }
             }
         }
@@ -699,7 +699,7 @@ void Host::wheel(QPointF p, QPointF delta) {
     if (!root()) return;
     for (Node* k = root()->hitTest(p); k; k = k->parent)
         if (auto* s = dynamic_cast<ScrollNode*>(k)) {
-            double d = s->axis == Axis::Vertical ? delta.y() : (delta.x() != 0 ? delta.x() : delta.y());
+            double d = s->axis == Axis::vertical ? delta.y() : (delta.x() != 0 ? delta.x() : delta.y());
             if (d != 0 && scrollBy(s, -d)) return;
         }
 }

@@ -41,13 +41,13 @@ QSizeF ImageNode::natural() const {
 QSizeF ImageNode::measure(const Proposal& p) {
     QSizeF n = natural();
     if (!resizable) return n;
-    if (mode == ContentMode::Stretch) return {p.width.value_or(n.width()), p.height.value_or(n.height())};
+    if (mode == ContentMode::stretch) return {p.width.value_or(n.width()), p.height.value_or(n.height())};
     if (n.isEmpty()) return {p.width.value_or(0), p.height.value_or(0)};
     double ratio = n.width() / n.height();
     if (p.width && p.height) {
-        double s = mode == ContentMode::Fit ? std::min(*p.width / n.width(), *p.height / n.height())
+        double s = mode == ContentMode::fit ? std::min(*p.width / n.width(), *p.height / n.height())
                                             : std::max(*p.width / n.width(), *p.height / n.height());
-        if (std::isinf(s)) s = mode == ContentMode::Fit ? std::min(*p.width, *p.height) : 1;
+        if (std::isinf(s)) s = mode == ContentMode::fit ? std::min(*p.width, *p.height) : 1;
         return n * s;
     }
     if (p.width) return {*p.width, *p.width / ratio};

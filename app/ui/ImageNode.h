@@ -5,7 +5,7 @@
 
 namespace qui {
 
-enum class ContentMode { Stretch, Fit, Fill };
+enum class ContentMode { stretch, fit, fill };
 
 // A picture: its own size in points unless resizable; resizable, it takes the proposal, keeping the
 // picture's aspect ratio when fitting or filling.
@@ -16,7 +16,7 @@ public:
 
     QImage image;
     bool resizable = false;
-    ContentMode mode = ContentMode::Stretch;
+    ContentMode mode = ContentMode::stretch;
 
     QSizeF measure(const Proposal& p) override;
     std::size_t contentHash() const override { return std::size_t(image.cacheKey()) ^ (resizable ? 1 : 0); }

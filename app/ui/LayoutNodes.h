@@ -21,7 +21,7 @@ public:
 struct FlexFrame {
     std::optional<double> minWidth{}, idealWidth{}, maxWidth{};
     std::optional<double> minHeight{}, idealHeight{}, maxHeight{};
-    Alignment alignment = Alignment::Center;
+    Alignment alignment = Alignment::center;
 };
 
 class FlexFrameNode : public NodeImpl<FlexFrameNode, PassNode> {

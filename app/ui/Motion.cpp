@@ -42,11 +42,11 @@ struct BezierPoints {
 };
 BezierPoints pointsOf(Animation::Curve c) {
     switch (c) {
-    case Animation::Curve::EaseIn:
+    case Animation::Curve::easeIn:
         return {0.42, 0, 1, 1};
-    case Animation::Curve::EaseOut:
+    case Animation::Curve::easeOut:
         return {0, 0, 0.58, 1};
-    case Animation::Curve::EaseInOut:
+    case Animation::Curve::easeInOut:
         return {0.42, 0, 0.58, 1};
     default:
         return {0, 0, 1, 1};
@@ -100,26 +100,26 @@ double Motion::fraction(double now) const {
 
 double Motion::valueAt(double now) const {
     double t = std::max(0.0, now - start_);
-    if (curve_.curve == Animation::Curve::Spring) {
+    if (curve_.curve == Animation::Curve::spring) {
         if (curve_.response <= 0) return to_;
         return to_ + springAt(curve_.response, curve_.damping, from_ - to_, v0_, t).x;
     }
     double f = fraction(now);
-    if (curve_.curve == Animation::Curve::Linear) return from_ + (to_ - from_) * f;
+    if (curve_.curve == Animation::Curve::linear) return from_ + (to_ - from_) * f;
     auto p = pointsOf(curve_.curve);
     return from_ + (to_ - from_) * cubicBezier(p.x1, p.y1, p.x2, p.y2, f);
 }
 
 double Motion::velocityAt(double now) const {
     double t = std::max(0.0, now - start_);
-    if (curve_.curve == Animation::Curve::Spring) {
+    if (curve_.curve == Animation::Curve::spring) {
         if (curve_.response <= 0) return 0;
         return springAt(curve_.response, curve_.damping, from_ - to_, v0_, t).v;
     }
     if (curve_.duration <= 0 || t >= curve_.duration) return 0;
     double f = fraction(now);
     double slope = 1;
-    if (curve_.curve != Animation::Curve::Linear) {
+    if (curve_.curve != Animation::Curve::linear) {
         auto p = pointsOf(curve_.curve);
         slope = cubicBezierSlope(p.x1, p.y1, p.x2, p.y2, f);
     }
@@ -128,7 +128,7 @@ double Motion::velocityAt(double now) const {
 
 bool Motion::finishedAt(double now) const {
     double t = now - start_;
-    if (curve_.curve != Animation::Curve::Spring) return t >= curve_.duration;
+    if (curve_.curve != Animation::Curve::spring) return t >= curve_.duration;
     if (curve_.response <= 0) return true;
     // Settled: within 0.5 % of the distance and nearly still. The distance counts the initial
     // velocity too, so a spring launched from its target by a fling still runs.

@@ -32,7 +32,7 @@ void ProgressNode::draw(DrawContext& ctx) {
     QPainter& p = *ctx.painter;
     QColor track = shownTint;
     track.setAlphaF(track.alphaF() * 0.2f);
-    CapsuleShape capsule(CornerStyle::Circular);
+    CapsuleShape capsule(CornerStyle::circular);
     p.fillPath(capsule.path(shown), track);
     QRectF bar = shown;
     bar.setWidth(shown.width() * std::clamp(shownFraction, 0.0, 1.0));

@@ -3,9 +3,9 @@
 //
 //     using namespace qui;
 //     View page(NotchModel* m, const QString& title, std::vector<View> chips) {
-//         return VStack(Align::Leading, 10, {
-//             HStack(VAlign::Center, 10, {
-//                 Text(title).font(14, Weight::Semibold).lineLimit(1).truncation(Truncation::Middle),
+//         return VStack(Align::leading, 10, {
+//             HStack(VAlign::center, 10, {
+//                 Text(title).font(14, Weight::semibold).lineLimit(1).truncation(Truncation::middle),
 //                 Spacer(),
 //                 IconButton("xmark.circle.fill", 17, [m] { m->collapse(); }).opacity(0.7),
 //             }),

@@ -25,7 +25,7 @@ void ScrollNode::placeChildren() {
     contentLength = along(c, axis);
     double offset = record ? std::clamp(record->scroll, 0.0, maxOffset()) : 0;
     if (record) record->scroll = offset;
-    if (axis == Axis::Vertical)
+    if (axis == Axis::vertical)
         content()->place(
             QRectF(frame.x() + (frame.width() - c.width()) / 2, frame.y() - offset, c.width(), c.height()));
     else

@@ -74,7 +74,7 @@ QPainterPath continuousRoundedRect(const QRectF& r, double radius) {
 }
 
 QPainterPath RoundedRectShape::path(const QRectF& r) const {
-    if (style == CornerStyle::Continuous) return continuousRoundedRect(r, radius);
+    if (style == CornerStyle::continuous) return continuousRoundedRect(r, radius);
     QPainterPath p;
     double rr = std::min({radius, r.width() / 2, r.height() / 2});
     p.addRoundedRect(r, rr, rr);
@@ -94,7 +94,7 @@ QPainterPath RoundedRectShape::insetPath(const QRectF& r, double amount) const {
 
 QPainterPath CapsuleShape::path(const QRectF& r) const {
     double radius = std::min(r.width(), r.height()) / 2;
-    if (style == CornerStyle::Continuous) return continuousRoundedRect(r, radius);
+    if (style == CornerStyle::continuous) return continuousRoundedRect(r, radius);
     QPainterPath p;
     p.addRoundedRect(r, radius, radius);
     return p;

@@ -36,7 +36,7 @@ public:
     }
 };
 
-enum class CornerStyle { Continuous, Circular };
+enum class CornerStyle { continuous, circular };
 
 class RectShape : public ShapeBase<RectShape> {
 public:
@@ -47,7 +47,7 @@ public:
 
 class RoundedRectShape : public ShapeBase<RoundedRectShape> {
 public:
-    explicit RoundedRectShape(double radius, CornerStyle style = CornerStyle::Continuous)
+    explicit RoundedRectShape(double radius, CornerStyle style = CornerStyle::continuous)
         : radius(radius), style(style) {}
     QPainterPath path(const QRectF& r) const override;
     QPainterPath insetPath(const QRectF& r, double amount) const override;
@@ -62,7 +62,7 @@ public:
 
 class CapsuleShape : public ShapeBase<CapsuleShape> {
 public:
-    explicit CapsuleShape(CornerStyle style = CornerStyle::Continuous) : style(style) {}
+    explicit CapsuleShape(CornerStyle style = CornerStyle::continuous) : style(style) {}
     QPainterPath path(const QRectF& r) const override;
     CornerStyle style;
 };

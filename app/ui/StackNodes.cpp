@@ -107,7 +107,7 @@ QSizeF StackNode::measure(const Proposal& p) {
 void StackNode::placeChildren() {
     std::vector<QSizeF> sizes;
     arrange(placementProposal(), sizes);
-    const bool h = axis == Axis::Horizontal;
+    const bool h = axis == Axis::horizontal;
     double cursor = h ? frame.x() : frame.y();
     const double crossStart = h ? frame.y() : frame.x();
     const double crossLength = qui::across(frame.size(), axis);

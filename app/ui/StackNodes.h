@@ -10,7 +10,7 @@ class StackNode : public NodeImpl<StackNode> {
 public:
     StackNode(Axis axis, double crossAlign, double spacing)
         : axis(axis), crossAlign(crossAlign), spacing(spacing) {}
-    const char* kindName() const override { return axis == Axis::Horizontal ? "HStack" : "VStack"; }
+    const char* kindName() const override { return axis == Axis::horizontal ? "HStack" : "VStack"; }
 
     Axis axis;
     double crossAlign; // 0 leading/top, 0.5 centre, 1 trailing/bottom
@@ -40,7 +40,7 @@ public:
 // Items with explicit identities (ForEach); a stack or grid lays them out as its own children.
 class GroupNode : public NodeImpl<GroupNode, StackNode> {
 public:
-    GroupNode() : NodeImpl(Axis::Vertical, 0.5, 8) {}
+    GroupNode() : NodeImpl(Axis::vertical, 0.5, 8) {}
     const char* kindName() const override { return "ForEach"; }
     void mountChildren(MountContext& mc) override;
     bool isEmpty() const override;

@@ -132,9 +132,9 @@ void paintGlyph(QPainter& p, const QPainterPath& path, double size, Weight weigh
     p.setPen(Qt::NoPen);
     p.setBrush(color);
     p.drawPath(path);
-    double thicken = weight == Weight::Bold       ? 0.045
-                     : weight == Weight::Semibold ? 0.03
-                     : weight == Weight::Medium   ? 0.015
+    double thicken = weight == Weight::bold       ? 0.045
+                     : weight == Weight::semibold ? 0.03
+                     : weight == Weight::medium   ? 0.015
                                                   : 0;
     if (thicken > 0) {
         QPen pen(color, size * thicken);
@@ -207,7 +207,7 @@ QImage symbolImage(std::string_view name, double size, const QColor& color, doub
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    drawSymbol(p, name, QRectF(0, 0, size, size), size, Weight::Regular, color);
+    drawSymbol(p, name, QRectF(0, 0, size, size), size, Weight::regular, color);
     return img;
 }
 

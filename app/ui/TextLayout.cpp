@@ -109,13 +109,13 @@ bool fits(const std::vector<WrappedLine>& lines, int maxLines, std::optional<dou
 QString elideCandidate(const QString& text, qsizetype keep, Truncation mode) {
     static const QString dots = QStringLiteral("…");
     switch (mode) {
-    case Truncation::Head:
+    case Truncation::head:
         return dots + text.right(keep).trimmed();
-    case Truncation::Middle: {
+    case Truncation::middle: {
         qsizetype front = (keep + 1) / 2;
         return trimEnd(text.left(front)) + dots + text.right(keep - front).trimmed();
     }
-    case Truncation::Tail:
+    case Truncation::tail:
         break;
     }
     return trimEnd(text.left(keep)) + dots;
@@ -127,8 +127,8 @@ std::vector<WrappedLine> truncate(const QString& text, const QFont& f, std::opti
     if (maxLines <= 1 && width) {
         QString flat = text;
         flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        Qt::TextElideMode m = mode == Truncation::Head     ? Qt::ElideLeft
-                              : mode == Truncation::Middle ? Qt::ElideMiddle
+        Qt::TextElideMode m = mode == Truncation::head     ? Qt::ElideLeft
+                              : mode == Truncation::middle ? Qt::ElideMiddle
                                                            : Qt::ElideRight;
         QString elided = QFontMetricsF(f).elidedText(flat, m, *width + slack);
         return {{elided, naturalWidth(elided, f, monoDigits)}};
@@ -276,8 +276,8 @@ void TextResult::draw(QPainter& p, const QRectF& frame, TextAlign align, const Q
     QFontMetricsF fm(qf);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         double free = frame.width() - lines[i].width;
-        double x = frame.x() + (align == TextAlign::Leading  ? 0
-                                : align == TextAlign::Center ? free / 2
+        double x = frame.x() + (align == TextAlign::leading  ? 0
+                                : align == TextAlign::center ? free / 2
                                                              : free);
         double y = frame.y() + lineHeight * double(i);
         for (const QGlyphRun& run : glyphRuns(i))

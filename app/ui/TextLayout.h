@@ -17,7 +17,7 @@ struct TextRequest {
     std::optional<double> width;  // absent: ideal size, no wrapping except at line breaks
     std::optional<double> height; // absent: as many lines as the text needs
     std::optional<int> lineLimit;
-    Truncation truncation = Truncation::Tail;
+    Truncation truncation = Truncation::tail;
     double minimumScaleFactor = 1;
     bool literal = false; // each character drawn as typed (see literalFont)
     bool operator==(const TextRequest&) const = default;

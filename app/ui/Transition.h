@@ -44,16 +44,16 @@ struct Transition {
         if (edge) {
             double q = 1 - p;
             switch (*edge) {
-            case Edge::Top:
+            case Edge::top:
                 shift.ry() -= frame.height() * q;
                 break;
-            case Edge::Bottom:
+            case Edge::bottom:
                 shift.ry() += frame.height() * q;
                 break;
-            case Edge::Leading:
+            case Edge::leading:
                 shift.rx() -= frame.width() * q;
                 break;
-            case Edge::Trailing:
+            case Edge::trailing:
                 shift.rx() += frame.width() * q;
                 break;
             }

@@ -244,13 +244,13 @@ ImageView ImageView::resizable() const {
 ImageView ImageView::scaledToFit() const {
     return changed([](ImageNode& n) {
         n.resizable = true;
-        n.mode = ContentMode::Fit;
+        n.mode = ContentMode::fit;
     });
 }
 ImageView ImageView::scaledToFill() const {
     return changed([](ImageNode& n) {
         n.resizable = true;
-        n.mode = ContentMode::Fill;
+        n.mode = ContentMode::fill;
     });
 }
 
@@ -300,7 +300,7 @@ View ProgressBar(double value, double total) {
     return View(std::make_shared<ProgressNode>(value, total));
 }
 View Label(const QString& title, std::string_view symbol) {
-    return HStack(VAlign::Center, 4, {Symbol(symbol), Text(title)});
+    return HStack(VAlign::center, 4, {Symbol(symbol), Text(title)});
 }
 
 namespace {
@@ -312,10 +312,10 @@ std::vector<NodePtr> nodes(std::vector<View>& views) {
     return out;
 }
 double fraction(VAlign a) {
-    return a == VAlign::Top ? 0 : a == VAlign::Center ? 0.5 : 1;
+    return a == VAlign::top ? 0 : a == VAlign::center ? 0.5 : 1;
 }
 double fraction(Align a) {
-    return a == Align::Leading ? 0 : a == Align::Center ? 0.5 : 1;
+    return a == Align::leading ? 0 : a == Align::center ? 0.5 : 1;
 }
 View stack(Axis axis, double align, double spacing, std::vector<View>& children) {
     auto n = std::make_shared<StackNode>(axis, align, spacing);
@@ -325,28 +325,28 @@ View stack(Axis axis, double align, double spacing, std::vector<View>& children)
 } // namespace
 
 View HStack(VAlign a, double spacing, std::vector<View> c) {
-    return stack(Axis::Horizontal, fraction(a), spacing, c);
+    return stack(Axis::horizontal, fraction(a), spacing, c);
 }
 View HStack(VAlign a, std::vector<View> c) {
     return HStack(a, defaultSpacing, std::move(c));
 }
 View HStack(double spacing, std::vector<View> c) {
-    return HStack(VAlign::Center, spacing, std::move(c));
+    return HStack(VAlign::center, spacing, std::move(c));
 }
 View HStack(std::vector<View> c) {
-    return HStack(VAlign::Center, defaultSpacing, std::move(c));
+    return HStack(VAlign::center, defaultSpacing, std::move(c));
 }
 View VStack(Align a, double spacing, std::vector<View> c) {
-    return stack(Axis::Vertical, fraction(a), spacing, c);
+    return stack(Axis::vertical, fraction(a), spacing, c);
 }
 View VStack(Align a, std::vector<View> c) {
     return VStack(a, defaultSpacing, std::move(c));
 }
 View VStack(double spacing, std::vector<View> c) {
-    return VStack(Align::Center, spacing, std::move(c));
+    return VStack(Align::center, spacing, std::move(c));
 }
 View VStack(std::vector<View> c) {
-    return VStack(Align::Center, defaultSpacing, std::move(c));
+    return VStack(Align::center, defaultSpacing, std::move(c));
 }
 
 View ZStack(Alignment a, std::vector<View> c) {
@@ -355,7 +355,7 @@ View ZStack(Alignment a, std::vector<View> c) {
     return View(n);
 }
 View ZStack(std::vector<View> c) {
-    return ZStack(Alignment::Center, std::move(c));
+    return ZStack(Alignment::center, std::move(c));
 }
 
 View Grid(int columns, double minColumnWidth, double spacing, double rowSpacing, std::vector<View> c) {
@@ -370,7 +370,7 @@ View ScrollView(Axis axis, const View& content) {
     return View(n);
 }
 View ScrollView(const View& content) {
-    return ScrollView(Axis::Vertical, content);
+    return ScrollView(Axis::vertical, content);
 }
 
 namespace {

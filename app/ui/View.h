@@ -33,14 +33,14 @@ public:
 
     // Layout.
     View frame(std::optional<double> width, std::optional<double> height,
-               Alignment alignment = Alignment::Center) const;
+               Alignment alignment = Alignment::center) const;
     View frame(const FlexFrame& f) const;
     View padding(double all) const { return padding(Insets(all)); }
     View padding(Edges edges, double length) const { return padding(Insets(edges, length)); }
     View padding(const Insets& insets) const;
-    View background(const View& v, Alignment alignment = Alignment::Center) const;
+    View background(const View& v, Alignment alignment = Alignment::center) const;
     View background(const QColor& c) const;
-    View overlay(const View& v, Alignment alignment = Alignment::Center) const;
+    View overlay(const View& v, Alignment alignment = Alignment::center) const;
     View fixedSize(bool horizontal = true, bool vertical = true) const;
     View layoutPriority(double priority) const;
 
@@ -56,7 +56,7 @@ public:
     View clipShape(const CustomShape& shape) const;
 
     // Inherited values.
-    View font(double size, Weight weight = Weight::Regular, Design design = Design::Default) const {
+    View font(double size, Weight weight = Weight::regular, Design design = Design::standard) const {
         return font(Font{size, weight, design, false});
     }
     View font(const Font& f) const;
@@ -144,8 +144,8 @@ View Text(const std::string& text);
 View Symbol(std::string_view name);
 ImageView Image(const QImage& image);
 Shape Rectangle();
-Shape RoundedRectangle(double radius, CornerStyle style = CornerStyle::Continuous);
-Shape Capsule(CornerStyle style = CornerStyle::Continuous);
+Shape RoundedRectangle(double radius, CornerStyle style = CornerStyle::continuous);
+Shape Capsule(CornerStyle style = CornerStyle::continuous);
 Shape Circle();
 Shape ShapeView(const CustomShape& shape);
 View Color(const QColor& c);

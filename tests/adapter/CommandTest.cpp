@@ -12,14 +12,14 @@ TEST(Command, PiecesAreTrimmedAndMatchedExactly) {
         std::string piece;
         std::optional<Command> command;
     } cases[] = {
-        {"toggle\n", Command::Toggle},
-        {"next\n", Command::Next},
-        {"prev\n", Command::Previous},
-        {"next", Command::Next},
-        {" next \n", Command::Next},
-        {"\t\tprev\r\n", Command::Previous},
-        {"\xC2\xA0toggle\xE2\x80\x83\n", Command::Toggle}, // no-break space, em space
-        {"\xE2\x80\xA8next\xE3\x80\x80", Command::Next},   // line separator, ideographic space
+        {"toggle\n", Command::toggle},
+        {"next\n", Command::next},
+        {"prev\n", Command::previous},
+        {"next", Command::next},
+        {" next \n", Command::next},
+        {"\t\tprev\r\n", Command::previous},
+        {"\xC2\xA0toggle\xE2\x80\x83\n", Command::toggle}, // no-break space, em space
+        {"\xE2\x80\xA8next\xE3\x80\x80", Command::next},   // line separator, ideographic space
         {"TOGGLE\n", std::nullopt},
         {"Next\n", std::nullopt},
         {"previous\n", std::nullopt},
@@ -78,6 +78,6 @@ TEST(PieceSplitter, ASeventyByteLineIsTwoCommandsOfItsOwn) {
     std::vector<std::optional<Command>> commands;
     for (const auto& p : split(std::string(63, 'x') + "   prev\n" + std::string(63, ' ') + "next\n", 4096))
         commands.push_back(parseCommand(p));
-    EXPECT_EQ(commands, (std::vector<std::optional<Command>>{std::nullopt, Command::Previous, std::nullopt,
-                                                             Command::Next}));
+    EXPECT_EQ(commands, (std::vector<std::optional<Command>>{std::nullopt, Command::previous, std::nullopt,
+                                                             Command::next}));
 }

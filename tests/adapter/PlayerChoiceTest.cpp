@@ -5,24 +5,24 @@
 using namespace tunebridge;
 
 TEST(PlayerChoice, PlayingBeatsPausedAndRecentBeatsOld) {
-    constexpr auto Playing = PlaybackStatus::Playing;
-    constexpr auto Paused = PlaybackStatus::Paused;
-    constexpr auto Stopped = PlaybackStatus::Stopped;
+    constexpr auto playing = PlaybackStatus::playing;
+    constexpr auto paused = PlaybackStatus::paused;
+    constexpr auto stopped = PlaybackStatus::stopped;
     struct Case {
         const char* what;
         std::vector<PlayerCandidate> players;
         std::optional<size_t> chosen;
     } cases[] = {
         {"no players", {}, std::nullopt},
-        {"one playing", {{Playing, true, 1}}, 0},
-        {"one paused", {{Paused, true, 1}}, 0},
-        {"stopped with a track", {{Stopped, true, 5}}, std::nullopt},
-        {"playing without a track", {{Playing, false, 5}}, std::nullopt},
-        {"the trackless player is passed over", {{Playing, false, 9}, {Paused, true, 1}}, 1},
-        {"two playing: the later one", {{Playing, true, 3}, {Playing, true, 7}, {Playing, true, 5}}, 1},
-        {"playing beats a more recent pause", {{Paused, true, 9}, {Playing, true, 2}}, 1},
+        {"one playing", {{playing, true, 1}}, 0},
+        {"one paused", {{paused, true, 1}}, 0},
+        {"stopped with a track", {{stopped, true, 5}}, std::nullopt},
+        {"playing without a track", {{playing, false, 5}}, std::nullopt},
+        {"the trackless player is passed over", {{playing, false, 9}, {paused, true, 1}}, 1},
+        {"two playing: the later one", {{playing, true, 3}, {playing, true, 7}, {playing, true, 5}}, 1},
+        {"playing beats a more recent pause", {{paused, true, 9}, {playing, true, 2}}, 1},
         {"two paused: the more recently active",
-         {{Paused, true, 4}, {Paused, true, 8}, {Stopped, true, 9}},
+         {{paused, true, 4}, {paused, true, 8}, {stopped, true, 9}},
          1},
     };
     for (const auto& c : cases) {
@@ -32,9 +32,9 @@ TEST(PlayerChoice, PlayingBeatsPausedAndRecentBeatsOld) {
 }
 
 TEST(PlayerChoice, StatusTextIsExact) {
-    EXPECT_EQ(parsePlaybackStatus("Playing"), PlaybackStatus::Playing);
-    EXPECT_EQ(parsePlaybackStatus("Paused"), PlaybackStatus::Paused);
-    EXPECT_EQ(parsePlaybackStatus("Stopped"), PlaybackStatus::Stopped);
-    EXPECT_EQ(parsePlaybackStatus("playing"), PlaybackStatus::Stopped);
-    EXPECT_EQ(parsePlaybackStatus(""), PlaybackStatus::Stopped);
+    EXPECT_EQ(parsePlaybackStatus("Playing"), PlaybackStatus::playing);
+    EXPECT_EQ(parsePlaybackStatus("Paused"), PlaybackStatus::paused);
+    EXPECT_EQ(parsePlaybackStatus("Stopped"), PlaybackStatus::stopped);
+    EXPECT_EQ(parsePlaybackStatus("playing"), PlaybackStatus::stopped);
+    EXPECT_EQ(parsePlaybackStatus(""), PlaybackStatus::stopped);
 }

@@ -126,7 +126,7 @@ TEST(StateWriter, StringsAreEscapedAndReadBack) {
 
 TEST(StateWriter, ErrorLineIsTheProtocolConstant) {
     // One line, a JSON object naming the error, written compactly like every other state line.
-    const std::string line = kErrorLine;
+    const std::string line = errorLine;
     ASSERT_FALSE(line.empty());
     EXPECT_EQ(line.find('\n'), line.size() - 1);
     const auto parsed = nlohmann::json::parse(line, nullptr, /*allow_exceptions*/ false);

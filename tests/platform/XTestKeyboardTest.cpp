@@ -76,17 +76,17 @@ TEST_F(XTestKeyboardTest, PostsTheKeyBetweenItsModifiersToTheFocusedWindow) {
         std::vector<Seen> expected;
     };
     const Case cases[] = {
-        {{"v", KeyStroke::Control},
+        {{"v", KeyStroke::control},
          {{true, "Control_L", 0},
           {true, "v", ControlMask},
           {false, "v", ControlMask},
           {false, "Control_L", ControlMask}}},
-        {{"n", KeyStroke::Shift},
+        {{"n", KeyStroke::shift},
          {{true, "Shift_L", 0},
           {true, "n", ShiftMask},
           {false, "n", ShiftMask},
           {false, "Shift_L", ShiftMask}}},
-        {{"2", KeyStroke::Control | KeyStroke::Shift},
+        {{"2", KeyStroke::control | KeyStroke::shift},
          {{true, "Control_L", 0},
           {true, "Shift_L", ControlMask},
           {true, "2", ControlMask | ShiftMask},
@@ -109,7 +109,7 @@ TEST_F(XTestKeyboardTest, AKeyTheLayoutLacksPostsNothing) {
     FocusedWindow window(session.display());
     ASSERT_TRUE(window.ok());
     XTestKeyboard keyboard;
-    EXPECT_FALSE(keyboard.post({"NoSuchKeyName", KeyStroke::Control}));
+    EXPECT_FALSE(keyboard.post({"NoSuchKeyName", KeyStroke::control}));
     EXPECT_TRUE(window.keys(1, std::chrono::milliseconds(300)).empty());
 }
 
@@ -118,6 +118,6 @@ TEST(XTestKeyboardWithoutDisplay, CannotPost) {
     ::setenv("DISPLAY", ":9999", 1); // no server there
     XTestKeyboard keyboard;
     EXPECT_FALSE(keyboard.canPost());
-    EXPECT_FALSE(keyboard.post({"v", KeyStroke::Control}));
+    EXPECT_FALSE(keyboard.post({"v", KeyStroke::control}));
     ::setenv("DISPLAY", before.c_str(), 1);
 }

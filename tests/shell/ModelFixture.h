@@ -14,7 +14,7 @@ inline void PrintTo(const NotchMode& mode, std::ostream* os) {
 inline void PrintTo(const Animation& a, std::ostream* os) {
     static const char* names[] = {"linear", "easeIn", "easeOut", "easeInOut", "spring"};
     *os << names[int(a.curve)] << "(";
-    if (a.curve == Animation::Curve::Spring)
+    if (a.curve == Animation::Curve::spring)
         *os << a.response << ", " << a.damping;
     else
         *os << a.duration;

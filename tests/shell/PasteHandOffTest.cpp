@@ -32,7 +32,7 @@ TEST_F(PasteHandOffTest, PutsTheEntryBackClosesTheNotchAndPastesAMomentLater) {
     EXPECT_TRUE(keyboard->posted.empty());
     queue->advance(0.02);
     EXPECT_EQ(keyboard->posted, std::vector<KeyStroke>{PasteHandOff::shortcut()});
-    EXPECT_EQ(PasteHandOff::shortcut(), (KeyStroke{"v", KeyStroke::Control}));
+    EXPECT_EQ(PasteHandOff::shortcut(), (KeyStroke{"v", KeyStroke::control}));
 }
 
 TEST_F(PasteHandOffTest, WithoutLeaveToTypeTheEntryIsOnlyPutBackAndTheNotchStaysOpen) {

@@ -107,7 +107,7 @@ TEST_F(TextCaptureTest, TheBundleVersionChoosesTheNotificationOrTheShortcut) {
         }
         if (c.shortcut) {
             ASSERT_EQ(keyboard->posted.size(), 1u) << c.name;
-            EXPECT_EQ(keyboard->posted[0], (KeyStroke{"2", KeyStroke::Control | KeyStroke::Shift})) << c.name;
+            EXPECT_EQ(keyboard->posted[0], (KeyStroke{"2", KeyStroke::control | KeyStroke::shift})) << c.name;
         } else {
             EXPECT_TRUE(keyboard->posted.empty()) << c.name;
         }

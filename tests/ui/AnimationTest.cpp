@@ -11,7 +11,7 @@ int alphaAt(const QImage& img, QPointF p) {
 
 TEST_F(HostTest, ChangesInsideWithAnimationInterpolateAndTheClockThenStops) {
     Published<double> width(100);
-    show([&] { return Rectangle().frame(width(), 20).id("bar").frame(300, 200, Alignment::TopLeading); });
+    show([&] { return Rectangle().frame(width(), 20).id("bar").frame(300, 200, Alignment::topLeading); });
     withAnimation(Animation::linear(1), [&] { width.set(200); });
     queue->drain();
     EXPECT_EQ(find("bar").frame.width(), 100); // starts from where it was
@@ -112,8 +112,8 @@ TEST_F(HostTest, MoveAndScaleTransitionsStartFromTheirActiveState) {
     Published<bool> present(false);
     Published<int> style(0);
     show([&] {
-        Transition t = style() == 0 ? Transition::move(Edge::Top) : Transition::scaled(0.5, UnitPoint::top);
-        return ZStack(Alignment::Top, {Color(clear).frame(300, 200),
+        Transition t = style() == 0 ? Transition::move(Edge::top) : Transition::scaled(0.5, UnitPoint::top);
+        return ZStack(Alignment::top, {Color(clear).frame(300, 200),
                                        If(present(), Color(red).frame(100, 50).id("box").transition(t))});
     });
     withAnimation(Animation::linear(1), [&] { present.set(true); });
@@ -138,10 +138,10 @@ TEST_F(HostTest, MoveAndScaleTransitionsStartFromTheirActiveState) {
 TEST_F(HostTest, LayoutQueriesSeeEnteringViewsWhereTheyAreDrawn) {
     Published<bool> present(false);
     show([&] {
-        return ZStack(Alignment::Top,
+        return ZStack(Alignment::top,
                       {Color(clear).frame(300, 200),
                        If(present(), VStack({Color(red).frame(100, 50).id("box")})
-                                         .transition(Transition::move(Edge::Top) + Transition::opacity()))});
+                                         .transition(Transition::move(Edge::top) + Transition::opacity()))});
     });
     withAnimation(Animation::linear(1), [&] { present.set(true); });
     queue->advance(0.5);

@@ -15,7 +15,7 @@ View box(const char* id, double w, double h) {
 } // namespace
 
 TEST(FrameLayout, FixedFrameProposesItsLengthsAndAlignsTheChild) {
-    Layout l = layout(box("c", 20, 10).frame(100, 50, Alignment::TopLeading).id("f"), {300, 300});
+    Layout l = layout(box("c", 20, 10).frame(100, 50, Alignment::topLeading).id("f"), {300, 300});
     QRectF f = l.find("f").frame;
     EXPECT_EQ(f.size(), QSizeF(100, 50));
     EXPECT_EQ(l.find("c").frame, QRectF(f.topLeft(), QSizeF(20, 10)));
@@ -53,7 +53,7 @@ TEST(FrameLayout, FlexibleFrameFollowsTheClampRules) {
 
 TEST(FrameLayout, FlexibleFramePlacesTheChildByAlignment) {
     Layout l = layout(
-        box("c", 20, 10).frame({.maxWidth = infinity, .alignment = Alignment::Trailing}).id("f"), {200, 100});
+        box("c", 20, 10).frame({.maxWidth = infinity, .alignment = Alignment::trailing}).id("f"), {200, 100});
     EXPECT_EQ(l.find("c").frame.right(), l.find("f").frame.right());
 }
 
@@ -63,14 +63,14 @@ TEST(FrameLayout, PaddingProposesLessAndAnswersMore) {
     QRectF pad = l.find("pad").frame;
     EXPECT_EQ(pad.size(), QSizeF(100, 50));
     EXPECT_EQ(l.find("p").frame.topLeft(), pad.topLeft() + QPointF(2, 1));
-    Layout h = layout(box("c", 20, 10).padding(Edges::Horizontal, 13).id("pad"), {300, 300});
+    Layout h = layout(box("c", 20, 10).padding(Edges::horizontal, 13).id("pad"), {300, 300});
     EXPECT_EQ(h.find("pad").frame.size(), QSizeF(46, 10));
 }
 
 TEST(FrameLayout, BackgroundAndOverlayTakeTheMainViewsSize) {
     View v = box("main", 40, 20)
                  .background(probe("bg"))
-                 .overlay(box("badge", 6, 6), Alignment::TopTrailing)
+                 .overlay(box("badge", 6, 6), Alignment::topTrailing)
                  .id("whole");
     Layout l = layout(v, {300, 300});
     QRectF main = l.find("main").frame;
@@ -95,7 +95,7 @@ TEST(GridLayout, ColumnsShareTheWidthAndRowsWrap) {
         chips.push_back(Rectangle().frame({.maxWidth = infinity}).frame(std::nullopt, 62).id(i));
     Layout l = layout(Grid(6, 10, 8, 8, chips)
                           .id("g")
-                          .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::Top}),
+                          .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top}),
                       {508, 190});
     double column = (508 - 8 * 5) / 6.0;
     EXPECT_DOUBLE_EQ(l.find("0").frame.width(), column);

@@ -10,7 +10,7 @@ View hangingBody(const Published<double>& width) {
         .frame(width(), 20)
         .id("body")
         .clipShape(CapsuleShape())
-        .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::Top});
+        .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top});
 }
 } // namespace
 

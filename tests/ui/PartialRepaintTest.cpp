@@ -39,7 +39,7 @@ QImage updated(Host& host, QImage picture, const std::vector<QRectF>& areas) {
 TEST_F(HostTest, AnimationFramesRepaintOnlyWhereTheMovingViewWasAndIs) {
     Published<double> x(0);
     show([&] {
-        return HStack(VAlign::Top, 0,
+        return HStack(VAlign::top, 0,
                       {
                           Text("still").id("still"),
                           Spacer(),
@@ -75,7 +75,7 @@ TEST_F(HostTest, AFollowingViewMovesAloneWithoutARebuild) {
     show([&] {
         ++builds;
         return HStack(
-            VAlign::Center, 4,
+            VAlign::center, 4,
             {
                 Text(title()).id("title"),
                 Following<double>(level,
@@ -129,7 +129,7 @@ TEST_F(HostTest, AFollowingViewThatChangesItsSizeOrItsPartsRebuildsTheWholeView)
          [](int v) {
              return View(
                  HStack(0, {Rectangle().frame(10, 10).id("box"), If(v > 1, [] { return Text("more"); })})
-                     .frame(60, 10, Alignment::Leading));
+                     .frame(60, 10, Alignment::leading));
          },
          [](Layout& t) { EXPECT_TRUE(t.find("more")); }},
     };
@@ -139,7 +139,7 @@ TEST_F(HostTest, AFollowingViewThatChangesItsSizeOrItsPartsRebuildsTheWholeView)
         auto body = c.body;
         show([&value, body] {
             return HStack(
-                VAlign::Top, 0,
+                VAlign::top, 0,
                 {Following<int>(value, [body](int v) { return body(v); }), Text("after").id("after")});
         });
         const int rebuilds = host->stats.rebuilds;
@@ -158,7 +158,7 @@ TEST_F(HostTest, APartialRepaintDrawsTheSamePictureAsAWholeOne) {
     show([&] {
         return ZStack({
             RoundedRectangle(8).fill(black()),
-            HStack(VAlign::Center, 6,
+            HStack(VAlign::center, 6,
                    {
                        Text("Song").font(12).foregroundColor(white()),
                        Following<double>(level,
@@ -196,7 +196,7 @@ TEST_F(HostTest, APartialRepaintInsideAClipOrALayerDrawsTheSamePictureAsAWholeOn
          [](View bar) {
              return ZStack({
                                Rectangle().fill(black()).frame(200, 80),
-                               HStack(VAlign::Center, 6,
+                               HStack(VAlign::center, 6,
                                       {Text("Song").font(12).foregroundColor(white()), std::move(bar)}),
                            })
                  .frame(120, 40)
@@ -206,7 +206,7 @@ TEST_F(HostTest, APartialRepaintInsideAClipOrALayerDrawsTheSamePictureAsAWholeOn
         {"a translucent group",
          [](View bar) {
              return HStack(
-                 VAlign::Center, 0,
+                 VAlign::center, 0,
                  {Spacer().frame(70, 10),
                   ZStack({RoundedRectangle(4).fill(white(0.3)).frame(14, 30), std::move(bar)}).opacity(0.7)});
          },

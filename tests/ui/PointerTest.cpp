@@ -137,7 +137,7 @@ TEST_F(HostTest, HorizontalScrollViewsTakeTheWheelSideways) {
     std::vector<View> tiles;
     for (int i = 0; i < 10; ++i)
         tiles.push_back(Rectangle().frame(96, 104).id(i));
-    show([&] { return ScrollView(Axis::Horizontal, HStack(8, tiles)).frame(300, 104); });
+    show([&] { return ScrollView(Axis::horizontal, HStack(8, tiles)).frame(300, 104); });
     QPointF inside = host->root()->frame.center();
     host->wheel(inside, {0, -50}); // a plain mouse wheel turns
     queue->drain();

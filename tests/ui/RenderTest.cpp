@@ -73,7 +73,7 @@ TEST(Render, DashedInnerBorderAlternatesOnAndOff) {
 
 TEST(Render, TextAndTransformsLandWhereTheLayoutSays) {
     View v =
-        Text("Hello").font(20, Weight::Bold).offset(30, 10).id("t").frame(200, 100, Alignment::TopLeading);
+        Text("Hello").font(20, Weight::bold).offset(30, 10).id("t").frame(200, 100, Alignment::topLeading);
     Layout l = layout(v, {200, 100});
     QRectF r = l.find("Hello").frame;
     EXPECT_EQ(r.topLeft(), QPointF(30, 10));
@@ -97,9 +97,9 @@ TEST(Render, CachedShapePicturesMatchDirectDrawing) {
                              .frame(40 + i * 0.3, 30)
                              .offset(0.37 * i, 0.21 * i));
     View row = HStack(3.3, shapes).padding(Insets(0.6, 1.3, 0, 0));
-    QImage cached = render(row.frame(300, 60, Alignment::TopLeading), {300, 60});
+    QImage cached = render(row.frame(300, 60, Alignment::topLeading), {300, 60});
     QImage direct = render(
-        row.rotationEffect(1e-7, UnitPoint::topLeading).frame(300, 60, Alignment::TopLeading), {300, 60});
+        row.rotationEffect(1e-7, UnitPoint::topLeading).frame(300, 60, Alignment::topLeading), {300, 60});
     // Compared in bulk: dash ends may fall on different pixels, but the ink and where it lies agree.
     double inkCached = 0, inkDirect = 0, difference = 0, cx = 0, dx = 0, cy = 0, dy = 0;
     for (int y = 0; y < cached.height(); ++y)
@@ -151,7 +151,7 @@ TEST(Render, ShapesThatDifferOnlyInTheirGradientAreNotDrawnAlike) {
                               Rectangle().fill(Gradient{{blue, blue}}).frame(20, 20),
                               Rectangle().fill(Gradient{{red, blue}}).frame(20, 20),
                           });
-    QImage img = render(trio.frame(60, 20, Alignment::TopLeading), {60, 20});
+    QImage img = render(trio.frame(60, 20, Alignment::topLeading), {60, 20});
     EXPECT_TRUE(near(at(img, 10, 10), red, 0));
     EXPECT_TRUE(near(at(img, 30, 10), blue, 0));
     // The third runs from top to bottom, the default direction.
@@ -167,7 +167,7 @@ TEST(Render, ShapesThatDifferOnlyInTheirFillsOpacityOrRedAreNotDrawnAlike) {
                              Capsule().fill(QColor(0, 255, 255)).frame(40, 20),
                              Capsule().fill(QColor(255, 255, 255)).frame(40, 20),
                          });
-    QImage img = render(row.background(black()).frame(160, 20, Alignment::TopLeading), {160, 20});
+    QImage img = render(row.background(black()).frame(160, 20, Alignment::topLeading), {160, 20});
     EXPECT_TRUE(near(at(img, 20, 10), QColor(31, 31, 31), 1));
     EXPECT_TRUE(near(at(img, 60, 10), Qt::white, 0));
     EXPECT_TRUE(near(at(img, 100, 10), QColor(0, 255, 255), 0));

@@ -10,10 +10,10 @@ using namespace qui;
 TEST(Resources, TheSystemAndMonospacedFontsAreInterAndDejaVu) {
     EXPECT_EQ(systemFamily(), "Inter");
     EXPECT_EQ(monospacedFamily(), "DejaVu Sans Mono");
-    QFont semibold = qtFont(Font{13, Weight::Semibold});
+    QFont semibold = qtFont(Font{13, Weight::semibold});
     EXPECT_EQ(semibold.pixelSize(), 13);
     EXPECT_EQ(semibold.weight(), QFont::DemiBold);
-    EXPECT_EQ(qtFont(Font{9, Weight::Medium, Design::Monospaced}).family(), "DejaVu Sans Mono");
+    EXPECT_EQ(qtFont(Font{9, Weight::medium, Design::monospaced}).family(), "DejaVu Sans Mono");
 }
 
 TEST(Resources, FileIconsComeFromTheIconThemeByKind) {

@@ -91,7 +91,7 @@ TEST(StackLayout, LeastFlexibleChildrenAreServedFirst) {
 }
 
 TEST(StackLayout, VerticalStackAlignsAcrossAndSkipsEmptyChildren) {
-    View v = VStack(Align::Trailing, 6,
+    View v = VStack(Align::trailing, 6,
                     {box("a", 40, 10), If(false, box("gone", 10, 10)), EmptyView(), box("b", 20, 10)});
     Layout l = layout(v.id("v"), {300, 300});
     EXPECT_EQ(l.find("v").frame.size(), QSizeF(40, 26)); // one spacing only: empty children take none
@@ -112,7 +112,7 @@ TEST(StackLayout, SpacerHasItsMinimumLengthAndNothingAcross) {
 }
 
 TEST(StackLayout, ZStackCoversItsAlignedChildren) {
-    View v = ZStack(Alignment::BottomTrailing, {box("big", 100, 40), box("small", 20, 10)}).id("z");
+    View v = ZStack(Alignment::bottomTrailing, {box("big", 100, 40), box("small", 20, 10)}).id("z");
     Layout l = layout(v, {300, 300});
     EXPECT_EQ(l.find("z").frame.size(), QSizeF(100, 40));
     EXPECT_EQ(l.find("small").frame.bottomRight(), l.find("big").frame.bottomRight());

@@ -48,9 +48,9 @@ TEST(TextLayout, TruncatesAtHeadMiddleOrTailWithinTheLineLimit) {
         bool (*check)(const QString&);
     };
     std::vector<Case> cases = {
-        {Truncation::Tail, [](const QString& s) { return s.startsWith("The quick") && s.endsWith(u'…'); }},
-        {Truncation::Head, [](const QString& s) { return s.startsWith(u'…') && s.endsWith("river bank"); }},
-        {Truncation::Middle,
+        {Truncation::tail, [](const QString& s) { return s.startsWith("The quick") && s.endsWith(u'…'); }},
+        {Truncation::head, [](const QString& s) { return s.startsWith(u'…') && s.endsWith("river bank"); }},
+        {Truncation::middle,
          [](const QString& s) { return s.startsWith("The") && s.endsWith("bank") && s.contains(u'…'); }},
     };
     for (auto& c : cases) {
@@ -61,7 +61,7 @@ TEST(TextLayout, TruncatesAtHeadMiddleOrTailWithinTheLineLimit) {
         EXPECT_GT(t.frame.width(), 120); // keeps as much as fits
     }
     // Two lines, truncated in the middle: the start and the end both survive.
-    auto two = layout(Text(sentence).lineLimit(2).truncation(Truncation::Middle), {84, 100}).find(sentence);
+    auto two = layout(Text(sentence).lineLimit(2).truncation(Truncation::middle), {84, 100}).find(sentence);
     ASSERT_EQ(two.lines.size(), 2u);
     EXPECT_TRUE(two.lines[0].startsWith("The"));
     EXPECT_TRUE(two.lines[1].endsWith("bank"));
@@ -85,9 +85,9 @@ TEST(TextLayout, ShrinksToTheMinimumScaleFactorBeforeTruncating) {
 
 TEST(TextLayout, FixedSizeVerticallyGrowsDownwards) {
     // In a 20-point-tall slot the text gets one line; fixed vertically it takes every line it needs.
-    auto clipped = layout(Text(sentence).frame(100, 20, Alignment::Top), {400, 400}).find(sentence);
+    auto clipped = layout(Text(sentence).frame(100, 20, Alignment::top), {400, 400}).find(sentence);
     EXPECT_EQ(clipped.lines.size(), 1u);
-    auto grown = layout(Text(sentence).fixedSize(false, true).frame(100, 20, Alignment::Top), {400, 400})
+    auto grown = layout(Text(sentence).fixedSize(false, true).frame(100, 20, Alignment::top), {400, 400})
                      .find(sentence);
     EXPECT_GT(grown.lines.size(), 3u);
     EXPECT_FALSE(grown.lines.back().contains(u'…'));
@@ -95,7 +95,7 @@ TEST(TextLayout, FixedSizeVerticallyGrowsDownwards) {
 
 TEST(TextLayout, MonospacedDigitsGiveEveryDigitTheSameWidth) {
     auto width = [](const QString& s, bool mono) {
-        View t = Text(s).font(Font{46, Weight::Semibold, Design::Rounded, mono});
+        View t = Text(s).font(Font{46, Weight::semibold, Design::rounded, mono});
         return layout(t.fixedSize(), {400, 100}).find(s).frame.width();
     };
     EXPECT_NE(width("11:11", false), width("00:00", false));

@@ -69,7 +69,7 @@ TEST_F(ViewHostTest, TextFieldIsARealWidgetAtItsFrameBoundBothWays) {
     Published<bool> present(true);
     Binding<QString> text([&] { return draft; }, [&](QString v) { draft = std::move(v); });
     widget->setRoot([&] {
-        return VStack(Align::Leading, 0,
+        return VStack(Align::leading, 0,
                       {
                           Color(clear).frame(10, 40),
                           If(present(), TextField(text, "Add a task and press Return",

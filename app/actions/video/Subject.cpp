@@ -10,7 +10,7 @@
 
 namespace {
 // Debian's opencv-data puts the cascades here.
-const char* const kFaceCascade = "/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml";
+const char* const faceCascade = "/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml";
 
 // Saliency (0 to 255) below this is background: it keeps compression noise on an empty picture
 // from turning into an object.
@@ -43,7 +43,7 @@ struct SubjectFinder::Detectors {
 
     Detectors() {
         try {
-            facesLoaded = std::filesystem::exists(kFaceCascade) && faces.load(kFaceCascade);
+            facesLoaded = std::filesystem::exists(faceCascade) && faces.load(faceCascade);
         } catch (const cv::Exception&) {
             facesLoaded = false;
         }

@@ -37,15 +37,15 @@ QString subtitle(FileKind kind) {
 View ActionsPanel(const std::shared_ptr<NotchModel>& model) {
     const Urls& files = model->files();
     View header =
-        HStack(VAlign::Center, 10,
+        HStack(VAlign::center, 10,
                {
                    If(!files.empty(), [&] { return FileIcon(files.front(), 30); }),
-                   VStack(Align::Leading, 1,
+                   VStack(Align::leading, 1,
                           {
                               Text(title(files))
-                                  .font(14, Weight::Semibold)
+                                  .font(14, Weight::semibold)
                                   .lineLimit(1)
-                                  .truncation(Truncation::Middle)
+                                  .truncation(Truncation::middle)
                                   .literalGlyphs(),
                               Text(subtitle(model->kind())).font(11).foregroundColor(white(0.55)),
                           }),
@@ -58,7 +58,7 @@ View ActionsPanel(const std::shared_ptr<NotchModel>& model) {
         [&model](const FileAction& a) {
             return ActionChip(a, weakly(model, [a](NotchModel& m) { m.run(a); }));
         });
-    return VStack(Align::Leading, 10,
+    return VStack(Align::leading, 10,
                   {
                       header,
                       Grid(/*columns*/ 6, /*min*/ 10, /*spacing*/ 8, /*rowSpacing*/ 8, {chips}),
@@ -68,10 +68,10 @@ View ActionsPanel(const std::shared_ptr<NotchModel>& model) {
 
 View ActionChip(const FileAction& action, std::function<void()> tap) {
     return Hover([action, tap](bool hover) {
-        return VStack(Align::Center, 4,
+        return VStack(Align::center, 4,
                       {
                           Symbol(action.symbol).font(18).frame(std::nullopt, 22),
-                          Text(action.title).font(11, Weight::Semibold).lineLimit(1),
+                          Text(action.title).font(11, Weight::semibold).lineLimit(1),
                       })
             .frame({.maxWidth = infinity})
             .frame(std::nullopt, 62)

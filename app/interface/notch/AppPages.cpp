@@ -20,7 +20,7 @@
 namespace {
 const std::map<AppID, AppPage>& table() {
     static const std::map<AppID, AppPage> pages{
-        {AppID::home, {.page = [](const PageContext& c) { return HomePage(c.hub.music, c.hub.sound); }}},
+        {AppID::home, {.page = [](const PageContext& c) { return HomePanel(c.hub.music, c.hub.sound); }}},
         {AppID::calendar, {.page = [](const PageContext& c) { return CalendarPanel(c.hub.calendar); }}},
         {AppID::clipboard,
          {.page =

@@ -36,13 +36,13 @@ View onOffSwitch(const std::shared_ptr<AppsStore>& apps, AppID id) {
 
 View row(const std::shared_ptr<AppsStore>& apps, AppID id) {
     const bool on = apps->isOn(id);
-    return HStack(VAlign::Center, 9,
+    return HStack(VAlign::center, 9,
                   {
                       Symbol(symbol(id))
                           .font(12)
                           .frame(22, std::nullopt)
                           .foregroundColor(white(on ? 0.9 : 0.35)),
-                      Text(text(title(id))).font(12, Weight::Medium).foregroundColor(white(on ? 0.95 : 0.4)),
+                      Text(text(title(id))).font(12, Weight::medium).foregroundColor(white(on ? 0.95 : 0.4)),
                       Spacer(),
                       IconButton("chevron.up", 10, mover(apps, id, -1)),
                       IconButton("chevron.down", 10, mover(apps, id, 1)),
@@ -56,7 +56,7 @@ View row(const std::shared_ptr<AppsStore>& apps, AppID id) {
                           },
                           [&] { return onOffSwitch(apps, id); }),
                   })
-        .padding(Edges::Horizontal, 9)
+        .padding(Edges::horizontal, 9)
         .frame(std::nullopt, 30)
         .background(RoundedRectangle(9).fill(white(0.05)));
 }
@@ -70,16 +70,16 @@ View ArrangePanel(const std::shared_ptr<AppsStore>& apps, std::function<void()> 
     std::vector<View> rows;
     for (std::size_t i = 0; i < order.size(); ++i)
         rows.push_back(listItem(row(apps, order[i])).id(keys[i]));
-    return VStack(Align::Leading, 6,
+    return VStack(Align::leading, 6,
                   {
                       HStack({
-                          Text("Mini apps").font(15, Weight::Semibold),
+                          Text("Mini apps").font(15, Weight::semibold),
                           Text("The first " + beside + " sit beside the notch. The rest go under ···")
                               .font(11)
                               .foregroundColor(white(0.5)),
                           Spacer(),
                           PillButton("Done", std::move(done)),
                       }),
-                      ScrollView(VStack(Align::Center, 3, {Group(std::move(rows))})),
+                      ScrollView(VStack(Align::center, 3, {Group(std::move(rows))})),
                   });
 }

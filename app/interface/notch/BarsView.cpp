@@ -19,7 +19,7 @@ View bars(const std::function<double(int)>& value) {
                           .frame({.maxWidth = infinity})
                           .scaleEffect(1, std::clamp(value(i), 0.12, 1.0))
                           .id(i));
-    return HStack(VAlign::Center, 2, std::move(row));
+    return HStack(VAlign::center, 2, std::move(row));
 }
 
 std::size_t keyOf(const std::vector<double>& levels) {

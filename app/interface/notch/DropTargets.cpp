@@ -26,22 +26,22 @@ View dashedTarget(const View& content, bool active, const TargetLook& look) {
 View DropHint(bool active, bool big) {
     std::vector<View> lines = {
         Symbol("tray.and.arrow.down.fill").font(big ? 34 : 22),
-        Text(big ? "Drop to convert" : "Drop a file here").font(big ? 17 : 12, Weight::Semibold),
+        Text(big ? "Drop to convert" : "Drop a file here").font(big ? 17 : 12, Weight::semibold),
     };
     // This line lists no sound files; the "Convert" zone of the shelf's drop page does.
     if (big)
         lines.push_back(Text("Images · PDFs · Documents · Videos").font(12).foregroundColor(white(0.55)));
-    return dashedTarget(VStack(Align::Center, 8, std::move(lines)), active,
+    return dashedTarget(VStack(Align::center, 8, std::move(lines)), active,
                         {active ? 1 : 0.75, active ? 0.16 : 0.05, active ? 0.9 : 0.28, 0.15});
 }
 
 View DropZone(const QString& title, const QString& subtitle, const std::string& symbol, bool active) {
     View stack = VStack(
-        Align::Center, 7,
+        Align::center, 7,
         {
             Symbol(symbol).font(28),
-            Text(title).font(15, Weight::Semibold),
-            Text(subtitle).font(10).foregroundColor(white(0.55)).multilineTextAlignment(TextAlign::Center),
+            Text(title).font(15, Weight::semibold),
+            Text(subtitle).font(10).foregroundColor(white(0.55)).multilineTextAlignment(TextAlign::center),
         });
     return dashedTarget(stack, active, {active ? 1 : 0.7, active ? 0.18 : 0.05, active ? 0.9 : 0.25, 0.14});
 }

@@ -15,13 +15,13 @@ std::vector<View> trackLines(const std::shared_ptr<MusicWatcher>& music, const N
                              Published<SoundLevels::Levels>& levels) {
     const std::string& byline = now.artist.empty() ? now.player : now.artist;
     return {
-        Text(now.title).font(15, Weight::Semibold).lineLimit(1),
-        HStack(VAlign::Center, 6,
+        Text(now.title).font(15, Weight::semibold).lineLimit(1),
+        HStack(VAlign::center, 6,
                {
                    Text(byline).font(13).foregroundColor(white(0.6)).lineLimit(1),
                    If(now.playing, [&] { return BarsView(levels, true).frame(20, 12); }),
                }),
-        HStack(VAlign::Center, 14,
+        HStack(VAlign::center, 14,
                {
                    IconButton("backward.fill", 15, weakly(music, [](MusicWatcher& m) { m.previous(); })),
                    IconButton(now.playing ? "pause.fill" : "play.fill", 22,
@@ -31,13 +31,13 @@ std::vector<View> trackLines(const std::shared_ptr<MusicWatcher>& music, const N
                               weakly(music, [](MusicWatcher& m) { m.toggleMute(); }))
                        .opacity(0.8),
                })
-            .padding(Edges::Top, 8),
+            .padding(Edges::top, 8),
     };
 }
 
 std::vector<View> nothingPlaying() {
     return {
-        Text("Nothing playing").font(15, Weight::Semibold),
+        Text("Nothing playing").font(15, Weight::semibold),
         Text("Play music or a video in any app").font(12).foregroundColor(white(0.55)).fixedSize(false, true),
     };
 }
@@ -46,12 +46,12 @@ std::vector<View> nothingPlaying() {
 View MusicPanel(const std::shared_ptr<MusicWatcher>& music, const std::shared_ptr<SoundLevels>& sound) {
     const auto& now = music->now();
     return HStack(
-               VAlign::Center, 14,
+               VAlign::center, 14,
                {
                    ArtworkView(music->artwork(), 84, 14)
                        .onTap(weakly(music, [](MusicWatcher& m) { m.openPlayer(); })),
-                   VStack(Align::Leading, 4, now ? trackLines(music, *now, sound->levels) : nothingPlaying()),
+                   VStack(Align::leading, 4, now ? trackLines(music, *now, sound->levels) : nothingPlaying()),
                    Spacer(0),
                })
-        .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::Leading});
+        .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::leading});
 }

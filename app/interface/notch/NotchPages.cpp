@@ -9,32 +9,32 @@
 
 using namespace qui;
 
-View HomePage(const std::shared_ptr<MusicWatcher>& music, const std::shared_ptr<SoundLevels>& sound) {
-    return HStack(VAlign::Center, 18,
+View HomePanel(const std::shared_ptr<MusicWatcher>& music, const std::shared_ptr<SoundLevels>& sound) {
+    return HStack(VAlign::center, 18,
                   {MusicPanel(music, sound), DropHint(false, false).frame(190, std::nullopt)});
 }
 
-View WorkingPage(const std::string& title, double progress) {
-    return VStack(Align::Center, 14,
+View WorkingPanel(const std::string& title, double progress) {
+    return VStack(Align::center, 14,
                   {
                       Spacer(),
-                      Text("Working on " + QString::fromStdString(title) + u'…').font(15, Weight::Semibold),
+                      Text("Working on " + QString::fromStdString(title) + u'…').font(15, Weight::semibold),
                       ProgressBar(progress, 1).tint(white()).frame(300, std::nullopt),
                       Spacer(),
                   })
         .frame({.maxWidth = infinity});
 }
 
-View FailedPage(const std::shared_ptr<NotchModel>& model, const std::string& message) {
+View FailedPanel(const std::shared_ptr<NotchModel>& model, const std::string& message) {
     const bool canGoBack = !model->available().empty();
     return VStack(
-               Align::Center, 10,
+               Align::center, 10,
                {
                    Spacer(),
                    Symbol("exclamationmark.triangle.fill").font(24).foregroundColor(yellow),
                    Text(message)
-                       .font(14, Weight::Medium)
-                       .multilineTextAlignment(TextAlign::Center)
+                       .font(14, Weight::medium)
+                       .multilineTextAlignment(TextAlign::center)
                        .literalGlyphs(), // messages name files
                    HStack({
                        If(canGoBack,
@@ -46,13 +46,13 @@ View FailedPage(const std::shared_ptr<NotchModel>& model, const std::string& mes
         .frame({.maxWidth = infinity});
 }
 
-View DropPage(const std::shared_ptr<NotchModel>& model, bool shelfOn) {
+View DropPanel(const std::shared_ptr<NotchModel>& model, bool shelfOn) {
     const bool inside = model->dragInside();
     const bool onShelf = model->dropOnShelf();
     return If(
         shelfOn,
         [&] {
-            return HStack(VAlign::Center, 12,
+            return HStack(VAlign::center, 12,
                           {
                               DropZone("Convert", "Images · PDFs · Documents · Videos · Sound",
                                        "arrow.triangle.2.circlepath", inside && !onShelf),

@@ -92,7 +92,7 @@ View NotchView::body() const {
             return If(!model_->expanded() && (playing() || timing()),
                       [&] { return ears().transition(Transition::opacity()); });
         });
-    return ZStack(Alignment::Top,
+    return ZStack(Alignment::top,
                   {
                       ShapeView(*shape).fill(black()),
                       If(island && open(), [&] { return View(ShapeView(*shape).stroke(white(0.1), 1)); }),
@@ -102,7 +102,7 @@ View NotchView::body() const {
         .id("notch")
         .clipShape(*shape)
         .shadow(black(island && model_->expanded() ? 0.35 : 0), 14, 0, 6)
-        .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::Top})
+        .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top})
         .foregroundColor(white());
 }
 
@@ -121,7 +121,7 @@ QSizeF NotchView::size() const {
 std::shared_ptr<CustomShape> NotchView::outline() const {
     if (model_->island()) {
         const double radius = open() ? 26 : model_->expanded() ? 20 : 14;
-        return std::make_shared<RoundedRectShape>(radius, CornerStyle::Continuous);
+        return std::make_shared<RoundedRectShape>(radius, CornerStyle::continuous);
     }
     return std::make_shared<NotchShape>(open() ? 24 : 9);
 }
@@ -133,7 +133,7 @@ Transition NotchView::openTransition() const {
     case 2:
         return Transition::opacity();
     case 3:
-        return Transition::move(Edge::Top) + Transition::opacity();
+        return Transition::move(Edge::top) + Transition::opacity();
     case 4:
         return Transition::offsetBy(0, -18) + Transition::opacity();
     default:
@@ -161,13 +161,13 @@ View NotchView::tabs() const {
                                      page == NotchMode::Case::settings || page == NotchMode::Case::arrange,
                                      weakly(model, [](NotchModel& m) { m.go(NotchMode::settings()); })));
     }
-    return HStack(VAlign::Center, 0,
+    return HStack(VAlign::center, 0,
                   {
-                      HStack(VAlign::Center, 3, {ForEach(left, key, tabFor)})
-                          .frame({.maxWidth = infinity, .alignment = Alignment::Leading}),
+                      HStack(VAlign::center, 3, {ForEach(left, key, tabFor)})
+                          .frame({.maxWidth = infinity, .alignment = Alignment::leading}),
                       Color(clear).frame(model_->stripGap(), std::nullopt).id("gap"),
-                      HStack(VAlign::Center, 3, std::move(trailing))
-                          .frame({.maxWidth = infinity, .alignment = Alignment::Trailing}),
+                      HStack(VAlign::center, 3, std::move(trailing))
+                          .frame({.maxWidth = infinity, .alignment = Alignment::trailing}),
                   })
         .padding(Insets(model_->island() ? 6 : 0, 16, 0, 16))
         .frame(std::nullopt, model_->stripHeight())
@@ -187,13 +187,13 @@ int NotchView::badge(AppID id) const {
 
 View NotchView::ears() const {
     const double w = playing() && timing() ? 100 : 64;
-    return HStack(VAlign::Center, 0,
+    return HStack(VAlign::center, 0,
                   {
                       leftEar().frame(w, std::nullopt).id("ear.left"),
                       Spacer(0),
                       rightEar().frame(w, std::nullopt).id("ear.right"),
                   })
-        .padding(Edges::Horizontal, model_->island() ? 12 : 6)
+        .padding(Edges::horizontal, model_->island() ? 12 : 6)
         .frame(std::nullopt, size().height());
 }
 
@@ -202,7 +202,7 @@ View NotchView::leftEar() const {
     return If(
         playing(),
         [&] {
-            return HStack(VAlign::Center, 7,
+            return HStack(VAlign::center, 7,
                           {
                               ArtworkView(hub_.music->artwork(), 20, 5)
                                   .onTap(weakly(music, [](MusicWatcher& m) { m.playPause(); })),
@@ -215,13 +215,13 @@ View NotchView::leftEar() const {
 View NotchView::rightEar() const {
     auto music = hub_.music;
     return HStack(
-        VAlign::Center, 0,
+        VAlign::center, 0,
         {
             // The countdown's time, from the same running flag that widens the strip.
             If(timing(),
                [&] {
                    return Text(QString::fromStdString(hub_.timer->label()))
-                       .font(Font{12, Weight::Semibold, Design::Rounded, true})
+                       .font(Font{12, Weight::semibold, Design::rounded, true})
                        .foregroundColor(white(0.95))
                        .padding(Insets(0, 0, 0, playing() ? 4 : 0))
                        .id("ear.time");
@@ -229,7 +229,7 @@ View NotchView::rightEar() const {
             If(playing(),
                [&] {
                    return HStack(
-                       VAlign::Center, 0,
+                       VAlign::center, 0,
                        {
                            IconButton(hub_.music->muted() ? "speaker.slash.fill" : "speaker.wave.2.fill", 11,
                                       weakly(music, [](MusicWatcher& m) { m.toggleMute(); })),
@@ -247,16 +247,16 @@ View NotchView::expandedContent() const {
         page = miniAppPage(*mode.appID());
         break;
     case NotchMode::Case::working:
-        page = WorkingPage(*mode.title(), model_->progress());
+        page = WorkingPanel(*mode.title(), model_->progress());
         break;
     case NotchMode::Case::done:
         page = ResultPanel(model_, *mode.results());
         break;
     case NotchMode::Case::failed:
-        page = FailedPage(model_, *mode.message());
+        page = FailedPanel(model_, *mode.message());
         break;
     case NotchMode::Case::drop:
-        page = DropPage(model_, hub_.apps->isOn(AppID::shelf));
+        page = DropPanel(model_, hub_.apps->isOn(AppID::shelf));
         break;
     case NotchMode::Case::actions:
         page = ActionsPanel(model_);

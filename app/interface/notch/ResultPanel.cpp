@@ -30,21 +30,21 @@ View ResultPanel(const std::shared_ptr<NotchModel>& model, const Urls& urls) {
         const auto first = urls.front();
         return DragSource(fileUrls(urls), [first] { return FileIcon(first, 46); }).frame(46, 46);
     });
-    View result = HStack(VAlign::Center, 12,
+    View result = HStack(VAlign::center, 12,
                          {
                              icon,
-                             VStack(Align::Leading, 2,
+                             VStack(Align::leading, 2,
                                     {
-                                        HStack(VAlign::Center, 6,
+                                        HStack(VAlign::center, 6,
                                                {
                                                    Symbol("checkmark.circle.fill").foregroundColor(green),
-                                                   Text("Done").font(15, Weight::Semibold),
+                                                   Text("Done").font(15, Weight::semibold),
                                                }),
                                         Text(names(urls))
                                             .font(12)
                                             .foregroundColor(white(0.65))
                                             .lineLimit(1)
-                                            .truncation(Truncation::Middle)
+                                            .truncation(Truncation::middle)
                                             .literalGlyphs(),
                                         Text("Saved next to the original. Drag the icon anywhere.")
                                             .font(11)
@@ -58,7 +58,7 @@ View ResultPanel(const std::shared_ptr<NotchModel>& model, const Urls& urls) {
     };
     auto back = weakly(model, [](NotchModel& m) { m.back(); });
     auto close = weakly(model, [](NotchModel& m) { m.collapse(); });
-    View buttons = HStack(VAlign::Center, {PillButton("Show in Finder", reveal), PillButton("Do more", back),
+    View buttons = HStack(VAlign::center, {PillButton("Show in Finder", reveal), PillButton("Do more", back),
                                            PillButton("Close", close), Spacer()});
-    return VStack(Align::Center, 9, {Spacer(0), result, buttons, Spacer(0)});
+    return VStack(Align::center, 9, {Spacer(0), result, buttons, Spacer(0)});
 }

@@ -108,14 +108,14 @@ View SettingsPanel(const std::shared_ptr<NotchModel>& model, const std::shared_p
         SettingRow("About", Text(about).font(10).foregroundColor(white(0.5)).fixedSize(false, true)));
     rows.push_back(loginRow(loginItem));
 
-    return VStack(Align::Leading, 6,
+    return VStack(Align::leading, 6,
                   {
-                      HStack(VAlign::Center,
+                      HStack(VAlign::center,
                              {
-                                 Text("Settings").font(15, Weight::Semibold),
+                                 Text("Settings").font(15, Weight::semibold),
                                  Spacer(),
                                  PillButton("Quit", [] { QCoreApplication::quit(); }),
                              }),
-                      ScrollView(VStack(Align::Leading, 6, std::move(rows))),
+                      ScrollView(VStack(Align::leading, 6, std::move(rows))),
                   });
 }

@@ -21,7 +21,7 @@ inline constexpr long long notificationVersion = 8;
 
 // The capture shortcut of older versions.
 inline KeyStroke shortcut() {
-    return {"2", KeyStroke::Control | KeyStroke::Shift};
+    return {"2", KeyStroke::control | KeyStroke::shift};
 }
 
 // Whether Scrivlet is installed: known under its id, or present at its usual location.

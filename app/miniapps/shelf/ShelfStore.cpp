@@ -12,7 +12,7 @@ namespace {
 // The stored paths; absent, not a list, or a list with anything but strings reads as empty.
 ShelfStore::Paths storedPaths() {
     ShelfStore::Paths paths;
-    auto value = Defaults::standard().object(stateKeys::shelf);
+    auto value = Defaults::standard().object(state_keys::shelf);
     const Array* array = value ? value->as<Array>() : nullptr;
     if (!array) return paths;
     for (const auto& element : *array) {
@@ -59,5 +59,5 @@ void ShelfStore::save() {
     Array paths;
     for (const auto& path : items())
         paths.emplace_back(path.string());
-    Defaults::standard().set(stateKeys::shelf, std::move(paths));
+    Defaults::standard().set(state_keys::shelf, std::move(paths));
 }

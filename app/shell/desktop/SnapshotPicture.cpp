@@ -54,7 +54,7 @@ View picture(const NotchModel& model, const View& root) {
         root.offset(0, rootOffset(model)),
     };
     if (model.island()) layers.push_back(imitationIsland(model));
-    return ZStack(Alignment::Top, std::move(layers)).frame(size.width(), size.height());
+    return ZStack(Alignment::top, std::move(layers)).frame(size.width(), size.height());
 }
 
 } // namespace snapshot

@@ -41,8 +41,8 @@ struct Player {
     std::string input;
 };
 
-constexpr const char* kPath = "/org/mpris/MediaPlayer2";
-constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
+constexpr const char* objectPath = "/org/mpris/MediaPlayer2";
+constexpr const char* playerInterface = "org.mpris.MediaPlayer2.Player";
 
 void say(const std::string& line) {
     std::string out = line + "\n";
@@ -100,7 +100,7 @@ int getMetadata(sd_bus*, const char*, const char*, const char*, sd_bus_message* 
 }
 
 void announce(Player& p) {
-    sd_bus_emit_properties_changed(p.bus, kPath, kPlayerInterface, "PlaybackStatus", "Metadata", nullptr);
+    sd_bus_emit_properties_changed(p.bus, objectPath, playerInterface, "PlaybackStatus", "Metadata", nullptr);
 }
 
 int onMethod(sd_bus_message* m, void* userdata, sd_bus_error*) {
@@ -113,16 +113,16 @@ int onMethod(sd_bus_message* m, void* userdata, sd_bus_error*) {
     if (member == "Pause") p.status = "Paused";
     if (member == "Stop") p.status = "Stopped";
     if (p.status != before)
-        sd_bus_emit_properties_changed(p.bus, kPath, kPlayerInterface, "PlaybackStatus", nullptr);
+        sd_bus_emit_properties_changed(p.bus, objectPath, playerInterface, "PlaybackStatus", nullptr);
     return sd_bus_reply_method_return(m, "");
 }
 
 void invalidate(Player& p) {
     sd_bus_message* m = nullptr;
-    if (sd_bus_message_new_signal(p.bus, &m, kPath, "org.freedesktop.DBus.Properties", "PropertiesChanged") <
-        0)
+    if (sd_bus_message_new_signal(p.bus, &m, objectPath, "org.freedesktop.DBus.Properties",
+                                  "PropertiesChanged") < 0)
         return;
-    sd_bus_message_append(m, "s", kPlayerInterface);
+    sd_bus_message_append(m, "s", playerInterface);
     sd_bus_message_append(m, "a{sv}", 0);
     sd_bus_message_append(m, "as", 2, "PlaybackStatus", "Metadata");
     sd_bus_send(p.bus, m, nullptr);
@@ -252,9 +252,9 @@ int main(int argc, char** argv) {
     };
 
     if (sd_bus_open_user(&p.bus) < 0 || sd_event_default(&p.event) < 0) return 1;
-    if (sd_bus_add_object_vtable(p.bus, nullptr, kPath, "org.mpris.MediaPlayer2", root.data(), &p) < 0)
+    if (sd_bus_add_object_vtable(p.bus, nullptr, objectPath, "org.mpris.MediaPlayer2", root.data(), &p) < 0)
         return 1;
-    if (sd_bus_add_object_vtable(p.bus, nullptr, kPath, kPlayerInterface, player, &p) < 0) return 1;
+    if (sd_bus_add_object_vtable(p.bus, nullptr, objectPath, playerInterface, player, &p) < 0) return 1;
     std::string busName = "org.mpris.MediaPlayer2." + name;
     if (sd_bus_request_name(p.bus, busName.c_str(), 0) < 0) return 1;
     if (sd_bus_attach_event(p.bus, p.event, 0) < 0) return 1;

@@ -142,7 +142,7 @@ TEST_F(NotchTest, OutlineBorderAndShadowFollowThePresentation) {
             auto* shape = dynamic_cast<RoundedRectShape*>(clip->shape.get());
             ASSERT_NE(shape, nullptr) << c.name;
             EXPECT_EQ(shape->radius, c.radius) << c.name;
-            EXPECT_EQ(shape->style, CornerStyle::Continuous) << c.name;
+            EXPECT_EQ(shape->style, CornerStyle::continuous) << c.name;
         } else {
             auto* shape = dynamic_cast<NotchShape*>(clip->shape.get());
             ASSERT_NE(shape, nullptr) << c.name;

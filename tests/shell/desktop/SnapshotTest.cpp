@@ -48,7 +48,7 @@ protected:
     static qui::View markerRoot() {
         using namespace qui;
         return Rectangle().fill(white()).frame(40, 10).id("marker").frame(
-            FlexFrame{.maxWidth = 1e9, .maxHeight = 1e9, .alignment = Alignment::Top});
+            FlexFrame{.maxWidth = 1e9, .maxHeight = 1e9, .alignment = Alignment::top});
     }
 
     std::shared_ptr<ManualQueue> queue = std::make_shared<ManualQueue>();

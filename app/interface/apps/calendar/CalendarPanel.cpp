@@ -13,11 +13,11 @@ using namespace qui;
 
 namespace {
 View centered(const View& content) {
-    return VStack(Align::Center, 10, {Spacer(), content, Spacer()}).frame({.maxWidth = infinity});
+    return VStack(Align::center, 10, {Spacer(), content, Spacer()}).frame({.maxWidth = infinity});
 }
 
 View message(const QString& text, double opacity) {
-    return Text(text).font(12).foregroundColor(white(opacity)).multilineTextAlignment(TextAlign::Center);
+    return Text(text).font(12).foregroundColor(white(opacity)).multilineTextAlignment(TextAlign::center);
 }
 } // namespace
 
@@ -36,14 +36,14 @@ QString meetingTime(const Meeting& meeting, double now) {
 
 View MeetingRow(const Meeting& meeting) {
     const std::optional<std::string> link = meeting.link;
-    return HStack(VAlign::Center, 9,
+    return HStack(VAlign::center, 9,
                   {
                       Capsule().fill(QColor(QString::fromStdString(meeting.color))).frame(4, 18),
                       Text(meetingTime(meeting, MainQueue::shared().wallClock()))
-                          .font(11, Weight::Semibold)
+                          .font(11, Weight::semibold)
                           .foregroundColor(white(0.7))
-                          .frame(96, std::nullopt, Alignment::Leading),
-                      Text(QString::fromStdString(meeting.title)).font(12, Weight::Medium).lineLimit(1),
+                          .frame(96, std::nullopt, Alignment::leading),
+                      Text(QString::fromStdString(meeting.title)).font(12, Weight::medium).lineLimit(1),
                       Spacer(6),
                       If(link.has_value(),
                          [&] {
@@ -51,7 +51,7 @@ View MeetingRow(const Meeting& meeting) {
                                                [url = *link] { Workspace::shared().openURL(url); });
                          }),
                   })
-        .padding(Edges::Horizontal, 9)
+        .padding(Edges::horizontal, 9)
         .frame(std::nullopt, 32)
         .background(RoundedRectangle(9).fill(white(0.05)));
 }
@@ -61,7 +61,7 @@ View CalendarPanel(const std::shared_ptr<CalendarStore>& calendar) {
     switch (calendar->access()) {
     case CalendarStore::Access::unknown:
         body = centered(VStack(
-            Align::Center, 10,
+            Align::center, 10,
             {
                 message("See your next meetings here and join with one click.", 0.6),
                 PillButton("Allow calendar access", weakly(calendar, [](CalendarStore& c) { c.request(); })),
@@ -73,7 +73,7 @@ View CalendarPanel(const std::shared_ptr<CalendarStore>& calendar) {
         } else {
             // Occurrences of one repeating event may share an id; with the start they do not.
             auto key = [](const Meeting& m) { return m.id + "@" + std::to_string(m.start); };
-            body = ScrollView(VStack(Align::Center, 3, {ForEach(calendar->meetings(), key, MeetingRow)}));
+            body = ScrollView(VStack(Align::center, 3, {ForEach(calendar->meetings(), key, MeetingRow)}));
         }
         break;
     case CalendarStore::Access::denied:
@@ -83,6 +83,6 @@ View CalendarPanel(const std::shared_ptr<CalendarStore>& calendar) {
                     0.6));
         break;
     }
-    return VStack(Align::Leading, 8, {Text("Coming up").font(15, Weight::Semibold), body})
+    return VStack(Align::leading, 8, {Text("Coming up").font(15, Weight::semibold), body})
         .onAppear(weakly(calendar, [](CalendarStore& c) { c.refresh(); }));
 }

@@ -24,5 +24,5 @@ View CapturePanel(std::function<void()> capture) {
         rows.push_back(line("Copy text from images, videos and PDFs with Scrivlet."));
         rows.push_back(PillButton("Get Scrivlet", getScrivlet));
     }
-    return VStack(Align::Center, 10, std::move(rows)).frame({.maxWidth = infinity, .maxHeight = infinity});
+    return VStack(Align::center, 10, std::move(rows)).frame({.maxWidth = infinity, .maxHeight = infinity});
 }

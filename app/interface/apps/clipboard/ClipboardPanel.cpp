@@ -29,7 +29,7 @@ View ClipboardPanel(const std::shared_ptr<ClipboardStore>& clips, bool canPaste,
                     std::function<void(const Clip&)> choose) {
     const auto& items = clips->items();
     View header = HStack({
-        Text("Clipboard").font(15, Weight::Semibold),
+        Text("Clipboard").font(15, Weight::semibold),
         Text(canPaste ? "Click an item to paste it" : "Click an item to copy it again")
             .font(11)
             .foregroundColor(white(0.5)),
@@ -39,7 +39,7 @@ View ClipboardPanel(const std::shared_ptr<ClipboardStore>& clips, bool canPaste,
     View body = If(
         items.empty(),
         [] {
-            return VStack(Align::Leading, 8,
+            return VStack(Align::leading, 8,
                           {
                               Spacer(),
                               Text(ClipboardStore::enabled() ? "Things you copy will be listed here."
@@ -55,9 +55,9 @@ View ClipboardPanel(const std::shared_ptr<ClipboardStore>& clips, bool canPaste,
             auto row = [clips, choose](const Clip& c) {
                 return ClipRow(c, clips, [choose, c] { choose(c); });
             };
-            return ScrollView(VStack(Align::Center, 3, {ForEach(items, key, row)}));
+            return ScrollView(VStack(Align::center, 3, {ForEach(items, key, row)}));
         });
-    return VStack(Align::Leading, 8, {header, body});
+    return VStack(Align::leading, 8, {header, body});
 }
 
 View ClipRow(const Clip& clip, const std::shared_ptr<ClipboardStore>& clips, std::function<void()> tap) {
@@ -75,24 +75,24 @@ View ClipRow(const Clip& clip, const std::shared_ptr<ClipboardStore>& clips, std
         View icon = thumbnail.isNull()
                         ? Symbol(clipSymbol(clip)).font(12).foregroundColor(white(0.7)).frame(22, 22)
                         : Image(thumbnail).resizable().scaledToFill().frame(22, 22).clipShape(
-                              RoundedRectShape(5, CornerStyle::Continuous));
+                              RoundedRectShape(5, CornerStyle::continuous));
         View trailing = copied
-                            ? Label("Copied", "checkmark").font(10, Weight::Semibold).foregroundColor(green)
+                            ? Label("Copied", "checkmark").font(10, Weight::semibold).foregroundColor(green)
                         : hover ? IconButton("xmark", 10, remove).opacity(0.7)
                                 : Text(details).font(10).foregroundColor(white(0.4)).lineLimit(1);
-        return HStack(VAlign::Center, 9,
+        return HStack(VAlign::center, 9,
                       {
                           icon,
                           // What was copied, as it was copied: names, paths, code.
                           Text(clip.preview())
-                              .font(12, Weight::Medium)
+                              .font(12, Weight::medium)
                               .lineLimit(1)
-                              .truncation(Truncation::Tail)
+                              .truncation(Truncation::tail)
                               .literalGlyphs(),
                           Spacer(6),
                           trailing,
                       })
-            .padding(Edges::Horizontal, 9)
+            .padding(Edges::horizontal, 9)
             .frame(std::nullopt, 28)
             .background(RoundedRectangle(9).fill(white(hover ? 0.14 : 0.05)))
             .contentShape(RectShape())

@@ -15,12 +15,12 @@ QColor qColor(const RGBColor& c) {
 View ColorPanel(const std::shared_ptr<ColorStore>& colors, std::function<void()> pick) {
     const auto& copied = colors->copied();
     View status = copied ? Label(QString::fromStdString(*copied) + " copied", "checkmark")
-                               .font(11, Weight::Semibold)
+                               .font(11, Weight::semibold)
                                .foregroundColor(green)
                                .literalGlyphs()
                          : Text("Click a color to copy its code").font(11).foregroundColor(white(0.5));
     std::vector<View> rows{
-        HStack(VAlign::Center, {Text("Color picker").font(15, Weight::Semibold), status, Spacer(),
+        HStack(VAlign::center, {Text("Color picker").font(15, Weight::semibold), status, Spacer(),
                                 PillButton("Pick from screen", std::move(pick))}),
     };
     if (colors->colors().empty()) {
@@ -37,12 +37,12 @@ View ColorPanel(const std::shared_ptr<ColorStore>& colors, std::function<void()>
                                 [&](const std::string& code) { return ColorSwatch(colors, code); })}));
         rows.push_back(Spacer(0));
     }
-    return VStack(Align::Leading, 10, std::move(rows));
+    return VStack(Align::leading, 10, std::move(rows));
 }
 
 View ColorSwatch(const std::shared_ptr<ColorStore>& colors, const std::string& code) {
     const QColor fill = qColor(ColorStore::color(code));
-    return VStack(Align::Center, 4,
+    return VStack(Align::center, 4,
                   {
                       RoundedRectangle(9)
                           .fill(fill)
@@ -50,7 +50,7 @@ View ColorSwatch(const std::shared_ptr<ColorStore>& colors, const std::string& c
                           .frame(std::nullopt, 34)
                           .overlay(RoundedRectangle(9).strokeBorder(white(0.2), 1)),
                       Text(QString::fromStdString(code))
-                          .font(9, Weight::Medium, Design::Monospaced)
+                          .font(9, Weight::medium, Design::monospaced)
                           .foregroundColor(white(0.7))
                           .literalGlyphs(),
                   })

@@ -8,7 +8,7 @@ using namespace qui;
 
 namespace {
 View line(const char* words) {
-    return Text(words).font(12).foregroundColor(white(0.6)).multilineTextAlignment(TextAlign::Center);
+    return Text(words).font(12).foregroundColor(white(0.6)).multilineTextAlignment(TextAlign::center);
 }
 } // namespace
 
@@ -26,7 +26,7 @@ View MirrorPanel(const std::shared_ptr<CameraAccess>& access, std::function<Came
                 content = CameraView(makeCamera).clipShape(RoundedRectShape(14)).frame(296, std::nullopt);
                 break;
             case CameraAuthorization::notDetermined:
-                content = VStack(Align::Center, 10,
+                content = VStack(Align::center, 10,
                                  {
                                      line("Check how you look before a call."),
                                      PillButton("Allow the camera",

@@ -23,7 +23,7 @@ View NotePanel(const std::shared_ptr<NoteStore>& note) {
             NotificationCenter::shared().post(notchWantsKeyboard);
             typing.set(true);
         };
-        return ZStack(Alignment::TopLeading,
+        return ZStack(Alignment::topLeading,
                       {
                           TextEditor(text, {.onPress = askForKeyboard, .focused = typing.binding()})
                               .font(13)

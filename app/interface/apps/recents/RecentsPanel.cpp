@@ -16,12 +16,12 @@ using namespace qui;
 View RecentsPanel(const std::shared_ptr<NotchModel>& model) {
     const auto& recents = model->recents();
     auto clear = weakly(model, [](NotchModel& m) { m.clearRecents(); });
-    View header = HStack(VAlign::Center, {Text("Recent").font(15, Weight::Semibold), Spacer(),
+    View header = HStack(VAlign::center, {Text("Recent").font(15, Weight::semibold), Spacer(),
                                           If(!recents.empty(), PillButton("Clear list", clear))});
     View body = If(
         recents.empty(),
         [] {
-            return VStack(Align::Leading, 8,
+            return VStack(Align::leading, 8,
                           {
                               Spacer(),
                               Text("Files you convert will be listed here.")
@@ -33,9 +33,9 @@ View RecentsPanel(const std::shared_ptr<NotchModel>& model) {
         },
         [&] {
             auto key = [](const RecentItem& i) { return i.id(); };
-            return ScrollView(VStack(Align::Center, 4, {ForEach(recents, key, RecentRow)}));
+            return ScrollView(VStack(Align::center, 4, {ForEach(recents, key, RecentRow)}));
         });
-    return VStack(Align::Leading, 8, {header, body});
+    return VStack(Align::leading, 8, {header, body});
 }
 
 View RecentRow(const RecentItem& item) {
@@ -44,23 +44,23 @@ View RecentRow(const RecentItem& item) {
     const QString folder = QString::fromStdString(files::withTilde(path.parent_path(), xdg::home()));
     const QString age = RelativeDateFormatter::shared().string(item.date, Date::now());
     return Hover([=](bool hover) {
-        return HStack(VAlign::Center, 9,
+        return HStack(VAlign::center, 9,
                       {
                           DragSource({QUrl::fromLocalFile(QString::fromStdString(path.string()))},
                                      [path] { return FileIcon(path, 26); })
                               .frame(26, 26),
-                          VStack(Align::Leading, 0,
+                          VStack(Align::leading, 0,
                                  {
                                      Text(name)
-                                         .font(12, Weight::Semibold)
+                                         .font(12, Weight::semibold)
                                          .lineLimit(1)
-                                         .truncation(Truncation::Middle)
+                                         .truncation(Truncation::middle)
                                          .literalGlyphs(),
                                      Text(folder)
                                          .font(10)
                                          .foregroundColor(white(0.5))
                                          .lineLimit(1)
-                                         .truncation(Truncation::Head)
+                                         .truncation(Truncation::head)
                                          .literalGlyphs(),
                                  }),
                           Spacer(6),
@@ -69,8 +69,8 @@ View RecentRow(const RecentItem& item) {
                                      [path] { Workspace::shared().reveal({path}); })
                               .opacity(0.8),
                       })
-            .padding(Edges::Horizontal, 8)
-            .padding(Edges::Vertical, 4)
+            .padding(Edges::horizontal, 8)
+            .padding(Edges::vertical, 4)
             .background(RoundedRectangle(9).fill(white(hover ? 0.14 : 0.06)))
             .onTap(2, [path] { Workspace::shared().open(path); });
     });

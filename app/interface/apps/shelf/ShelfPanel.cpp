@@ -16,9 +16,9 @@ namespace fs = std::filesystem;
 View ShelfPanel(const std::shared_ptr<ShelfStore>& shelf) {
     const auto& items = shelf->items();
     View header =
-        HStack(VAlign::Center,
+        HStack(VAlign::center,
                {
-                   Text("File shelf").font(15, Weight::Semibold),
+                   Text("File shelf").font(15, Weight::semibold),
                    Text("Drag a file out to use it").font(11).foregroundColor(white(0.5)),
                    Spacer(),
                    If(!items.empty(),
@@ -28,14 +28,14 @@ View ShelfPanel(const std::shared_ptr<ShelfStore>& shelf) {
         items.empty(),
         [] {
             return VStack(
-                Align::Center, 8,
+                Align::center, 8,
                 {
                     Spacer(),
                     Text(QString::fromUtf8("Drag a file to the notch and drop it on “Keep on shelf”.\n"
                                            "It waits here until you drag it somewhere else."))
                         .font(12)
                         .foregroundColor(white(0.55))
-                        .multilineTextAlignment(TextAlign::Center)
+                        .multilineTextAlignment(TextAlign::center)
                         .frame({.maxWidth = infinity}),
                     Spacer(),
                 });
@@ -44,15 +44,15 @@ View ShelfPanel(const std::shared_ptr<ShelfStore>& shelf) {
             auto key = [](const fs::path& p) { return p.string(); };
             auto tile = [&shelf](const fs::path& p) { return ShelfTile(p, shelf); };
             return VStack(
-                Align::Leading, 0,
+                Align::leading, 0,
                 {
                     // As tall as the tiles, so that the spacer below pushes the row to the top.
-                    ScrollView(Axis::Horizontal, HStack(VAlign::Center, 8, {ForEach(items, key, tile)}))
+                    ScrollView(Axis::horizontal, HStack(VAlign::center, 8, {ForEach(items, key, tile)}))
                         .fixedSize(false, true),
                     Spacer(0),
                 });
         });
-    return VStack(Align::Leading, 8, {header, body});
+    return VStack(Align::leading, 8, {header, body});
 }
 
 View ShelfTile(const fs::path& path, const std::shared_ptr<ShelfStore>& shelf) {
@@ -60,18 +60,18 @@ View ShelfTile(const fs::path& path, const std::shared_ptr<ShelfStore>& shelf) {
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(path.string()));
     std::weak_ptr<ShelfStore> weak = shelf;
     return Hover([=](bool hover) {
-        return VStack(Align::Center, 5,
+        return VStack(Align::center, 5,
                       {
                           DragSource({url}, [path] { return FileIcon(path, 50); }).frame(50, 50),
                           Text(name)
-                              .font(10, Weight::Medium)
+                              .font(10, Weight::medium)
                               .literalGlyphs()
                               .lineLimit(2)
-                              .multilineTextAlignment(TextAlign::Center)
-                              .truncation(Truncation::Middle)
+                              .multilineTextAlignment(TextAlign::center)
+                              .truncation(Truncation::middle)
                               .frame(84, std::nullopt),
                       })
-            .padding(Edges::Vertical, 9)
+            .padding(Edges::vertical, 9)
             .frame(96, 104)
             .background(RoundedRectangle(13).fill(white(hover ? 0.14 : 0.07)))
             .overlay(If(hover,
@@ -83,7 +83,7 @@ View ShelfTile(const fs::path& path, const std::shared_ptr<ShelfStore>& shelf) {
                                 .opacity(0.8)
                                 .id("remove");
                         }),
-                     Alignment::TopTrailing)
+                     Alignment::topTrailing)
             .contentShape(RoundedRectShape(13))
             .onTap(2, [path] { Workspace::shared().open(path); });
     });

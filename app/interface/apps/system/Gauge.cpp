@@ -16,7 +16,7 @@ View Gauge(double value, const QString& title, const QString& detail, const std:
            const QColor& color) {
     constexpr double ring = 78, line = 7;
     const double arc = std::isfinite(value) ? std::clamp(value, 0.01, 1.0) : 0.01;
-    return VStack(Align::Center, 7,
+    return VStack(Align::center, 7,
                   {
                       ZStack({
                                  Circle().stroke(white(0.12), line).id("gauge.track"),
@@ -30,11 +30,11 @@ View Gauge(double value, const QString& title, const QString& detail, const std:
                                         {
                                             Symbol(symbol).font(11).foregroundColor(white(0.6)),
                                             Text(percentText(value))
-                                                .font(Font{15, Weight::Semibold, Design::Rounded, true}),
+                                                .font(Font{15, Weight::semibold, Design::rounded, true}),
                                         }),
                              })
                           .frame(ring, ring),
-                      Text(title).font(12, Weight::Semibold),
+                      Text(title).font(12, Weight::semibold),
                       Text(detail).font(10).foregroundColor(white(0.5)).lineLimit(1),
                   })
         .frame({.maxWidth = infinity});

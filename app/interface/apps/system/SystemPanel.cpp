@@ -26,7 +26,7 @@ View SystemPanel(const std::shared_ptr<SystemStore>& system) {
                            QString::fromStdString(formatByteCount(system->diskFree())) + " free",
                            "internaldrive", disk > 0.9 ? red : teal)
                          .id("gauge.disk"));
-    return HStack(VAlign::Center, 14, std::move(gauges))
+    return HStack(VAlign::center, 14, std::move(gauges))
         .frame({.maxWidth = infinity, .maxHeight = infinity})
         .onAppear(weakly(system, [](SystemStore& s) { s.setActive(true); }))
         .onDisappear(weakly(system, [](SystemStore& s) { s.setActive(false); }));

@@ -11,7 +11,7 @@ namespace {
 View preset(const std::shared_ptr<TimerStore>& timer, int minutes) {
     const bool chosen = timer->minutes() == minutes;
     return Text(QString::number(minutes))
-        .font(12, Weight::Semibold)
+        .font(12, Weight::semibold)
         .foregroundColor(chosen ? black() : white(0.85))
         .frame(38, 28)
         .background(Capsule().fill(chosen ? white() : white(0.12)))
@@ -25,7 +25,7 @@ View TimerPanel(const std::shared_ptr<TimerStore>& timer) {
     const bool finished = timer->finished();
     const bool running = timer->running();
     View time = Text(finished ? QString("Time's up") : QString::fromStdString(timer->label()))
-                    .font(Font{finished ? 30.0 : 46.0, Weight::Semibold, Design::Rounded, true})
+                    .font(Font{finished ? 30.0 : 46.0, Weight::semibold, Design::rounded, true})
                     .foregroundColor(finished ? green : white())
                     .id("timer.time");
     View line = Text(running ? QString("Shows beside the notch while it runs")
@@ -37,13 +37,13 @@ View TimerPanel(const std::shared_ptr<TimerStore>& timer) {
     for (int m : TimerStore::presets)
         presets.push_back(preset(timer, m));
     return HStack(
-               VAlign::Center, 22,
+               VAlign::center, 22,
                {
-                   VStack(Align::Center, 2, {time, line}).frame(230, std::nullopt),
-                   VStack(Align::Leading, 12,
+                   VStack(Align::center, 2, {time, line}).frame(230, std::nullopt),
+                   VStack(Align::leading, 12,
                           {
-                              HStack(VAlign::Center, 6, std::move(presets)),
-                              HStack(VAlign::Center, 8,
+                              HStack(VAlign::center, 6, std::move(presets)),
+                              HStack(VAlign::center, 8,
                                      {
                                          PillButton(running ? "Pause" : "Start",
                                                     weakly(timer, [](TimerStore& t) { t.toggle(); })),

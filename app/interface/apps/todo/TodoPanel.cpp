@@ -44,9 +44,9 @@ View input(const std::shared_ptr<TodoStore>& todos, const State<Draft>& draft) {
         .onPress = [draft] { askForKeyboard(draft); },
         .focused = typing,
     };
-    return HStack(VAlign::Center, 7,
+    return HStack(VAlign::center, 7,
                   {
-                      Symbol("plus").font(11, Weight::Bold).foregroundColor(white(0.6)),
+                      Symbol("plus").font(11, Weight::bold).foregroundColor(white(0.6)),
                       TextField(text, "Add a task and press Return", options).font(13),
                   })
         .padding(Insets(7, 11, 7, 11))
@@ -62,7 +62,7 @@ View TodoPanel(const std::shared_ptr<TodoStore>& todos) {
     const bool anyDone = std::any_of(items.begin(), items.end(), [](const Todo& t) { return t.done; });
     std::weak_ptr<TodoStore> weak = todos;
     View header = WithState<Draft>({}, [todos, anyDone, weak](State<Draft> draft) {
-        return HStack(VAlign::Center, 8,
+        return HStack(VAlign::center, 8,
                       {
                           input(todos, draft),
                           If(anyDone,
@@ -76,7 +76,7 @@ View TodoPanel(const std::shared_ptr<TodoStore>& todos) {
     View body = If(
         items.empty(),
         [] {
-            return VStack(Align::Center, 0,
+            return VStack(Align::center, 0,
                           {
                               Spacer(),
                               Text("Nothing to do. Add your first task above.")
@@ -89,9 +89,9 @@ View TodoPanel(const std::shared_ptr<TodoStore>& todos) {
         [&] {
             auto key = [](const Todo& t) { return t.id.string(); };
             auto row = [&todos](const Todo& t) { return TodoRow(t, todos); };
-            return ScrollView(VStack(Align::Center, 3, {ForEach(items, key, row)}));
+            return ScrollView(VStack(Align::center, 3, {ForEach(items, key, row)}));
         });
-    return VStack(Align::Leading, 8, {header, body});
+    return VStack(Align::leading, 8, {header, body});
 }
 
 View TodoRow(const Todo& item, const std::shared_ptr<TodoStore>& todos) {
@@ -106,7 +106,7 @@ View TodoRow(const Todo& item, const std::shared_ptr<TodoStore>& todos) {
             if (auto store = weak.lock()) store->remove(item);
         };
         return HStack(
-                   VAlign::Center, 9,
+                   VAlign::center, 9,
                    {
                        Symbol(item.done ? "checkmark.circle.fill" : "circle")
                            .font(16)
@@ -120,11 +120,11 @@ View TodoRow(const Todo& item, const std::shared_ptr<TodoStore>& todos) {
                            .strikethrough(item.done)
                            .foregroundColor(white(item.done ? 0.4 : 0.95))
                            .lineLimit(1)
-                           .truncation(Truncation::Tail),
+                           .truncation(Truncation::tail),
                        Spacer(6),
                        If(hover, [&] { return IconButton("xmark", 10, remove).opacity(0.7).id("delete"); }),
                    })
-            .padding(Edges::Horizontal, 9)
+            .padding(Edges::horizontal, 9)
             .frame(std::nullopt, 28)
             .background(RoundedRectangle(9).fill(white(hover ? 0.12 : 0.05)));
     });

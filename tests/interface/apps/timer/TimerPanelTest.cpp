@@ -29,7 +29,7 @@ TEST_F(TimerPanelTest, ShowsTheTimeLengthAndTheChosenPreset) {
     ASSERT_TRUE(time);
     EXPECT_EQ(time.text, "25:00");
     EXPECT_EQ(time.color, white());
-    EXPECT_EQ(time.node->env->font, (Font{46, Weight::Semibold, Design::Rounded, true}));
+    EXPECT_EQ(time.node->env->font, (Font{46, Weight::semibold, Design::rounded, true}));
     EXPECT_EQ(textIn("timer.line").text, "25 minutes");
     EXPECT_NEAR(textIn("timer.line").color.alphaF(), 0.5, 0.005);
     // The time's column is 230 wide at the page's leading edge; the presets follow 22 points on.
