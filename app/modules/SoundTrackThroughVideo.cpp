@@ -7,7 +7,6 @@
 #include "actions/ActionError.h"
 #include "actions/sound/SoundTrack.h"
 #include "actions/sound/SoundTrackExport.h"
-#include "core/Files.h"
 
 bool hasSoundTrack(const std::filesystem::path& input) {
     auto entry = reinterpret_cast<HasSoundTrackEntry>(moduleEntry("video", hasSoundTrackEntryName));
@@ -16,7 +15,7 @@ bool hasSoundTrack(const std::filesystem::path& input) {
 
 void exportSoundTrack(const std::filesystem::path& input, const std::filesystem::path& m4a) {
     auto entry = reinterpret_cast<ExportSoundTrackEntry>(moduleEntry("video", exportSoundTrackEntryName));
-    if (!entry) throw ActionError(files::name(input) + " can't be exported");
+    if (!entry) throw ActionError("This file can't be exported");
     char message[1024] = "";
     if (entry(input.c_str(), m4a.c_str(), message, sizeof message, forwardReport) != 0)
         throw ActionError(message);

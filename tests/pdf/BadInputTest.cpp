@@ -113,7 +113,11 @@ TEST(DamagedFiles, NeverGiveABrokenResult) {
             try {
                 action.run(dir / name, {});
             } catch (const ActionError& e) {
-                EXPECT_NE(e.message().find(name), std::string::npos) << action.name << ": " << e.message();
+                // The file's name, or one of the messages that say what went wrong without it.
+                const std::set<std::string> unnamed = {"Couldn't save the PDF",
+                                                       "No text found. This PDF looks like a scan"};
+                EXPECT_TRUE(e.message().find(name) != std::string::npos || unnamed.count(e.message()))
+                    << action.name << ": " << e.message();
                 EXPECT_EQ(dir.list(), before) << action.name << " on " << name;
                 continue;
             }

@@ -144,7 +144,7 @@ TEST(PdfToImages, PDFWithoutPagesIsRefused) {
         pdfToImages(dir / "Empty.pdf", nullptr);
         FAIL() << "converted";
     } catch (const ActionError& e) {
-        EXPECT_EQ(e.message(), "Empty.pdf has no pages");
+        EXPECT_EQ(e.message(), "That PDF has no pages");
     }
     EXPECT_EQ(dir.list(), std::vector<std::string>{"Empty.pdf"});
 }

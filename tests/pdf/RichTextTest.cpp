@@ -73,7 +73,7 @@ TEST(PdfRichText, ScansHaveNoText) {
         pdfRichText(dir / "Scan.pdf");
         FAIL() << "found text";
     } catch (const ActionError& e) {
-        EXPECT_EQ(e.message(), "No text found in Scan.pdf. This PDF looks like a scan");
+        EXPECT_EQ(e.message(), "No text found. This PDF looks like a scan");
     }
 }
 

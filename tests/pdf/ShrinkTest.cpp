@@ -77,7 +77,7 @@ TEST(ShrinkPDF, RefusesAndDeletesACopyThatIsNotSmaller) {
         shrinkPDF(dir / "Tiny.pdf");
         FAIL() << "kept a copy that is not smaller";
     } catch (const ActionError& e) {
-        EXPECT_EQ(e.message(), "Tiny.pdf is already as small as it gets");
+        EXPECT_EQ(e.message(), "This PDF is already as small as it gets");
     }
     EXPECT_EQ(dir.list(), std::vector<std::string>{"Tiny.pdf"});
 }

@@ -93,8 +93,7 @@ TEST(PdfText, PDFsWithoutTextLookLikeScans) {
             pdfToText(dir / name);
             ADD_FAILURE() << name << " gave text";
         } catch (const ActionError& e) {
-            EXPECT_EQ(e.message(), std::string("No text found in ") + name + ". This PDF looks like a scan")
-                << name;
+            EXPECT_EQ(e.message(), "No text found. This PDF looks like a scan") << name;
         }
     }
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"Scan.pdf", "Spaces.pdf"}));

@@ -64,7 +64,7 @@ TEST(PdfToWord, ScansAndLockedPDFsWriteNothing) {
     const struct {
         const char* file;
         const char* message;
-    } cases[] = {{"Scan.pdf", "No text found in Scan.pdf. This PDF looks like a scan"},
+    } cases[] = {{"Scan.pdf", "No text found. This PDF looks like a scan"},
                  {"Locked.pdf", "Locked.pdf is password-protected"}};
     for (auto& c : cases) {
         try {

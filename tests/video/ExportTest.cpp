@@ -95,7 +95,7 @@ TEST(Export, FailuresLeaveNothingAndSayWhy) {
                   exportAsset(MediaAsset::open(silent), ExportPreset::appleM4A, std::nullopt, dir / "a.m4a",
                               ExportFileType::appleM4A, {});
               }),
-              "Silent.mp4 can't be exported");
+              "This file can't be exported");
     // A folder that is not there: the library's own description, and no file anywhere.
     const std::string why = messageOf([&] {
         exportAsset(MediaAsset::open(silent), ExportPreset::mediumQuality, std::nullopt,

@@ -33,7 +33,7 @@ Urls pdfToImages(const fs::path& file, const Progress& progress) {
     // Opened once to check it and count its pages the way every PDF action does; the renderer reads
     // the pages on its own.
     const int count = openPDF(file)->pages();
-    if (count < 1) throw ActionError(files::name(file) + " has no pages");
+    if (count < 1) throw ActionError("That PDF has no pages");
     std::optional<fs::path> folder;
     if (count > 1) {
         folder = outputURL(file, "pages", "", true);

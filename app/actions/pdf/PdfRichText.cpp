@@ -129,6 +129,6 @@ RichText pdfRichText(const fs::path& file) {
     for (auto& paragraph : rich.paragraphs)
         for (auto& run : paragraph.runs)
             plain += run.text;
-    if (isBlank(plain)) throw noTextFound(file);
+    if (isBlank(plain)) throw noTextFound();
     return rich;
 }

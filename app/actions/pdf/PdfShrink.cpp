@@ -37,10 +37,6 @@ std::uintmax_t sizeOrZero(const fs::path& file) {
 
 // The rewritten copy counts only when a reader opens it and finds every page of the input: qpdf
 // writes what it could repair of a damaged file, which need not be a document at all.
-std::string cannotSave(const fs::path& file) {
-    return "Couldn't save the smaller copy of " + files::name(file);
-}
-
 bool opensWithPages(const fs::path& copy, int pages) {
     try {
         auto doc = openPDF(copy);
@@ -58,7 +54,7 @@ fs::path shrinkPDF(const fs::path& file) {
         pdf = openQPDF(file);
     } catch (const ActionError&) {
         // The file opened for reading above; only the rewriting library refuses it.
-        throw ActionError(cannotSave(file));
+        throw ActionError("Couldn't save the PDF");
     }
     const fs::path destination = outputURL(file, "small", "pdf");
     try {
@@ -68,10 +64,10 @@ fs::path shrinkPDF(const fs::path& file) {
             writer.setObjectStreamMode(qpdf_o_generate);
             writer.setCompressStreams(true);
             writer.write();
-            if (!opensWithPages(temporary, pages)) throw ActionError(cannotSave(file));
+            if (!opensWithPages(temporary, pages)) throw ActionError("Couldn't save the PDF");
         });
     } catch (const std::exception&) {
-        throw ActionError(cannotSave(file));
+        throw ActionError("Couldn't save the PDF");
     }
 
     const std::uintmax_t before = sizeOrZero(file);
@@ -79,7 +75,7 @@ fs::path shrinkPDF(const fs::path& file) {
     const std::uintmax_t after = fs::file_size(destination, error);
     if (!error && before >= 1 && after >= before) {
         fs::remove(destination, error);
-        throw ActionError(files::name(file) + " is already as small as it gets");
+        throw ActionError("This PDF is already as small as it gets");
     }
     return destination;
 }

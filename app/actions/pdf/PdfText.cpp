@@ -114,7 +114,7 @@ std::string pdfText(const fs::path& file) {
         text += pageText(*page);
         work_report::alive();
     }
-    if (isBlank(text)) throw noTextFound(file);
+    if (isBlank(text)) throw noTextFound();
     return text;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include "actions/ActionError.h"
 
-#include <filesystem>
 #include <poppler-page.h>
 #include <string>
 
@@ -13,6 +12,6 @@ std::string pageText(const poppler::page& page);
 bool isBlank(const std::string& utf8);
 
 // The failure of the text and Word conversions for a PDF without text (a scan, as a rule).
-inline ActionError noTextFound(const std::filesystem::path& file) {
-    return ActionError("No text found in " + file.filename().string() + ". This PDF looks like a scan");
+inline ActionError noTextFound() {
+    return ActionError("No text found. This PDF looks like a scan");
 }

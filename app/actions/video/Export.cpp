@@ -50,7 +50,7 @@ void exportAsset(const MediaAsset& asset, ExportPreset preset,
                  const std::optional<VideoComposition>& composition, const fs::path& to, ExportFileType type,
                  const Progress& progress) {
     auto exporter = AssetExporter::make(asset, preset);
-    if (!exporter) throw ActionError(files::name(asset.url()) + " can't be exported");
+    if (!exporter) throw ActionError("This file can't be exported");
     exporter->setShouldOptimizeForNetworkUse(true);
     if (composition) exporter->setVideoComposition(composition);
     files::writeNew(to, [&](const fs::path& temporary) {
@@ -61,8 +61,7 @@ void exportAsset(const MediaAsset& asset, ExportPreset preset,
         }
         if (exporter->status() != ExportStatus::completed) {
             const std::string reason = exporter->error();
-            throw ActionError(reason.empty() ? "The export of " + files::name(asset.url()) + " failed"
-                                             : reason);
+            throw ActionError(reason.empty() ? "The export failed" : reason);
         }
     });
 }

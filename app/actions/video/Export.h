@@ -16,9 +16,9 @@
 // must not exist yet; the file appears only once it is complete. While the export runs, a polling
 // thread passes the exporter's progress to `progress` every 150 ms (so `progress` is called from
 // that thread as well as this one; it may be empty). Blocks until the export has ended.
-// Throws ActionError: "NAME can't be exported" when no exporter can be made for the asset and
-// preset; the exporter's own description, or "The export of NAME failed", when the export does not
-// complete (NAME: the asset's file). Nothing is left at `to` after a failure.
+// Throws ActionError: "This file can't be exported" when no exporter can be made for the asset and
+// preset; the exporter's own description, or "The export failed", when the export does not
+// complete. Nothing is left at `to` after a failure.
 void exportAsset(const MediaAsset& asset, ExportPreset preset,
                  const std::optional<VideoComposition>& composition, const std::filesystem::path& to,
                  ExportFileType type, const Progress& progress);

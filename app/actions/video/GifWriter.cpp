@@ -15,6 +15,7 @@ extern "C" {
 namespace {
 constexpr AVRational frameTime{1, 10};    // 0.1 s a frame
 constexpr AVRational gifTimeBase{1, 100}; // GIF delays count hundredths
+const char* const kCannotSave = "Couldn't save the GIF";
 } // namespace
 
 struct GifWriter::Parts {
@@ -26,7 +27,6 @@ struct GifWriter::Parts {
     AVStream* stream = nullptr;
     int width = 0, height = 0;
     int64_t frames = 0;
-    std::string cannotSave; // the message of a failed write
 
     ~Parts() {
         avfilter_graph_free(&graph);
@@ -121,12 +121,10 @@ struct GifWriter::Parts {
     }
 };
 
-GifWriter::GifWriter(const std::filesystem::path& file, const std::string& source)
-    : parts_(std::make_unique<Parts>()) {
-    parts_->cannotSave = "Couldn't save the GIF of " + source;
+GifWriter::GifWriter(const std::filesystem::path& file) : parts_(std::make_unique<Parts>()) {
     if (avformat_alloc_output_context2(&parts_->output, nullptr, "gif", file.c_str()) < 0 ||
         avio_open(&parts_->output->pb, file.c_str(), AVIO_FLAG_WRITE) < 0)
-        throw ActionError("Couldn't create the GIF of " + source);
+        throw ActionError("Couldn't create the GIF");
 }
 
 GifWriter::~GifWriter() = default;
@@ -147,15 +145,15 @@ void GifWriter::add(const VideoImage& image) {
         libav::check(av_buffersrc_add_frame(parts_->source, frame.get()));
         ++parts_->frames;
     } catch (const libav::Error&) {
-        throw ActionError(parts_->cannotSave);
+        throw ActionError(kCannotSave);
     }
 }
 
 void GifWriter::finish() {
-    if (parts_->frames == 0) throw ActionError(parts_->cannotSave);
+    if (parts_->frames == 0) throw ActionError(kCannotSave);
     try {
         parts_->write();
     } catch (const libav::Error&) {
-        throw ActionError(parts_->cannotSave);
+        throw ActionError(kCannotSave);
     }
 }

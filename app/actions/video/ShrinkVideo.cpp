@@ -39,7 +39,7 @@ Urls shrinkVideo(const fs::path& input, const Progress& progress) {
         exportAsset(asset, preset, std::nullopt, temporary, ExportFileType::mpeg4, progress);
         if (progress) progress(1);
         if (alreadySmall(bytesOf(input), bytesOf(temporary)))
-            throw ActionError(files::name(input) + " is already small");
+            throw ActionError("This video is already small");
     });
     return {result};
 }

@@ -12,6 +12,6 @@ ExportPreset shrinkPreset(double width, double height);
 // arithmetic). An input whose size is unknown (0) never counts as already small.
 bool alreadySmall(std::uintmax_t inputBytes, std::uintmax_t resultBytes);
 
-// Re-encodes a movie smaller as "<name> small.mp4". Throws ActionError "No video found in NAME",
-// "NAME is already small" or the export's failures.
+// Re-encodes a movie smaller as "<name> small.mp4". Throws ActionError "No video found in this
+// file", "This video is already small" or the export's failures.
 Urls shrinkVideo(const std::filesystem::path& input, const Progress& progress);

@@ -1,13 +1,12 @@
 #include "VideoInfo.h"
 
 #include "actions/ActionError.h"
-#include "core/Files.h"
 
 #include <cmath>
 
 VideoInfo videoInfo(const MediaAsset& asset) {
     auto tracks = asset.tracks(MediaType::video);
-    if (tracks.empty()) throw ActionError("No video found in " + files::name(asset.url()));
+    if (tracks.empty()) throw ActionError("No video found in this file");
     VideoInfo info;
     info.track = tracks.front();
     const Rect turned =

@@ -11,5 +11,5 @@ struct VideoInfo {
     float fps = 0;                // nominal frame rate; 0 when the file does not say
 };
 
-// Throws ActionError "No video found in NAME" when the asset has no video track.
+// Throws ActionError "No video found in this file" when the asset has no video track.
 VideoInfo videoInfo(const MediaAsset& asset);

@@ -25,22 +25,16 @@ Urls videoToGIF(const fs::path& input, const Progress& progress) {
     const MediaAsset asset = MediaAsset::open(input);
     const VideoInfo info = videoInfo(asset);
     const std::vector<double> times = gifFrameTimes(info.duration);
-    if (times.empty()) throw ActionError("The length of " + files::name(input) + " can't be read");
+    if (times.empty()) throw ActionError("This video's length can't be read");
     ImageGenerator generator(asset, 480, 480, 1.0 / 30, 1.0 / 30);
     const fs::path result = outputURL(input, "", "gif");
     files::writeNew(result, [&](const fs::path& temporary) {
-        GifWriter gif(temporary, files::name(input));
-        bool decoded = false;
+        GifWriter gif(temporary);
         for (size_t i = 0; i < times.size(); ++i) {
             // A frame that cannot be read is left out without a word.
-            if (auto image = generator.image(times[i])) {
-                gif.add(*image);
-                decoded = true;
-            }
+            if (auto image = generator.image(times[i])) gif.add(*image);
             if (progress) progress(double(i + 1) / double(times.size()));
         }
-        // A file cut off after its header states frames that none of its bytes hold.
-        if (!decoded) throw ActionError("Couldn't read " + files::name(input));
         gif.finish();
     });
     return {result};

@@ -8,7 +8,7 @@
 std::vector<double> gifFrameTimes(double duration);
 
 // Turns the first 15 s of a movie into "<name>.gif": ten frames a second, at most 480 pixels on the
-// long side, looping for ever. Throws ActionError "No video found in NAME", "Couldn't read NAME"
-// when no frame decodes, "Couldn't create the GIF of NAME", "Couldn't save the GIF of NAME", or
-// "The length of NAME can't be read" for a clip without a finite duration.
+// long side, looping for ever. Throws ActionError "No video found in this file", "Couldn't create
+// the GIF", "Couldn't save the GIF", or "This video's length can't be read" for a clip without a
+// finite duration.
 Urls videoToGIF(const std::filesystem::path& input, const Progress& progress);
