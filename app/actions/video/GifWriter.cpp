@@ -15,7 +15,7 @@ extern "C" {
 namespace {
 constexpr AVRational frameTime{1, 10};    // 0.1 s a frame
 constexpr AVRational gifTimeBase{1, 100}; // GIF delays count hundredths
-const char* const kCannotSave = "Couldn't save the GIF";
+const char* const cannotSave = "Couldn't save the GIF";
 } // namespace
 
 struct GifWriter::Parts {
@@ -145,15 +145,15 @@ void GifWriter::add(const VideoImage& image) {
         libav::check(av_buffersrc_add_frame(parts_->source, frame.get()));
         ++parts_->frames;
     } catch (const libav::Error&) {
-        throw ActionError(kCannotSave);
+        throw ActionError(cannotSave);
     }
 }
 
 void GifWriter::finish() {
-    if (parts_->frames == 0) throw ActionError(kCannotSave);
+    if (parts_->frames == 0) throw ActionError(cannotSave);
     try {
         parts_->write();
     } catch (const libav::Error&) {
-        throw ActionError(kCannotSave);
+        throw ActionError(cannotSave);
     }
 }
