@@ -1,6 +1,7 @@
 #include "ClipboardStore.h"
 
 #include "core/Defaults.h"
+#include "core/FileWriter.h"
 #include "core/Files.h"
 #include "core/MainQueue.h"
 #include "core/Settings.h"
@@ -119,7 +120,9 @@ void ClipboardStore::add(Clip clip) {
 
 void ClipboardStore::save() {
     if (!persist_) return;
-    files::replaceAtomically(notchFolder() / "clipboard.json", encodeClips(items()));
+    // Every copy anywhere on the desktop saves the history: the writer's thread waits on the disk,
+    // not the notch.
+    FileWriter::shared().write(notchFolder() / "clipboard.json", encodeClips(items()));
 }
 
 void ClipboardStore::copy(const Clip& clip) {

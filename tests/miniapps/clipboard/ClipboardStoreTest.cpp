@@ -1,6 +1,7 @@
 #include "miniapps/clipboard/ClipboardStore.h"
 #include "ClipboardFakes.h"
 #include "core/Defaults.h"
+#include "core/FileWriter.h"
 #include "core/ManualQueue.h"
 #include "support/TestSupport.h"
 
@@ -42,6 +43,15 @@ protected:
         return out;
     }
     fs::path file(const std::string& name) const { return dir.path() / "Quillaby" / name; }
+    // The history file once every save asked for has reached the disk.
+    std::string saved() {
+        FileWriter::shared().flush();
+        return readText(file("clipboard.json"));
+    }
+    bool savedFileExists() {
+        FileWriter::shared().flush();
+        return fs::exists(file("clipboard.json"));
+    }
 
     TempDir dir;
     testing_support::ScopedVariable home{"XDG_DATA_HOME", dir.path().string()};
@@ -68,7 +78,7 @@ TEST_F(ClipboardStoreTest, RecordsCopiesAfterStartUpButNotWhatWasThere) {
     EXPECT_EQ(c.date, Date{2000.5});
     EXPECT_TRUE(c.imageFile.empty());
     // Saved at once, and read back by the next start.
-    EXPECT_EQ(decodeClips(readText(file("clipboard.json"))), store->items());
+    EXPECT_EQ(decodeClips(saved()), store->items());
     EXPECT_EQ(make()->items(), store->items());
 }
 
@@ -240,7 +250,7 @@ TEST_F(ClipboardStoreTest, TheThirtyFirstEntryDropsTheOldestAndItsPicture) {
     ASSERT_EQ(store->items().size(), 30u);
     EXPECT_EQ(store->items().back().text, "t1");
     EXPECT_FALSE(fs::exists(file("clips/" + oldest.imageFile)));
-    EXPECT_EQ(decodeClips(readText(file("clipboard.json")))->size(), 30u);
+    EXPECT_EQ(decodeClips(saved())->size(), 30u);
 }
 
 TEST_F(ClipboardStoreTest, ALongerSavedHistoryShowsWholeUntilTheNextCopy) {
@@ -263,9 +273,9 @@ TEST_F(ClipboardStoreTest, AnUnusableDataFileLeavesTheHistoryEmptyAndStaysUntilT
     writeText(file("clipboard.json"), bad);
     auto store = make();
     EXPECT_TRUE(store->items().empty());
-    EXPECT_EQ(readText(file("clipboard.json")), bad);
+    EXPECT_EQ(saved(), bad);
     copyAndPoll(*store, text("fresh"));
-    EXPECT_EQ(decodeClips(readText(file("clipboard.json")))->size(), 1u);
+    EXPECT_EQ(decodeClips(saved())->size(), 1u);
 }
 
 TEST_F(ClipboardStoreTest, PuttingBackMovesALowerEntryUpWithItsOldDateAndMarksItForAMoment) {
@@ -274,9 +284,10 @@ TEST_F(ClipboardStoreTest, PuttingBackMovesALowerEntryUpWithItsOldDateAndMarksIt
     copyAndPoll(*store, text("new"));
     const Clip old = store->items()[1];
 
+    FileWriter::shared().flush();
     fs::remove(file("clipboard.json"));
     store->copy(store->items()[0]);
-    EXPECT_FALSE(fs::exists(file("clipboard.json"))) << "the top entry put back changes nothing";
+    EXPECT_FALSE(savedFileExists()) << "the top entry put back changes nothing";
     EXPECT_EQ(pasteboard->content.text, "new");
     queue->advance(2);
 
@@ -284,7 +295,7 @@ TEST_F(ClipboardStoreTest, PuttingBackMovesALowerEntryUpWithItsOldDateAndMarksIt
     EXPECT_EQ(texts(*store), (std::vector<std::string>{"old", "new"}));
     EXPECT_EQ(store->items()[0], old) << "same id, date and app";
     EXPECT_EQ(pasteboard->content.text, "old");
-    EXPECT_EQ(decodeClips(readText(file("clipboard.json"))), store->items());
+    EXPECT_EQ(decodeClips(saved()), store->items());
     // The write is not recorded again as a copy.
     store->poll();
     EXPECT_EQ(store->items().size(), 2u);
@@ -329,11 +340,11 @@ TEST_F(ClipboardStoreTest, DeleteAndClearTakeThePicturesWithThem) {
     store->remove(items[0]);
     EXPECT_FALSE(fs::exists(file("clips/" + items[0].imageFile)));
     EXPECT_EQ(store->items().size(), 2u);
-    EXPECT_EQ(decodeClips(readText(file("clipboard.json")))->size(), 2u);
+    EXPECT_EQ(decodeClips(saved())->size(), 2u);
     store->clear();
     EXPECT_TRUE(store->items().empty());
     EXPECT_FALSE(fs::exists(file("clips/" + items[2].imageFile)));
-    EXPECT_EQ(readText(file("clipboard.json")), "[]");
+    EXPECT_EQ(saved(), "[]");
 }
 
 TEST_F(ClipboardStoreTest, ANameInTheDataFileNeverLeadsOutsideTheClipsFolder) {
@@ -373,5 +384,5 @@ TEST_F(ClipboardStoreTest, AStoreThatDoesNotPersistRecordsNothingAndTouchesNoFil
     EXPECT_EQ(store->items()[0].id, b.id);
     store->clear();
     EXPECT_TRUE(fs::exists(file("clips/A.png")));
-    EXPECT_EQ(decodeClips(readText(file("clipboard.json")))->at(0).text, "saved");
+    EXPECT_EQ(decodeClips(saved())->at(0).text, "saved");
 }
