@@ -135,3 +135,55 @@ TEST(OdtReader, ListHeadersAreNotCountedAndStylesSetTheStart) {
     EXPECT_EQ(texts(readOdt(bytesOf(dir / "list.odt"))),
               (std::vector<std::string>{"\tHeader", "4. four", "5. five"}));
 }
+
+// A list continues the numbers of the list before it when it says so and has the same style, or of
+// the list it names; otherwise it starts again. An item's level restarts under each item above it.
+TEST(OdtReader, ListsContinueTheNumbersOfEarlierLists) {
+    TempDir dir;
+    const std::string automatic =
+        R"(<text:list-style style:name="L1"><text:list-level-style-number text:level="1" style:num-format="1")"
+        R"( style:num-suffix="."/><text:list-level-style-number text:level="2" style:num-format="a")"
+        R"( style:num-suffix="."/></text:list-style>)"
+        R"(<text:list-style style:name="L2"><text:list-level-style-number text:level="1" style:num-format="I")"
+        R"x( style:num-suffix=")"/></text:list-style>)x";
+    const auto list = [](const std::string& attributes, const std::string& items) {
+        return "<text:list " + attributes + ">" + items + "</text:list>";
+    };
+    const auto item = [](const std::string& text, const std::string& inner = "") {
+        return "<text:list-item><text:p>" + text + "</text:p>" + inner + "</text:list-item>";
+    };
+    const std::string sub = list("", item("sub") + item("sub"));
+    const std::string text =
+        list(R"(xml:id="first" text:style-name="L1")", item("one", sub)) + "<text:p>between</text:p>" +
+        list(R"(text:continue-numbering="true" text:style-name="L1")", item("two", sub) + item("three")) +
+        list(R"(text:style-name="L1")", item("again")) + list(R"(text:style-name="L2")", item("roman")) +
+        list(R"(text:continue-numbering="true" text:style-name="L1")", item("other style between")) +
+        list(R"(text:continue-list="first" text:style-name="L1")", item("four"));
+    writeOdt(dir / "lists.odt", text, automatic);
+    EXPECT_EQ(texts(readOdt(bytesOf(dir / "lists.odt"))),
+              (std::vector<std::string>{"1. one", "\ta. sub", "\tb. sub", "between", "2. two", "\ta. sub",
+                                        "\tb. sub", "3. three", "1. again", "I) roman",
+                                        "1. other style between", "4. four"}));
+}
+
+// A label can show the numbers of the levels above it ("3.1."); a level that has only headers
+// before a deeper item counts as having its first number.
+TEST(OdtReader, LabelsShowUpperLevelsAndHeadersLeaveAFirstNumber) {
+    TempDir dir;
+    const std::string automatic =
+        R"(<text:list-style style:name="L1"><text:list-level-style-number text:level="1" style:num-format="1")"
+        R"( style:num-suffix="."/><text:list-level-style-number text:level="2" style:num-format="1")"
+        R"( style:num-suffix="." text:display-levels="2"/><text:list-level-style-number text:level="3")"
+        R"x( style:num-format="a" style:num-suffix=")"/></text:list-style>)x";
+    const std::string text =
+        R"(<text:list text:style-name="L1"><text:list-item><text:p>one</text:p><text:list>)"
+        R"(<text:list-item><text:p>deeper</text:p><text:list><text:list-item><text:p>deepest</text:p>)"
+        R"(</text:list-item></text:list></text:list-item></text:list></text:list-item>)"
+        R"(<text:list-item><text:p>two</text:p><text:list><text:list-header><text:p>header</text:p><text:list>)"
+        R"(<text:list-item><text:p>under a header</text:p></text:list-item></text:list></text:list-header>)"
+        R"(<text:list-item><text:p>after</text:p></text:list-item></text:list></text:list-item></text:list>)";
+    writeOdt(dir / "levels.odt", text, automatic);
+    EXPECT_EQ(texts(readOdt(bytesOf(dir / "levels.odt"))),
+              (std::vector<std::string>{"1. one", "\t1.1. deeper", "\t\ta) deepest", "2. two", "\t\theader",
+                                        "\t\ta) under a header", "\t2.2. after"}));
+}

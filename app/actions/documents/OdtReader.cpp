@@ -7,8 +7,10 @@
 #include "ZipReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <optional>
 
@@ -50,6 +52,18 @@ struct ListLevel {
     bool numbered = false;
     std::string format = "1", prefix, suffix = ".";
     int start = 1;
+    int displayLevels = 1; // how many levels' numbers the label shows ("3.1." shows two)
+};
+
+constexpr int listLevels = 10;
+
+// The numbers one list has reached at each level. A list nested in an item counts within the
+// list around it; a later list may continue these numbers.
+struct ListNumbers {
+    std::array<int, listLevels> last{}; // the number given last at each level
+    std::array<bool, listLevels> fresh; // the next item of the level starts from its first number
+
+    ListNumbers() { fresh.fill(true); }
 };
 
 // A length such as "12pt", "0.5in" or "2.3cm", in points.
@@ -147,6 +161,8 @@ private:
                         level.prefix = value(l, "num-prefix");
                         level.suffix = value(l, "num-suffix");
                         level.start = attribute(l, "start-value").as_int(1);
+                        level.displayLevels =
+                            std::clamp(attribute(l, "display-levels").as_int(1), 1, listLevels);
                         levels[attribute(l, "level").as_int(1) - 1] = level;
                     }
                 }
@@ -244,49 +260,90 @@ private:
                    const std::string& inherited) {
         const Descent descent(depth_);
         const std::string styleName = value(listNode, "style-name", inherited);
-        int counter = startOf(styleName, level) - 1;
+        ListNumbers* const enclosing = numbers_;
+        if (level == 0) numbers_ = topLevelNumbers(listNode, styleName);
         for (auto item : listNode.children()) {
             const auto name = localName(item.name());
             if (name != "list-item" && name != "list-header") continue;
-            if (auto start = attribute(item, "start-value")) counter = start.as_int(1) - 1;
             // A list header is an item without a number: it does not count.
-            if (name == "list-item") ++counter;
+            const bool numbered = name == "list-item";
+            if (numbered) count(styleName, level, attribute(item, "start-value"));
             bool first = true;
             for (auto n : item.children()) {
                 if (n.type() != pugi::node_element) continue;
                 const auto inner = localName(n.name());
-                if ((inner == "p" || inner == "h") && first && name == "list-item") {
-                    paragraph(n, out, marker(styleName, level, counter));
+                if ((inner == "p" || inner == "h") && first && numbered) {
+                    paragraph(n, out, marker(styleName, level));
                     first = false;
                 } else if (inner == "p" || inner == "h") {
                     paragraph(n, out, std::string(size_t(level) + 1, '\t'));
                 } else if (inner == "list") {
-                    listBlock(n, out, std::min(level + 1, 9), styleName);
+                    listBlock(n, out, std::min(level + 1, listLevels - 1), styleName);
                 } else {
                     blocks(n, out, level, styleName);
                 }
             }
         }
+        numbers_ = enclosing;
     }
 
-    int startOf(const std::string& listStyle, int level) {
-        auto list = lists_.find(listStyle);
-        if (list == lists_.end()) return 1;
-        auto found = list->second.find(level);
-        return found == list->second.end() ? 1 : found->second.start;
+    // A list of its own starts from its first numbers; one that says so continues the list it
+    // names, or (without a name) the list before it when that has the same style.
+    ListNumbers* topLevelNumbers(pugi::xml_node listNode, const std::string& styleName) {
+        ListNumbers* numbers = nullptr;
+        if (auto continued = byId_.find(value(listNode, "continue-list")); continued != byId_.end())
+            numbers = continued->second;
+        else if (value(listNode, "continue-numbering") == "true")
+            if (preceding_ && precedingStyle_ == styleName) numbers = preceding_;
+        if (!numbers) numbers = &allNumbers_.emplace_back();
+        if (const std::string id = value(listNode, "id"); !id.empty()) byId_[id] = numbers;
+        preceding_ = numbers;
+        precedingStyle_ = styleName;
+        return numbers;
     }
 
-    std::string marker(const std::string& listStyle, int level, int counter) {
-        const std::string indent(size_t(level), '\t');
-        auto list = lists_.find(listStyle);
-        if (list != lists_.end()) {
-            auto found = list->second.find(level);
-            if (found != list->second.end() && found->second.numbered) {
-                const ListLevel& l = found->second;
-                return indent + l.prefix + listNumber(l.format, counter) + l.suffix + " ";
+    // An item takes the next number of its level; the levels below it start again. Levels above
+    // it that have no item yet (only headers) count as having their first number.
+    void count(const std::string& listStyle, int level, pugi::xml_attribute startValue) {
+        if (!numbers_) numbers_ = &allNumbers_.emplace_back();
+        ListNumbers& n = *numbers_;
+        for (int upper = 0; upper < level; ++upper)
+            if (n.fresh[size_t(upper)]) {
+                n.last[size_t(upper)] = levelStyle(listStyle, upper).start;
+                n.fresh[size_t(upper)] = false;
             }
+        if (startValue)
+            n.last[size_t(level)] = startValue.as_int(1);
+        else if (n.fresh[size_t(level)])
+            n.last[size_t(level)] = levelStyle(listStyle, level).start;
+        else
+            ++n.last[size_t(level)];
+        n.fresh[size_t(level)] = false;
+        for (int deeper = level + 1; deeper < listLevels; ++deeper)
+            n.fresh[size_t(deeper)] = true;
+    }
+
+    const ListLevel& levelStyle(const std::string& listStyle, int level) const {
+        static const ListLevel none;
+        auto list = lists_.find(listStyle);
+        if (list == lists_.end()) return none;
+        auto found = list->second.find(level);
+        return found == list->second.end() ? none : found->second;
+    }
+
+    std::string marker(const std::string& listStyle, int level) {
+        const std::string indent(size_t(level), '\t');
+        const ListLevel& l = levelStyle(listStyle, level);
+        if (!l.numbered || !numbers_) return indent + "\u2022 ";
+        // Upper levels shown in the label are written in their own formats: "3.1.", "II.b)".
+        std::string number;
+        for (int upper = std::max(0, level - l.displayLevels + 1); upper <= level; ++upper) {
+            const ListLevel& u = levelStyle(listStyle, upper);
+            const bool counted = !numbers_->fresh[size_t(upper)];
+            if (!number.empty()) number += '.';
+            number += listNumber(u.format, counted ? numbers_->last[size_t(upper)] : u.start);
         }
-        return indent + "\u2022 ";
+        return indent + l.prefix + number + l.suffix + " ";
     }
 
     void table(pugi::xml_node t, std::vector<TextParagraph>& out) {
@@ -538,6 +595,11 @@ private:
     std::map<std::string, std::string> fonts_;
     std::map<std::string, Style> styles_; // "family/name"
     std::map<std::string, std::map<int, ListLevel>> lists_;
+    std::deque<ListNumbers> allNumbers_; // every list's numbers; lists continue one another's
+    std::map<std::string, ListNumbers*> byId_;
+    ListNumbers* preceding_ = nullptr; // the list read last, and its style
+    std::string precedingStyle_;
+    ListNumbers* numbers_ = nullptr; // the numbers of the list being read
     TextProps defaultText_;
     bool breakPending_ = false;
     bool lastWasSpace_ = true;
