@@ -1,6 +1,7 @@
 #include "HtmlReader.h"
 
 #include "FormatError.h"
+#include "HtmlListStarts.h"
 #include "HtmlNesting.h"
 #include "TextDocumentConversion.h"
 
@@ -112,7 +113,8 @@ std::unique_ptr<QTextDocument> readHtml(const QByteArray& bytes, const std::file
     // The encoding from a byte-order mark or the page's own charset declaration; UTF-8 otherwise.
     QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
     if (!decoder.isValid()) decoder = QStringDecoder(QStringDecoder::Utf8);
-    doc->setHtml(decoder.decode(bytes));
+    doc->setHtml(markListStarts(decoder.decode(bytes)));
+    applyListStarts(*doc);
     dropMissingPictures(*doc);
     if (tableNesting(doc->rootFrame()) > maxTableNesting) return toTextDocument(fromTextDocument(*doc));
     return doc;

@@ -162,6 +162,10 @@ private:
             const int level = std::max(list->format().indent() - 1, 0);
             p.runs.push_back(plain(""));
             p.runs.back().text = std::string(size_t(std::min(level, 9)), '\t') + marker.toStdString() + " ";
+        } else if (bf.indent() > 1) {
+            // Indented as far as a list of that indent: a list item whose label is its own text.
+            p.runs.push_back(plain(""));
+            p.runs.back().text = std::string(size_t(std::min(bf.indent() - 1, 9)), '\t');
         }
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
