@@ -217,3 +217,27 @@ TEST(DocumentPdf, ReportsAWriterThatCannotWrite) {
     EXPECT_TRUE(printToPdf(*doc, dir / "x.pdf", QPageSize(QPageSize::A4), 64, "x"));
     EXPECT_EQ(dir.list(), std::vector<std::string>{"x.pdf"});
 }
+
+// A web page's paragraph indents come out as long on paper as on screen (96 pixels are an inch),
+// and a list that starts at another number hangs its labels before its text as Qt's own lists do.
+TEST(DocumentPdf, PageIndentsKeepTheirLengthAndListLabelsHang) {
+    PaperLocale paper("C.UTF-8");
+    TempDir dir;
+    writeText(dir / "page.html",
+              "<html><body><p>Plain</p><p style=\"margin-left: 96px\">Inch</p>"
+              "<ol start=\"9\"><li>Ninth item<br>Second line</li><li>Tenth</li></ol></body></html>");
+    const PdfLayout layout = pdfLayout(pdfOnWorker(dir / "page.html"));
+    const auto word = [&](const std::string& text) {
+        for (auto& w : layout.words)
+            if (w.text == text) return w;
+        ADD_FAILURE() << "no word " << text;
+        return PdfWord{};
+    };
+    EXPECT_NEAR(word("Inch").xMin - word("Plain").xMin, 72, 1);
+    // The text of both lines of an item begins at one edge; its label stands before it.
+    EXPECT_NEAR(word("Second").xMin, word("Ninth").xMin, 1);
+    EXPECT_LT(word("9.").xMax, word("Ninth").xMin);
+    EXPECT_LT(word("10.").xMax, word("Tenth").xMin);
+    EXPECT_NEAR(word("Tenth").xMin, word("Ninth").xMin, 1);
+    EXPECT_GT(word("9.").xMin, word("Plain").xMin);
+}

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <algorithm>
@@ -80,6 +81,24 @@ private:
     QTextFrame::iterator next_; // the first part of the document not yet wholly drawn
     QAbstractTextDocumentLayout::PaintContext context_;
 };
+// Qt lays a document out on the writer's pixels and scales the lengths it reads in pixels of 1/96
+// inch to them, all but a paragraph's left and right margins and first-line indent: at 1200 dots
+// per inch those would shrink to a twelfth (an indented quotation barely moved, a label that
+// hangs before its text overlapping it). They are scaled to the writer once, before layout.
+void scaleParagraphIndents(QTextDocument& doc, double scale) {
+    QTextCursor cursor(&doc);
+    cursor.beginEditBlock();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat f = block.blockFormat();
+        if (f.leftMargin() == 0 && f.rightMargin() == 0 && f.textIndent() == 0) continue;
+        f.setLeftMargin(f.leftMargin() * scale);
+        f.setRightMargin(f.rightMargin() * scale);
+        f.setTextIndent(f.textIndent() * scale);
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(f);
+    }
+    cursor.endEditBlock();
+}
 } // namespace
 
 bool printToPdf(QTextDocument& doc, const std::filesystem::path& destination, const QPageSize& paper,
@@ -94,6 +113,7 @@ bool printToPdf(QTextDocument& doc, const std::filesystem::path& destination, co
     // Laid out for the writer itself, with no inset of its own, the text starts exactly at the
     // margins and its pages break where the writer's do.
     doc.setDocumentMargin(0);
+    scaleParagraphIndents(doc, writer.resolution() / 96.0);
     doc.documentLayout()->setPaintDevice(&writer);
     const QSizeF page = writer.pageLayout().paintRectPixels(writer.resolution()).size();
     doc.setPageSize(page);
