@@ -304,3 +304,20 @@ TEST(DocxReader, ListOverridesContentControlsAndDropCaps) {
               (std::vector<std::string>{"1. one", "2. two", "3. three", "1. anew", "2. again", "VII) seventh",
                                         "VIII) eighth", "a\tb", "Once upon a time", "Framed"}));
 }
+
+// Word's inserted symbols and text set in the Symbol font read as what they show; a symbol of
+// another font keeps its code and that font.
+TEST(DocxReader, SymbolsReadAsWhatTheyShow) {
+    TempDir dir;
+    const std::string body =
+        R"(<w:p><w:r><w:t xml:space="preserve">x </w:t></w:r><w:r><w:sym w:font="Symbol" w:char="F0B3"/></w:r>)"
+        R"(<w:r><w:t xml:space="preserve"> 0 </w:t></w:r><w:r><w:sym w:font="Symbol" w:char="00DA"/></w:r>)"
+        R"(<w:r><w:rPr><w:rFonts w:ascii="Symbol" w:hAnsi="Symbol"/></w:rPr><w:t xml:space="preserve"> a</w:t></w:r>)"
+        R"(<w:r><w:sym w:font="Wingdings" w:char="F0FC"/></w:r></w:p>)";
+    writeDocx(dir / "symbols.docx", body);
+    const RichText doc = readDocx(bytesOf(dir / "symbols.docx"));
+    ASSERT_EQ(doc.paragraphs.size(), 1u);
+    EXPECT_EQ(textOf(doc.paragraphs[0]), "x ≥ 0 ∨ αβ\uf0fc");
+    EXPECT_EQ(runWith(doc.paragraphs[0], " αβ").fontFamily, "");
+    EXPECT_EQ(runWith(doc.paragraphs[0], "\uf0fc").fontFamily, "Wingdings");
+}

@@ -133,3 +133,11 @@ TEST(RtfReader, NotesNestedTableFallbacksAndDropCaps) {
               (std::vector<std::string>{"Main1 text3", "outer\tinner\t", "Once upon a time", "After",
                                         "1 A footnote", "second line", "3 See here", "An endnote"}));
 }
+
+// A list's bullet and Greek letters set in the Symbol font read as the characters it shows.
+TEST(RtfReader, SymbolFontTextReadsAsWhatItShows) {
+    const RichText doc = readRtf(R"({\rtf1\ansi{\fonttbl{\f0\froman Times;}{\f3\ftech\fcharset2 Symbol;}})"
+                                 R"({\pntext\f3 \'b7\tab}item\par)"
+                                 R"(\f0 angle {\f3 q} is \f3 \u-3920 ?\f0  wide\par})");
+    EXPECT_EQ(texts(doc), (std::vector<std::string>{"•\titem", "angle θ is ° wide"}));
+}

@@ -3,6 +3,7 @@
 #include "core/Ascii.h"
 
 #include "FormatError.h"
+#include "SymbolFont.h"
 #include "XmlParts.h"
 #include "ZipReader.h"
 
@@ -506,9 +507,14 @@ private:
         if (auto rStyle = child(rPr, "rStyle")) props.over(resolvedStyle(value(rStyle, "val")).run);
         props.over(runProps(rPr));
         if (props.hidden.value_or(false)) return;
+        // Text in the Symbol font is read as the characters it shows, in the text's own font.
+        const bool symbolText = props.font && isSymbolFont(*props.font);
+        RunProps shownProps = props;
+        if (symbolText) shownProps.font.reset();
         std::string text;
         auto flush = [&] {
-            if (!text.empty()) current.runs.push_back(toRun(props, text));
+            if (!text.empty())
+                current.runs.push_back(toRun(shownProps, symbolText ? fromSymbolFont(text) : text));
             text.clear();
         };
         for (auto n : r.children()) {
@@ -527,6 +533,15 @@ private:
                                        true);
             } else if (name == "footnoteRef" || name == "endnoteRef") {
                 text += noteMark_;
+            } else if (name == "sym") {
+                const std::string font = value(n, "font");
+                const std::string shown =
+                    symbolCharacter(font, char32_t(std::strtoul(value(n, "char").c_str(), nullptr, 16)));
+                if (shown.empty()) continue;
+                flush();
+                RunProps symbol = shownProps;
+                if (!font.empty()) symbol.font = isSymbolFont(font) ? std::nullopt : std::optional(font);
+                current.runs.push_back(toRun(symbol, shown));
             } else if (name == "noBreakHyphen") {
                 text += "\u2011";
             } else if (name == "br") {

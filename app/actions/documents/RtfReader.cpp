@@ -2,6 +2,7 @@
 
 #include "CodePageDecoder.h"
 #include "FormatError.h"
+#include "SymbolFont.h"
 
 #include <algorithm>
 #include <array>
@@ -669,7 +670,11 @@ private:
     void emit(const std::string& visible) {
         const CharFormat& f = state().chars;
         if (f.hidden || visible.empty() || state().destination != Destination::text) return;
-        std::string utf8 = visible;
+        auto font = fonts_.find(f.font);
+        // Text in the Symbol font is read as the characters it shows ("\'b7" is a bullet).
+        const bool symbolText = font != fonts_.end() && isSymbolFont(font->second.name);
+        std::string utf8 = symbolText ? fromSymbolFont(visible) : visible;
+        if (utf8.empty()) return;
         if (spaceAfterNoteMark_) {
             spaceAfterNoteMark_ = false;
             if (utf8.front() != ' ' && utf8.front() != '\t') utf8.insert(0, " ");
@@ -681,8 +686,7 @@ private:
         run.strike = f.strike;
         run.pointSize = f.halfPoints / 2.0;
         if (f.colour > 0 && size_t(f.colour) < colours_.size()) run.rgb = colours_[size_t(f.colour)];
-        auto font = fonts_.find(f.font);
-        if (font != fonts_.end()) run.fontFamily = font->second.name;
+        if (font != fonts_.end() && !symbolText) run.fontFamily = font->second.name;
         auto& runs = paragraph_.runs;
         if (!runs.empty() && !runs.back().image && sameFormat(runs.back(), run)) {
             runs.back().text += utf8;
