@@ -98,7 +98,7 @@ check_result() {
         local n pages
         n=$(find "$result" -type f | wc -l)
         [ "$n" -gt 0 ] || { echo "empty folder"; return; }
-        pages=$(pdfinfo "$input" 2>/dev/null | awk '/^Pages:/ {print $2}')
+        pages=$(timeout 60 pdfinfo "$input" 2>/dev/null | awk '/^Pages:/ {print $2}')
         [ -n "$pages" ] && [ "$n" -ne "$pages" ] && echo "$n images for $pages pages"
         find "$result" -type f -print0 | while IFS= read -r -d '' f; do
             vips avg "$f" >/dev/null 2>&1 || { echo "$(basename "$f") does not decode"; break; }
@@ -113,10 +113,10 @@ check_result() {
         ;;
     pdf)
         local pages inpages
-        pages=$(pdfinfo "$result" 2>/dev/null | awk '/^Pages:/ {print $2}')
+        pages=$(timeout 60 pdfinfo "$result" 2>/dev/null | awk '/^Pages:/ {print $2}')
         [ -n "$pages" ] && [ "$pages" -gt 0 ] || { echo "poppler cannot open it"; return; }
         if [ "${input##*.}" = pdf ] || [ "${input##*.}" = PDF ]; then
-            inpages=$(pdfinfo "$input" 2>/dev/null | awk '/^Pages:/ {print $2}')
+            inpages=$(timeout 60 pdfinfo "$input" 2>/dev/null | awk '/^Pages:/ {print $2}')
             [ -n "$inpages" ] && [ "$inpages" != "$pages" ] && echo "$pages pages of $inpages"
         fi
         ;;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <vips/vips8>
 
 using namespace testing_support;
@@ -76,13 +77,13 @@ TEST_F(ConversionChildTest, TheChildsOwnFailureMessageComesBackWordForWord) {
     EXPECT_EQ(files(), std::vector<std::string>{"broken.png"});
 }
 
-// decoder-abort.jp2 (from libvips' tests) makes the JPEG 2000 decoder abort its process; a PDF of a
-// document whose text extraction never ends (from qpdf's tests) keeps its child silent. Either way
-// the caller gets the message of a file that cannot be read, and nothing is left behind.
+// decoder-abort.jp2 (from libvips' tests) makes the JPEG 2000 decoder abort its process; a named
+// pipe that nothing writes to keeps its child waiting in silence. Either way the caller gets the
+// message of a file that cannot be read, and nothing is left behind.
 TEST_F(ConversionChildTest, ACrashOrAHangBecomesAFailureAndLeavesNothing) {
     vips::VImage::black(8, 6).write_to_file((dir / "first.png").c_str());
     fs::copy_file(fixture("decoder-abort.jp2"), dir / "decoder-abort.jp2");
-    fs::copy_file(fixture("shared-unnamed-field.pdf"), dir / "fields.pdf");
+    ASSERT_EQ(::mkfifo((dir / "stuck.pdf").c_str(), 0600), 0);
     struct Case {
         const char* id;
         FileKind kind;
@@ -98,12 +99,7 @@ TEST_F(ConversionChildTest, ACrashOrAHangBecomesAFailureAndLeavesNothing) {
          {dir / "first.png", dir / "decoder-abort.jp2"},
          "Couldn't read decoder-abort.jp2",
          {"first.jpg"}},
-        {"text",
-         FileKind::pdf,
-         {dir / "fields.pdf"},
-         "Couldn't open fields.pdf",
-         {},
-         std::chrono::seconds(4)},
+        {"text", FileKind::pdf, {dir / "stuck.pdf"}, "Couldn't open stuck.pdf", {}, std::chrono::seconds(4)},
     };
     for (auto& c : cases) {
         auto before = files();

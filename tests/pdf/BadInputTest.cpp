@@ -143,3 +143,45 @@ TEST(DamagedFiles, DirectPagesAreReadLikeOthers) {
     ASSERT_EQ(images, Urls{dir / "direct-pages pages"});
     EXPECT_EQ(fs::exists(images[0] / "Page 001.jpg") + fs::exists(images[0] / "Page 002.jpg"), 2);
 }
+
+// A form whose fields each list their one kid twice, forty deep, and a text field at the bottom
+// whose value is drawn from the form (it has no appearance of its own): poppler would build the
+// field 2^40 times before reading or drawing the page. Each field is read once, and the value shows.
+TEST(DamagedFiles, FieldsListedOverAndOverAreReadOnce) {
+    TempDir dir;
+    constexpr int depth = 40;
+    constexpr int firstField = 4, leaf = firstField + depth, font = leaf + 1;
+    const auto ref = [](int object) { return std::to_string(object) + " 0 R"; };
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [" + ref(firstField) +
+            "] /NeedAppearances true /DA (/Helv 12 Tf 0 g) /DR << /Font << /Helv " + ref(font) +
+            " >> >> >> >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [" + ref(leaf) +
+            "] /Resources << >> >>"};
+    for (int object = firstField; object < leaf; ++object)
+        objects.push_back("<< /T (f" + std::to_string(object) + ") /Kids [" + ref(object + 1) + " " +
+                          ref(object + 1) + "]" + (object > firstField ? " /Parent " + ref(object - 1) : "") +
+                          " >>");
+    objects.push_back("<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Parent " + ref(leaf - 1) +
+                      " /V (Filled in) /Rect [72 700 300 720] /P 3 0 R /DA (/Helv 12 Tf 0 g) /F 4 >>");
+    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    handWrittenPdf(dir / "Form.pdf", objects);
+
+    EXPECT_NE(pdfText(dir / "Form.pdf").find("Filled in"), std::string::npos);
+    ASSERT_EQ(pdfToImages(dir / "Form.pdf", nullptr), Urls{dir / "Form.jpg"});
+    ensureVips();
+    // The field's box, 2 pixels a point from the top left: its value is drawn in black on white.
+    auto box = vips::VImage::new_from_file((dir / "Form.jpg").c_str()).extract_area(144, 144, 456, 40);
+    EXPECT_LT(box.min(), 64);
+
+    // The same from qpdf's tests (which poppler's own tools never finish), with nothing to show.
+    fs::copy_file(fixture("shared-unnamed-field.pdf"), dir / "Shared.pdf");
+    EXPECT_EQ(pdfToImages(dir / "Shared.pdf", nullptr), Urls{dir / "Shared.jpg"});
+    try {
+        pdfToWord(dir / "Shared.pdf");
+        ADD_FAILURE() << "found text";
+    } catch (const ActionError& e) {
+        EXPECT_EQ(e.message(), "No text found. This PDF looks like a scan");
+    }
+}

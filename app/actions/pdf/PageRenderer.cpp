@@ -7,13 +7,27 @@
 #include <poppler.h>
 #include <stdexcept>
 
+namespace {
+// The document keeps its own reference to the bytes.
+PopplerDocument* fromBytes(const std::string& pdf) {
+    GBytes* bytes = g_bytes_new(pdf.data(), pdf.size());
+    PopplerDocument* document = poppler_document_new_from_bytes(bytes, nullptr, nullptr);
+    g_bytes_unref(bytes);
+    return document;
+}
+} // namespace
+
 PageRenderer::PageRenderer(const std::filesystem::path& file, double pixelsPerPoint)
     : scale_(pixelsPerPoint) {
-    GError* error = nullptr;
-    gchar* uri = g_filename_to_uri(std::filesystem::absolute(file).c_str(), nullptr, &error);
-    if (uri) document_ = poppler_document_new_from_file(uri, nullptr, &error);
-    g_free(uri);
-    if (error) g_error_free(error);
+    if (auto unshared = fieldsUnshared(file)) {
+        document_ = fromBytes(*unshared);
+    } else {
+        GError* error = nullptr;
+        gchar* uri = g_filename_to_uri(std::filesystem::absolute(file).c_str(), nullptr, &error);
+        if (uri) document_ = poppler_document_new_from_file(uri, nullptr, &error);
+        g_free(uri);
+        if (error) g_error_free(error);
+    }
     if (!document_) throw std::runtime_error("can't draw " + file.string());
     // Pages stored directly in the page tree give poppler no page; a copy qpdf rewrites has them.
     if (poppler_document_get_n_pages(document_) < 1) return;
@@ -23,12 +37,10 @@ PageRenderer::PageRenderer(const std::filesystem::path& file, double pixelsPerPo
     }
     auto rewritten = pagesRewritten(file);
     if (!rewritten) return;
-    GBytes* bytes = g_bytes_new(rewritten->data(), rewritten->size());
-    if (PopplerDocument* copy = poppler_document_new_from_bytes(bytes, nullptr, nullptr)) {
+    if (PopplerDocument* copy = fromBytes(*rewritten)) {
         g_object_unref(document_);
         document_ = copy;
     }
-    g_bytes_unref(bytes);
 }
 
 PageRenderer::~PageRenderer() {

@@ -9,6 +9,8 @@
 #include <qpdf/ClosedFileInputSource.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <set>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -41,6 +43,16 @@ bool qpdfWantsPassword(const fs::path& file) {
     }
     return false;
 }
+
+std::string written(QPDF& pdf) {
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    std::unique_ptr<Buffer> buffer(writer.getBuffer());
+    const auto* data = reinterpret_cast<const char*>(buffer->getBuffer());
+    return std::string(data, data + buffer->getSize());
+}
+
 // A copy qpdf rewrote, read back by poppler with a first page it can create; nothing otherwise.
 std::unique_ptr<poppler::document> rewrittenPages(const fs::path& file) {
     const auto rewritten = pagesRewritten(file);
@@ -53,18 +65,69 @@ std::unique_ptr<poppler::document> rewrittenPages(const fs::path& file) {
 }
 } // namespace
 
+// One walk from the catalogue's field list down the kids. Each kids list kept becomes the field's
+// own, so a list that several fields shared is not cut for all of them.
+bool unshareFields(QPDF& pdf) {
+    auto form = pdf.getRoot().getKey("/AcroForm");
+    if (!form.isDictionary()) return false;
+    auto fields = form.getKey("/Fields");
+    if (!fields.isArray()) return false;
+    std::set<QPDFObjGen> reached;
+    bool dropped = false;
+    // Keeps the items of `kids` not reached before; the fields among them are walked next.
+    const auto keepNew = [&](QPDFObjectHandle kids, std::vector<QPDFObjectHandle>& next) {
+        auto kept = QPDFObjectHandle::newArray();
+        for (auto& kid : kids.getArrayAsVector()) {
+            if (kid.isIndirect() && !reached.insert(kid.getObjGen()).second) {
+                dropped = true;
+                continue;
+            }
+            kept.appendItem(kid);
+            if (kid.isDictionary()) next.push_back(kid);
+        }
+        return kept;
+    };
+    std::vector<QPDFObjectHandle> pending;
+    if (fields.isIndirect()) reached.insert(fields.getObjGen());
+    auto roots = keepNew(fields, pending);
+    while (!pending.empty()) {
+        auto field = pending.back();
+        pending.pop_back();
+        auto kids = field.getKey("/Kids");
+        if (!kids.isArray()) continue;
+        if (kids.isIndirect() && !reached.insert(kids.getObjGen()).second) {
+            field.removeKey("/Kids");
+            dropped = true;
+            continue;
+        }
+        auto kept = keepNew(kids, pending);
+        if (kept.getArrayNItems() != kids.getArrayNItems() || kids.isIndirect())
+            field.replaceKey("/Kids", kept);
+    }
+    if (dropped) form.replaceKey("/Fields", roots);
+    return dropped;
+}
+
 std::optional<std::string> pagesRewritten(const fs::path& file) {
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         pdf.processFile(file.c_str());
         pdf.getAllPages(); // makes every page an object of its own
-        QPDFWriter writer(pdf);
-        writer.setOutputMemory();
-        writer.write();
-        std::unique_ptr<Buffer> buffer(writer.getBuffer());
-        const auto* data = reinterpret_cast<const char*>(buffer->getBuffer());
-        return std::string(data, data + buffer->getSize());
+        unshareFields(pdf);
+        return written(pdf);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> fieldsUnshared(const fs::path& file) {
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(file.c_str());
+        if (!unshareFields(pdf)) return std::nullopt;
+        return written(pdf);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -72,7 +135,13 @@ std::optional<std::string> pagesRewritten(const fs::path& file) {
 
 std::unique_ptr<poppler::document> openPDF(const fs::path& file) {
     quietPoppler();
-    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(file.string()));
+    std::unique_ptr<poppler::document> doc;
+    if (auto unshared = fieldsUnshared(file)) {
+        poppler::byte_array bytes(unshared->begin(), unshared->end());
+        doc.reset(poppler::document::load_from_data(&bytes));
+    } else {
+        doc.reset(poppler::document::load_from_file(file.string()));
+    }
     if (!doc) {
         if (qpdfWantsPassword(file)) throw locked(file);
         throw unreadable(file);

@@ -6,15 +6,27 @@
 #include <qpdf/QPDF.hh>
 #include <string>
 
-// Opens a PDF for reading with poppler. Throws ActionError "Couldn't open <name>" when it is not a
-// readable PDF and "<name> is password-protected" when it needs a password to open; an empty user
-// password opens normally.
+// Opens a PDF for reading with poppler (fieldsUnshared's copy when there is one). Throws
+// ActionError "Couldn't open <name>" when it is not a readable PDF and "<name> is
+// password-protected" when it needs a password to open; an empty user password opens normally.
 std::unique_ptr<poppler::document> openPDF(const std::filesystem::path& file);
 
 // The file as qpdf rewrites it in memory, every page an object of its own: poppler creates no page
 // for pages stored directly in the page tree, which the format does not allow but writers produce.
-// Nothing when qpdf cannot read the file either.
+// Its form fields are unshared. Nothing when qpdf cannot read the file either.
 std::optional<std::string> pagesRewritten(const std::filesystem::path& file);
+
+// Drops every reference to a form field (or a list of kids) that the walk down the form's field
+// tree from the catalogue has reached before, so each field keeps the place where it is first
+// reached; true when it dropped any.
+bool unshareFields(QPDF& pdf);
+
+// A copy qpdf rewrites in memory with unshareFields when the file's form lists a field as a kid
+// more than once (in one list or under several fields); nothing when no field repeats or qpdf
+// cannot read the file. Poppler builds a form field once per path through that tree before it
+// reads or draws any page, so a few kilobytes of fields each listing its one kid twice, forty
+// deep, keep it busy for ever.
+std::optional<std::string> fieldsUnshared(const std::filesystem::path& file);
 
 // Opens a PDF for rewriting with qpdf (damaged cross-reference tables are repaired), with the same
 // two messages as openPDF. Warnings about repairs are not printed. With `keepFileOpen` false the

@@ -58,6 +58,8 @@ fs::path shrinkPDF(const fs::path& file) {
     }
     const fs::path destination = outputURL(file, "small", "pdf");
     try {
+        // Readers built on poppler never finish a form whose fields repeat; the copy has each once.
+        unshareFields(*pdf);
         recompressImages(*pdf);
         files::writeNew(destination, [&](const fs::path& temporary) {
             QPDFWriter writer(*pdf, temporary.c_str());
