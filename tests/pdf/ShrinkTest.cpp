@@ -2,6 +2,7 @@
 #include "actions/ActionError.h"
 #include "actions/pdf/DrawnImageSizes.h"
 #include "actions/pdf/PdfTools.h"
+#include "support/Fixtures.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,24 @@ TEST(ShrinkPDF, RefusesAndDeletesACopyThatIsNotSmaller) {
         EXPECT_EQ(e.message(), "This PDF is already as small as it gets");
     }
     EXPECT_EQ(dir.list(), std::vector<std::string>{"Tiny.pdf"});
+}
+
+// An empty page tree, and qpdf's issue-119.pdf, whose catalogue names no page tree at all (qpdf
+// rewrites it into a smaller file of no pages).
+TEST(ShrinkPDF, RefusesAPDFWithoutPagesAndWritesNothing) {
+    TempDir dir;
+    handWrittenPdf(dir / "Empty.pdf",
+                   {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"});
+    fs::copy_file(fixture("issue-119.pdf"), dir / "issue-119.pdf");
+    for (auto name : {"Empty.pdf", "issue-119.pdf"}) {
+        try {
+            shrinkPDF(dir / name);
+            ADD_FAILURE() << name << " shrunk";
+        } catch (const ActionError& e) {
+            EXPECT_EQ(e.message(), "That PDF has no pages") << name;
+        }
+    }
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"Empty.pdf", "issue-119.pdf"}));
 }
 
 TEST(DrawnImageSizes, TakesTheLargestDrawingThroughFormsAndFallsBackToThePage) {

@@ -49,6 +49,8 @@ bool opensWithPages(const fs::path& copy, int pages) {
 
 fs::path shrinkPDF(const fs::path& file) {
     const int pages = openPDF(file)->pages();
+    // A copy of nothing is no smaller document: readers show a file without pages as broken.
+    if (pages < 1) throw ActionError("That PDF has no pages");
     std::unique_ptr<QPDF> pdf;
     try {
         pdf = openQPDF(file);

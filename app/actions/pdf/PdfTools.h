@@ -12,7 +12,7 @@
 std::filesystem::path mergePDFs(const Urls& files, const Progress& progress);
 
 // A rewritten copy with screen-resolution JPEG images ("Name small.pdf"); deleted again and
-// refused when it is not smaller than the input.
+// refused when it is not smaller than the input. A PDF without pages is refused.
 std::filesystem::path shrinkPDF(const std::filesystem::path& file);
 
 // Every page as a JPEG at twice its size in points, on white: one image for a one-page PDF (no
