@@ -8,13 +8,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextTable>
 #include <QUrl>
 #include <algorithm>
+#include <deque>
+#include <map>
 #include <vector>
 
 namespace {
@@ -80,26 +84,61 @@ private:
     }
 };
 
-// Takes out the pictures that could not be loaded (remote, missing or undecodable): Qt would
-// draw its "broken file" icon in their place, which has no business in a printed document.
-void dropMissingPictures(QTextDocument& doc) {
-    std::vector<int> positions;
+// An attribute's value as the page means it: character references resolved.
+QString attributeText(const QString& raw) {
+    return raw.contains(QLatin1Char('&')) ? QTextDocumentFragment::fromHtml(raw).toPlainText() : raw;
+}
+
+// The alternative texts of a page's pictures, by source, in the page's order.
+using AltTexts = std::map<QString, std::deque<QString>>;
+AltTexts altTexts(const QString& html) {
+    static const QRegularExpression imgTag(QStringLiteral(R"(<img(?=[\s/>])((?:[^>"']|"[^"]*"|'[^']*')*)>)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression attribute(
+        QStringLiteral(R"re((?:^|\s)(src|alt)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+)))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    AltTexts texts;
+    for (auto tags = imgTag.globalMatch(html); tags.hasNext();) {
+        const QString attributes = tags.next().captured(1);
+        QString src, alt;
+        for (auto it = attribute.globalMatch(attributes); it.hasNext();) {
+            const QRegularExpressionMatch a = it.next();
+            const QString value = a.captured(2) + a.captured(3) + a.captured(4);
+            (a.captured(1).compare(QLatin1String("src"), Qt::CaseInsensitive) == 0 ? src : alt) =
+                attributeText(value);
+        }
+        texts[src.trimmed()].push_back(alt.simplified());
+    }
+    return texts;
+}
+
+// Pictures that could not be loaded (remote, missing or undecodable) give way to their alternative
+// text, as a browser shows them; Qt would draw its "broken file" icon in their place, which has no
+// business in a printed document.
+void replaceMissingPictures(QTextDocument& doc, AltTexts alts) {
+    std::vector<std::pair<int, QString>> missing; // position, alternative text
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
             if (!format.isImageFormat()) continue;
-            const QVariant picture =
-                doc.resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
-            if (picture.value<QImage>().isNull())
-                for (int i = 0; i < fragment.length(); ++i)
-                    positions.push_back(fragment.position() + i);
+            const QString name = format.toImageFormat().name();
+            const QVariant picture = doc.resource(QTextDocument::ImageResource, QUrl(name));
+            const bool shown = !picture.value<QImage>().isNull();
+            // Qt keeps neighbouring copies of one picture as one fragment, a character each.
+            for (int i = 0; i < fragment.length(); ++i) {
+                auto& queue = alts[name.trimmed()];
+                QString alt = queue.empty() ? QString() : queue.front();
+                if (!queue.empty()) queue.pop_front();
+                if (!shown) missing.emplace_back(fragment.position() + i, std::move(alt));
+            }
         }
     QTextCursor cursor(&doc);
-    for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
-        cursor.setPosition(*it);
-        cursor.setPosition(*it + 1, QTextCursor::KeepAnchor);
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        cursor.setPosition(it->first);
+        cursor.setPosition(it->first + 1, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
+        if (!it->second.isEmpty()) cursor.insertText(it->second);
     }
 }
 } // namespace
@@ -113,9 +152,10 @@ std::unique_ptr<QTextDocument> readHtml(const QByteArray& bytes, const std::file
     // The encoding from a byte-order mark or the page's own charset declaration; UTF-8 otherwise.
     QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
     if (!decoder.isValid()) decoder = QStringDecoder(QStringDecoder::Utf8);
-    doc->setHtml(markListStarts(decoder.decode(bytes)));
+    const QString html = decoder.decode(bytes);
+    doc->setHtml(markListStarts(html));
     applyListStarts(*doc);
-    dropMissingPictures(*doc);
+    replaceMissingPictures(*doc, altTexts(html));
     if (tableNesting(doc->rootFrame()) > maxTableNesting) return toTextDocument(fromTextDocument(*doc));
     return doc;
 }
