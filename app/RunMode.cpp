@@ -10,12 +10,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <iostream>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -40,9 +44,10 @@ RunOutcome runChosen(const FileAction& action, const Urls& files, const Progress
 
 // A run that no parent watches (one typed on the command line): a decoder that crashes the process
 // on a hostile file still ends the run with the failure line and status 1, as the notch's child
-// process would report it, and the files it was writing are removed. After a crash the heap can't
-// be trusted: everything the handler reads is made beforehand, and it only unlinks, writes and
-// exits.
+// process would report it, and the files and folders it was writing are removed. So are they when
+// the run is interrupted (Ctrl-C, or ended by another program), which then ends by that signal.
+// After a crash the heap can't be trusted: everything the handlers read is made beforehand, and
+// they only remove files, write and exit.
 namespace crash_cleanup {
 constexpr int maxTemporaries = 64;
 char temporaries[maxTemporaries][PATH_MAX];
@@ -51,14 +56,50 @@ std::vector<std::string> failureLines; // one per file, made before the run star
 std::atomic<double> progress{0};
 char alternateStack[64 * 1024];
 
-void onFatalSignal(int) {
+// Removes `name` in the folder `at`, and when it is a folder everything in it first (a scratch
+// folder holds the tools' intermediate files), with nothing but system calls; true when it is gone.
+// Deeper than a few levels is none of ours.
+bool removeTree(int at, const char* name, int depth = 0) {
+    if (::unlinkat(at, name, 0) == 0) return true;
+    if ((errno != EISDIR && errno != EPERM) || depth > 8) return errno == ENOENT;
+    const int folder = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) return false;
+    alignas(dirent64) char entries[2048];
+    // Entries removed while the folder is read may hide others from that reading: it is read again
+    // until a reading removes nothing.
+    for (bool removed = true; removed;) {
+        removed = false;
+        ::lseek(folder, 0, SEEK_SET);
+        for (long n; (n = ::syscall(SYS_getdents64, folder, entries, sizeof entries)) > 0;)
+            for (long offset = 0; offset < n;) {
+                const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
+                offset += entry->d_reclen;
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                    removed = removeTree(folder, entry->d_name, depth + 1) || removed;
+            }
+    }
+    ::close(folder);
+    return ::unlinkat(at, name, AT_REMOVEDIR) == 0;
+}
+
+void removeTemporaries() {
     const int count = std::min(temporaryCount.load(), maxTemporaries);
     for (int i = 0; i < count; ++i)
-        ::unlink(temporaries[i]);
+        removeTree(AT_FDCWD, temporaries[i]);
+}
+
+void onFatalSignal(int) {
+    removeTemporaries();
     const double at = std::floor(std::clamp(progress.load(), 0.0, 1.0) * double(failureLines.size()));
     const std::string& line = failureLines[std::min(failureLines.size() - 1, size_t(at))];
     [[maybe_unused]] auto written = ::write(STDOUT_FILENO, line.data(), line.size());
     ::_exit(1);
+}
+
+void onInterrupt(int signal) {
+    removeTemporaries();
+    // The handler has given way to the default action, which ends the run.
+    ::raise(signal);
 }
 
 void record(const std::string& reportLine) {
@@ -85,6 +126,9 @@ Progress install(FileKind kind, const Urls& files) {
     action.sa_flags = SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        ::sigaction(signal, &action, nullptr);
+    action.sa_handler = onInterrupt;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(signal, &action, nullptr);
     return [](double fraction) { progress.store(fraction); };
 }

@@ -2,8 +2,15 @@
 #include "support/Fixtures.h"
 #include "support/TestSupport.h"
 
+#include "core/ChildProcess.h"
+
+#include <chrono>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vips/vips8>
 
 using namespace testing_support;
@@ -140,6 +147,50 @@ TEST_F(RunModeTest, ACrashingDecoderEndsTheRunWithTheFailureLine) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "FAILED: Couldn't read decoder-abort.jp2\n");
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"decoder-abort.jp2", "first.jpg", "first.png"}));
+}
+
+// A crash in the sound module, or an interruption, while the converter helper writes into the
+// run's scratch folder (24-bit sound is made plain there for LAME): the folder goes with what is in
+// it, and nothing half-written stays beside the input.
+TEST_F(RunModeTest, ACrashOrAnInterruptionRemovesTheScratchFolder) {
+    const fs::path tmp = dir / "tmp", input = dir / "long.wav";
+    sh("ffmpeg -nostdin -v error -f lavfi -i sine=frequency=440:duration=600 -ac 2 -c:a pcm_s24le " +
+       quote(input.string()));
+    for (int signal : {SIGSEGV, SIGTERM}) {
+        fs::create_directory(tmp);
+        auto child = ChildProcess::start(
+            {.program = quillabyExecutable(),
+             .arguments = {"--run", "mp3", input.string()},
+             .environment = {"TMPDIR=" + tmp.string(), "XDG_CONFIG_HOME=" + (dir / "config").string()},
+             .output = Stream::pipe});
+        // Waits for a file inside the scratch folder.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto written = [&] {
+            for (auto& entry : fs::recursive_directory_iterator(tmp))
+                if (entry.is_regular_file()) return true;
+            return false;
+        };
+        while (!written() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(written()) << "no scratch file";
+        ::kill(child.pid(), signal);
+        std::string out;
+        char buffer[256];
+        for (ssize_t n; (n = ::read(child.output(), buffer, sizeof buffer)) > 0;)
+            out.append(buffer, size_t(n));
+        const int status = child.wait();
+        if (signal == SIGSEGV) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+            EXPECT_EQ(out, "FAILED: Couldn't read long.wav\n");
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+            EXPECT_EQ(out, "");
+        }
+        EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
+        auto left = dir.list();
+        std::erase(left, "config");
+        EXPECT_EQ(left, (std::vector<std::string>{"long.wav", "tmp"})) << signal;
+    }
 }
 
 // The HEIF encoders say nothing until a picture is done; the notch's watchdog hears signs of life
