@@ -134,6 +134,16 @@ TEST(DamagedFiles, NeverGiveABrokenResult) {
     }
 }
 
+// qpdf's bad40.pdf: a trailer poppler can't find, so it opens nothing, which qpdf repairs. Every
+// action reads it through qpdf's copy.
+TEST(DamagedFiles, FilesOnlyQpdfRepairsAreReadThroughItsCopy) {
+    TempDir dir;
+    fs::copy_file(fixture("bad40.pdf"), dir / "bad40.pdf");
+    EXPECT_NE(readText(pdfToText(dir / "bad40.pdf")).find("Potato"), std::string::npos);
+    EXPECT_EQ(pdfToImages(dir / "bad40.pdf", nullptr), Urls{dir / "bad40.jpg"});
+    EXPECT_EQ(pdfToWord(dir / "bad40.pdf"), dir / "bad40.docx");
+}
+
 // Pages stored directly in the page tree are read and drawn through a rewritten copy.
 TEST(DamagedFiles, DirectPagesAreReadLikeOthers) {
     TempDir dir;

@@ -28,6 +28,9 @@ PageRenderer::PageRenderer(const std::filesystem::path& file, double pixelsPerPo
         g_free(uri);
         if (error) g_error_free(error);
     }
+    // A file poppler can't open may be one qpdf repairs.
+    if (!document_)
+        if (auto rewritten = pagesRewritten(file)) document_ = fromBytes(*rewritten);
     if (!document_) throw std::runtime_error("can't draw " + file.string());
     // Pages stored directly in the page tree give poppler no page; a copy qpdf rewrites has them.
     if (poppler_document_get_n_pages(document_) < 1) return;

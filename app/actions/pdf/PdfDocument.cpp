@@ -54,6 +54,7 @@ std::string written(QPDF& pdf) {
 }
 
 // A copy qpdf rewrote, read back by poppler with a first page it can create; nothing otherwise.
+// It stands in for the file where poppler creates no page or can't open the file at all.
 std::unique_ptr<poppler::document> rewrittenPages(const fs::path& file) {
     const auto rewritten = pagesRewritten(file);
     if (!rewritten) return nullptr;
@@ -144,6 +145,8 @@ std::unique_ptr<poppler::document> openPDF(const fs::path& file) {
     }
     if (!doc) {
         if (qpdfWantsPassword(file)) throw locked(file);
+        // qpdf repairs some files poppler gives up on (a cross-reference table it can't find).
+        if (auto rewritten = rewrittenPages(file)) return rewritten;
         throw unreadable(file);
     }
     // Nothing else may be asked of a locked document: poppler answers its page count by crashing.

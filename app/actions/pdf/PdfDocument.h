@@ -6,13 +6,15 @@
 #include <qpdf/QPDF.hh>
 #include <string>
 
-// Opens a PDF for reading with poppler (fieldsUnshared's copy when there is one). Throws
+// Opens a PDF for reading with poppler (fieldsUnshared's copy when there is one, pagesRewritten's
+// when poppler can't open the file or create its first page). Throws
 // ActionError "Couldn't open <name>" when it is not a readable PDF and "<name> is
 // password-protected" when it needs a password to open; an empty user password opens normally.
 std::unique_ptr<poppler::document> openPDF(const std::filesystem::path& file);
 
 // The file as qpdf rewrites it in memory, every page an object of its own: poppler creates no page
-// for pages stored directly in the page tree, which the format does not allow but writers produce.
+// for pages stored directly in the page tree, which the format does not allow but writers produce,
+// and opens no file whose cross-reference table it can't find, where qpdf may repair it.
 // Its form fields are unshared. Nothing when qpdf cannot read the file either.
 std::optional<std::string> pagesRewritten(const std::filesystem::path& file);
 
