@@ -175,6 +175,18 @@ TEST_F(DocumentRun, AShortWordDocumentIsReadWithoutAntiword) {
     auto r = quillaby({"--run", "text", path("Short.doc")});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(readText(dir / "Short.txt"), "Before text; Hyperlink text; after text\n");
+
+    // Stream names are the same whatever their case: a writer that names the text stream
+    // "worddocument" (antiword finds none then) still gives its text.
+    std::string bytes = bytesOf(dir / "Short.doc");
+    const std::string name("W\0o\0r\0d\0D\0o\0c", 14), lower("w\0o\0r\0d\0d\0o\0c", 14);
+    const auto at = bytes.find(name);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, name.size(), lower);
+    writeText(dir / "Lower.doc", bytes);
+    auto lowerCase = quillaby({"--run", "text", path("Lower.doc")});
+    ASSERT_EQ(lowerCase.status, 0) << lowerCase.out << lowerCase.err;
+    EXPECT_EQ(readText(dir / "Lower.txt"), "Before text; Hyperlink text; after text\n");
 }
 
 TEST_F(DocumentRun, TheFirstFailureEndsARunAndEarlierResultsStay) {

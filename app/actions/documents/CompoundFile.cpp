@@ -1,6 +1,7 @@
 #include "CompoundFile.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 constexpr std::string_view signature{"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8};
@@ -106,8 +107,17 @@ std::optional<std::string> CompoundFile::miniChain(std::uint32_t start, std::siz
 }
 
 const CompoundFile::Entry* CompoundFile::find(const std::string& name) const {
+    // Names are compared without regard to case, as the format's own tree orders them: some
+    // writers spell "WordDocument" in lower case.
+    const auto same = [&](const std::string& other) {
+        return other.size() == name.size() &&
+               std::equal(other.begin(), other.end(), name.begin(), [](char a, char b) {
+                   return std::toupper(static_cast<unsigned char>(a)) ==
+                          std::toupper(static_cast<unsigned char>(b));
+               });
+    };
     for (auto& e : entries_)
-        if (e.type == 2 && e.name == name) return &e;
+        if (e.type == 2 && same(e.name)) return &e;
     return nullptr;
 }
 
