@@ -7,6 +7,9 @@
 # "fi"), so that styling rendered as other characters does not count as a lost word.
 #   bash bench/document_recall.sh [build folder] CORPUS [worst files to list]
 # RECALL_KEEP=DIR keeps both texts of every file there (DIR/<name>.ours.txt, DIR/<name>.pandoc.txt).
+# RECALL_LIBREOFFICE=1 measures the Word, OpenDocument and RTF files against LibreOffice's text
+# export too (DIR/<name>.libreoffice.txt), a reference without pandoc's own ways (alternative texts
+# of pictures, "[1]" note marks, "x^(2)"); files LibreOffice reads as plain text are left out of it.
 set -euo pipefail
 BUILD=$(cd "${1:-build}" && pwd)
 CORPUS=$(cd "${2:?a folder of documents}" && pwd)
@@ -42,6 +45,23 @@ export Q CORPUS WORK KEEP
 
 find "$CORPUS" -type f \( -iname '*.docx' -o -iname '*.odt' -o -iname '*.rtf' -o -iname '*.html' \
   -o -iname '*.htm' \) -print0 | sort -z | xargs -0 -P 4 -I{} bash -c 'convert_one "$1"' _ {}
+
+if [ -n "${RECALL_LIBREOFFICE:-}" ]; then
+  command -v soffice >/dev/null || { echo "LibreOffice is not installed" >&2; exit 1; }
+  mkdir -p "$WORK/lo-in" "$WORK/lo-out"
+  # One name per file that keeps its extension, so that LibreOffice knows the format.
+  while IFS=$'\t' read -r rel key; do
+    ext=${rel##*.}
+    case ${ext,,} in docx | odt | rtf) cp "$CORPUS/$rel" "$WORK/lo-in/${key//./_}.$ext" ;; esac
+  done <"$WORK/list"
+  if compgen -G "$WORK/lo-in/*" >/dev/null; then
+    timeout 1800 soffice -env:UserInstallation=file://"$WORK/lo-profile" --headless \
+      --convert-to "txt:Text (encoded):UTF8" --outdir "$WORK/lo-out" "$WORK"/lo-in/* >/dev/null 2>&1 || true
+  fi
+  while IFS=$'\t' read -r rel key; do
+    [ -f "$WORK/lo-out/${key//./_}.txt" ] && cp "$WORK/lo-out/${key//./_}.txt" "$KEEP/$key.libreoffice.txt"
+  done <"$WORK/list"
+fi
 
 python3 - "$WORK/list" "$KEEP" "$WORST" <<'EOF'
 import collections, os, re, sys, unicodedata
@@ -84,6 +104,31 @@ for fmt in sorted(per_format):
     row(fmt, *per_format[fmt])
     sums = [a + b for a, b in zip(sums, per_format[fmt])]
 row("all", *sums)
+
+# Against LibreOffice's text export, where it was asked for and read the file as a document.
+per_format_lo = collections.defaultdict(lambda: [0, 0, 0])
+for line in sorted(open(listing, encoding="utf-8")):
+    rel, key = line.rstrip("\n").split("\t")
+    path = os.path.join(keep, key + ".libreoffice.txt")
+    if not os.path.exists(path):
+        continue
+    with open(path, encoding="utf-8-sig", errors="replace") as f:
+        if f.read(2) == "{\\":
+            continue  # an RTF fragment LibreOffice took for plain text
+    theirs = words(path, True)
+    total, found = recall(theirs, words(os.path.join(keep, key + ".ours.txt"), True))
+    entry = per_format_lo[os.path.splitext(rel)[1].lower().lstrip(".")]
+    entry[0] += 1; entry[1] += total; entry[2] += found
+if per_format_lo:
+    print()
+    print("| format | files | LibreOffice words | found | recall, NFKC |")
+    print("|---|---:|---:|---:|---:|")
+    lo_sums = [0, 0, 0]
+    for fmt in sorted(per_format_lo):
+        files, total, found = per_format_lo[fmt]
+        print(f"| {fmt} | {files} | {total} | {found} | {found / max(total, 1):.4f} |")
+        lo_sums = [a + b for a, b in zip(lo_sums, per_format_lo[fmt])]
+    print(f"| all | {lo_sums[0]} | {lo_sums[1]} | {lo_sums[2]} | {lo_sums[2] / max(lo_sums[1], 1):.4f} |")
 print()
 print("| file | words lost | recall | most lost |")
 print("|---|---:|---:|---|")
