@@ -5,12 +5,12 @@
 #include <dlfcn.h>
 #include <iostream>
 
-std::string converterModule(FileKind kind) {
+std::string converterModule(FileKind kind, const std::string& actionId) {
     switch (kind) {
     case FileKind::image:
         return "images";
     case FileKind::pdf:
-        return "pdf";
+        return actionId == "text" ? "pdftext" : "pdf";
     case FileKind::document:
         return "documents";
     case FileKind::video:

@@ -3,8 +3,9 @@
 
 #include <string>
 
-// The module holding the converters of one kind of file ("" for a kind without converters).
-std::string converterModule(FileKind kind);
+// The module holding the converters of one kind of file ("" for a kind without converters); the
+// text of PDFs, which needs poppler only, has a module of its own.
+std::string converterModule(FileKind kind, const std::string& actionId);
 
 // The address of the entry `symbol` in the bundle's module `name` (lib/quillaby/Modules/<name>.so), loaded on
 // first use; nullptr, with the loader's reason on standard error, when either is missing.

@@ -5,8 +5,8 @@
 #include "actions/Catalogue.h"
 #include "actions/ConversionChild.h"
 #include "core/Defaults.h"
+#include "core/DefaultsFile.h"
 #include "core/WorkReport.h"
-#include "platform/JsonFileDefaults.h"
 
 #include <algorithm>
 #include <atomic>
@@ -142,7 +142,11 @@ void finishRun(const RunOutcome& outcome) {
 
 void runMode(int argc, char** argv, KindActions kindActions, RunHost host) {
     const std::vector<std::string> args(argv, argv + argc);
-    Defaults::install(std::make_shared<JsonFileDefaults>(JsonFileDefaults::defaultFile()));
+    // A run reads the settings as they are when it starts and changes none of them.
+    auto defaults = std::make_shared<MemoryDefaults>();
+    for (auto& [key, value] : defaults_file::read(defaults_file::standardPath()))
+        defaults->set(key, value);
+    Defaults::install(defaults);
 
     Urls urls;
     for (size_t i = 3; i < args.size(); ++i)

@@ -32,3 +32,13 @@ inline constexpr const char* exportSoundTrackEntryName = "quillabyExportSoundTra
 using ShrinkPdfEntry = int (*)(const char* input, char* result, std::size_t resultSize, char* message,
                                std::size_t messageSize, ReportLineEntry report);
 inline constexpr const char* shrinkPdfEntryName = "quillabyShrinkPdf";
+
+// The repair module's qpdf (see PdfRepairThroughModule.cpp), lent to the PDF text module: whether a
+// file needs a password (1) or not (0), and qpdf's copies of a file (every page an object of its
+// own; each form field once), handed to `take` (0), or 1 when there is no copy.
+using PdfWantsPasswordEntry = int (*)(const char* file);
+inline constexpr const char* pdfWantsPasswordEntryName = "quillabyPdfWantsPassword";
+using PdfBytesEntry = void (*)(const char* data, std::size_t size, void* context);
+using PdfCopyEntry = int (*)(const char* file, PdfBytesEntry take, void* context);
+inline constexpr const char* pdfPagesRewrittenEntryName = "quillabyPdfPagesRewritten";
+inline constexpr const char* pdfFieldsUnsharedEntryName = "quillabyPdfFieldsUnshared";

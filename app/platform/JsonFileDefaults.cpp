@@ -1,8 +1,8 @@
 #include "JsonFileDefaults.h"
 
+#include "core/DefaultsFile.h"
 #include "core/Files.h"
 #include "core/ValueJson.h"
-#include "core/Xdg.h"
 
 #include <QFileSystemWatcher>
 #include <QString>
@@ -18,18 +18,11 @@ JsonFileDefaults::~JsonFileDefaults() {
 }
 
 fs::path JsonFileDefaults::defaultFile() {
-    return xdg::configHome() / "quillaby" / "defaults.json";
+    return defaults_file::standardPath();
 }
 
 std::map<std::string, Value> JsonFileDefaults::load() const {
-    std::map<std::string, Value> values;
-    auto text = files::read(file_);
-    if (!text) return values;
-    auto json = nlohmann::json::parse(*text, nullptr, false);
-    if (!json.is_object()) return values;
-    for (auto& [k, v] : json.items())
-        if (auto value = fromJson(v)) values.insert_or_assign(k, *value);
-    return values;
+    return defaults_file::read(file_);
 }
 
 std::optional<Value> JsonFileDefaults::object(const std::string& key) const {

@@ -1,5 +1,6 @@
 #include "PdfFixtures.h"
 #include "actions/Catalogue.h"
+#include "support/Fixtures.h"
 #include "support/OfferIds.h"
 #include "support/TestSupport.h"
 
@@ -61,4 +62,46 @@ TEST(PdfRunMode, ShrinkReportsItsTemporaryAndSignsOfLife) {
     EXPECT_NE(lines.find("temporary " + (dir / ".Photo small.partial-").string()), std::string::npos)
         << lines;
     EXPECT_NE(lines.find("result " + (dir / "Photo small.pdf").string() + "\n"), std::string::npos) << lines;
+}
+
+// The text of a PDF runs in a module of its own with poppler alone; qpdf is borrowed only for a file
+// poppler can't open or whose first page it can't create, or that may have a form, with the same
+// outcomes as in the notch.
+TEST(PdfRunMode, TextLoadsPopplerAloneAndBorrowsQpdfForHardFiles) {
+    TempDir dir;
+    textPdf(dir / "A.pdf", {"Alpha one", "Alpha two"});
+    encryptedPdf(dir / "A.pdf", dir / "Locked.pdf", "letmein");
+    fs::copy_file(fixture("direct-pages.pdf"), dir / "Direct.pdf");
+    // Poppler never finishes this form's fields (each lists its one kid twice, forty deep) unless
+    // qpdf hands it a copy with each field once.
+    fs::copy_file(fixture("shared-unnamed-field.pdf"), dir / "Shared.pdf");
+    writeText(dir / "Fake.pdf", "not a PDF at all");
+    const std::string q = quillabyExecutable().string();
+
+    auto plain = runProcess({q, "--run", "text", (dir / "A.pdf").string()}, {"LD_DEBUG=files"});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out, (dir / "A.txt").string() + "\n");
+    EXPECT_EQ(readText(dir / "A.txt"), "Alpha one\n\n\fAlpha two\n\n");
+    EXPECT_NE(plain.err.find("/Modules/pdftext.so"), std::string::npos);
+    for (const char* library :
+         {"libQt6Core", "libicuuc", "libqpdf", "libcairo", "libpoppler-glib", "libzip", "libpugixml",
+          "libvips", "libgobject", "/Modules/pdf.so", "/Modules/pdfrepair.so"})
+        EXPECT_EQ(plain.err.find(library), std::string::npos) << "loads " << library;
+
+    const struct {
+        std::string file;
+        int status;
+        std::string out;
+    } hard[] = {
+        {"Locked.pdf", 1, "FAILED: Locked.pdf is password-protected\n"},
+        {"Fake.pdf", 1, "FAILED: Couldn't open Fake.pdf\n"},
+        {"Direct.pdf", 0, (dir / "Direct.txt").string() + "\n"},
+        {"Shared.pdf", 1, "FAILED: No text found. This PDF looks like a scan\n"},
+    };
+    for (auto& c : hard) {
+        auto r = runProcess({q, "--run", "text", (dir / c.file).string()});
+        EXPECT_EQ(r.status, c.status) << c.file << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.file;
+    }
+    EXPECT_NE(readText(dir / "Direct.txt").find("Potato"), std::string::npos);
 }

@@ -13,6 +13,5 @@ void pdfActions(const Urls& files, std::vector<FileAction>& out) {
                    [](const Urls& f, const Progress& p) { return each(f, p, pdfToImages); }});
     out.push_back({"word", "Word", "doc.text",
                    [](const Urls& f, const Progress&) { return eachQuietly(f, pdfToWord); }});
-    out.push_back({"text", "Text", "text.alignleft",
-                   [](const Urls& f, const Progress&) { return eachQuietly(f, pdfToText); }});
+    out.push_back(pdfTextAction());
 }

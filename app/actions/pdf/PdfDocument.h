@@ -1,4 +1,7 @@
 #pragma once
+#include "actions/ActionError.h"
+#include "core/Files.h"
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -6,11 +9,24 @@
 #include <qpdf/QPDF.hh>
 #include <string>
 
-// Opens a PDF for reading with poppler (fieldsUnshared's copy when there is one, pagesRewritten's
-// when poppler can't open the file or create its first page). Throws
+// Opens a PDF for reading with poppler (fieldsUnshared's copy when there is one, asked for only
+// when mayHaveForm, PdfFormHint.h, says the file may have a form; pagesRewritten's when poppler
+// can't open the file or create its first page). Throws
 // ActionError "Couldn't open <name>" when it is not a readable PDF and "<name> is
 // password-protected" when it needs a password to open; an empty user password opens normally.
 std::unique_ptr<poppler::document> openPDF(const std::filesystem::path& file);
+
+// The two refusals of a PDF that can't be opened.
+inline ActionError pdfLocked(const std::filesystem::path& file) {
+    return ActionError(files::name(file) + " is password-protected");
+}
+inline ActionError pdfUnreadable(const std::filesystem::path& file) {
+    return ActionError("Couldn't open " + files::name(file));
+}
+
+// Whether qpdf finds that the file needs a password: it tells a missing password apart from damage
+// reliably, where poppler gives no document for either when it cannot decrypt at all.
+bool qpdfWantsPassword(const std::filesystem::path& file);
 
 // The file as qpdf rewrites it in memory, every page an object of its own: poppler creates no page
 // for pages stored directly in the page tree, which the format does not allow but writers produce,

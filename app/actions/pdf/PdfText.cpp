@@ -2,14 +2,13 @@
 
 #include "PdfDocument.h"
 #include "PdfTools.h"
+#include "TextChars.h"
 #include "core/WorkReport.h"
 
 #include "actions/OutputUrl.h"
 #include "core/Files.h"
 
-#include <QString>
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <fstream>
 #include <optional>
@@ -19,19 +18,7 @@
 namespace fs = std::filesystem;
 
 bool isBlank(const std::string& utf8) {
-    for (size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            if (!std::isspace(c)) return false;
-            ++i;
-            continue;
-        }
-        // Qt knows every Unicode space, such as the no-break spaces PDFs are fond of.
-        const size_t length = std::min(utf8.size() - i, size_t(c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : 2));
-        if (!QString::fromUtf8(utf8.data() + i, qsizetype(length)).trimmed().isEmpty()) return false;
-        i += length;
-    }
-    return true;
+    return text_chars::isBlank(utf8);
 }
 
 namespace {
@@ -42,17 +29,14 @@ std::string utf8(const poppler::ustring& text) {
 
 // Letters and marks, leaving out white space and the direction marks poppler adds around
 // right-to-left lines: what a page's text and its words have in common.
-qsizetype visibleLength(const QString& text) {
-    qsizetype length = 0;
-    for (const QChar c : text)
-        if (!c.isSpace() && c.category() != QChar::Other_Format) ++length;
-    return length;
+long visibleLength(const std::string& text) {
+    return text_chars::visibleUnits(text);
 }
 
 // The page's words that follow the first `done` visible characters, in poppler's reading order:
 // a space where poppler saw one, a line break where a word starts on another line or further left
 // than the one before it (the first word too, measured from the last word left out).
-std::string wordsAfter(const poppler::page& page, qsizetype done) {
+std::string wordsAfter(const poppler::page& page, long done) {
     std::string text;
     std::optional<poppler::rectf> last;
     bool spaceAfterLast = false;
@@ -60,7 +44,7 @@ std::string wordsAfter(const poppler::page& page, qsizetype done) {
         const std::string letters = utf8(word.text());
         const poppler::rectf box = word.bbox();
         if (done > 0) {
-            done -= visibleLength(QString::fromStdString(letters));
+            done -= visibleLength(letters);
         } else {
             if (last) {
                 const double middle = box.y() + box.height() / 2;
@@ -99,7 +83,7 @@ std::string pageText(const poppler::page& page) {
     // Poppler hands the text over as a C string: a U+0000 in it (marked text can carry one) ends
     // it there, without the form feed that closes every page's text. The rest of the page comes
     // from its words, which a U+0000 cuts short one word at a time.
-    return text + wordsAfter(page, visibleLength(QString::fromStdString(text)));
+    return text + wordsAfter(page, visibleLength(text));
 }
 
 std::string pdfText(const fs::path& file) {
