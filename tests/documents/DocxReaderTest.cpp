@@ -321,3 +321,22 @@ TEST(DocxReader, SymbolsReadAsWhatTheyShow) {
     EXPECT_EQ(runWith(doc.paragraphs[0], " αβ").fontFamily, "");
     EXPECT_EQ(runWith(doc.paragraphs[0], "\uf0fc").fontFamily, "Wingdings");
 }
+
+// Ruby shows its base text (its small reading is left out, as a plain-text export leaves it), an
+// equation its text, in a paragraph or as one of its own, and a document with several bodies the
+// text of each.
+TEST(DocxReader, RubyEquationsAndEveryBody) {
+    TempDir dir;
+    const std::string body =
+        R"(<w:p><w:r><w:t xml:space="preserve">In </w:t></w:r><w:r><w:ruby><w:rubyPr><w:hps w:val="11"/></w:rubyPr>)"
+        R"(<w:rt><w:r><w:t>とうきょう</w:t></w:r></w:rt><w:rubyBase><w:r><w:t>東京</w:t></w:r></w:rubyBase></w:ruby></w:r>)"
+        R"(<w:r><w:t xml:space="preserve"> then </w:t></w:r><m:oMath><m:sSup><m:sSupPr><m:ctrlPr><w:rPr><w:i/></w:rPr>)"
+        R"(</m:ctrlPr></m:sSupPr><m:e><m:r><m:t>x</m:t></m:r></m:e><m:sup><m:r><m:t>2</m:t></m:r></m:sup></m:sSup>)"
+        R"(<m:r><m:t>+1</m:t></m:r></m:oMath></w:p>)"
+        R"(<m:oMathPara><m:oMath><m:f><m:num><m:r><m:t>a</m:t></m:r></m:num><m:den><m:r><m:t>b</m:t></m:r></m:den>)"
+        R"(</m:f></m:oMath></m:oMathPara>)"
+        R"(<w:p><w:r><w:t>first body</w:t></w:r></w:p></w:body><w:body><w:p><w:r><w:t>second body</w:t></w:r></w:p>)";
+    writeDocx(dir / "mixed.docx", body);
+    EXPECT_EQ(texts(readDocx(bytesOf(dir / "mixed.docx"))),
+              (std::vector<std::string>{"In 東京 then x 2 +1", "a b", "first body", "second body"}));
+}

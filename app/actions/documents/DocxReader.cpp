@@ -164,9 +164,11 @@ public:
         readNumbering();
         pugi::xml_document xml;
         parse(xml, *main);
-        auto body = child(child(xml, "document"), "body");
-        if (!body) throw FormatError();
-        blocks(body, doc_.paragraphs);
+        auto document = child(xml, "document");
+        if (!child(document, "body")) throw FormatError();
+        // A document should have one body; of one with several, every body's text is read.
+        for (auto body : document.children())
+            if (localName(body.name()) == "body") blocks(body, doc_.paragraphs);
         if (!dropCap_.empty()) doc_.paragraphs.push_back({std::move(dropCap_)});
         // Footnotes, then endnotes, follow the text, as a plain-text export places them.
         notes("/footnotes", "footnotes.xml", "footnote");
@@ -370,7 +372,34 @@ private:
                 blocks(child(n, "sdtContent"), out);
             else if (name == "customXml" || name == "ins" || name == "moveTo")
                 blocks(n, out);
+            else if (name == "oMathPara" || name == "oMath")
+                out.push_back({{toRun(defaultRun_, mathText(n))}});
         }
+    }
+
+    // The text of an equation: its runs' text in order, a space between runs (the text form
+    // OpenDocument formulas get too: "E = m c 2").
+    static std::string mathText(pugi::xml_node math, int depth = 0) {
+        std::string text;
+        if (depth > 64) return text;
+        for (auto n : math.children()) {
+            if (n.type() != pugi::node_element) continue;
+            const auto name = localName(n.name());
+            if (name == "r") {
+                std::string token;
+                for (auto t : n.children())
+                    if (localName(t.name()) == "t") token += t.text().get();
+                if (token.empty()) continue;
+                if (!text.empty()) text += ' ';
+                text += token;
+            } else if (!name.ends_with("Pr")) {
+                const std::string inner = mathText(n, depth + 1);
+                if (inner.empty()) continue;
+                if (!text.empty()) text += ' ';
+                text += inner;
+            }
+        }
+        return text;
     }
 
     // The children of `parent` named `name`, also those wrapped in content controls or custom XML
@@ -496,6 +525,9 @@ private:
                 inlines(n, base, current, out);
             } else if (name == "sdt") {
                 inlines(child(n, "sdtContent"), base, current, out);
+            } else if (name == "oMath" || name == "oMathPara") {
+                const std::string math = mathText(n);
+                if (!math.empty()) current.runs.push_back(toRun(base, math));
             }
         }
     }
@@ -542,6 +574,11 @@ private:
                 RunProps symbol = shownProps;
                 if (!font.empty()) symbol.font = isSymbolFont(font) ? std::nullopt : std::optional(font);
                 current.runs.push_back(toRun(symbol, shown));
+            } else if (name == "ruby") {
+                // The base text shows; the small reading above it is left out, as a plain-text
+                // export leaves it.
+                flush();
+                inlines(child(n, "rubyBase"), props, current, out);
             } else if (name == "noBreakHyphen") {
                 text += "\u2011";
             } else if (name == "br") {
