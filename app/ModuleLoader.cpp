@@ -10,7 +10,8 @@ std::string converterModule(FileKind kind, const std::string& actionId) {
     case FileKind::image:
         return "images";
     case FileKind::pdf:
-        return actionId == "text" ? "pdftext" : "pdf";
+        if (actionId == "text") return "pdftext";
+        return actionId == "word" ? "pdfword" : "pdf";
     case FileKind::document:
         return "documents";
     case FileKind::video:

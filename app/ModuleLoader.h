@@ -4,7 +4,8 @@
 #include <string>
 
 // The module holding the converters of one kind of file ("" for a kind without converters); the
-// text of PDFs, which needs poppler only, has a module of its own.
+// text of PDFs (poppler only) and their Word conversion (poppler and the document writer) have
+// modules of their own.
 std::string converterModule(FileKind kind, const std::string& actionId);
 
 // The address of the entry `symbol` in the bundle's module `name` (lib/quillaby/Modules/<name>.so), loaded on

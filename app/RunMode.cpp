@@ -143,10 +143,7 @@ void finishRun(const RunOutcome& outcome) {
 void runMode(int argc, char** argv, KindActions kindActions, RunHost host) {
     const std::vector<std::string> args(argv, argv + argc);
     // A run reads the settings as they are when it starts and changes none of them.
-    auto defaults = std::make_shared<MemoryDefaults>();
-    for (auto& [key, value] : defaults_file::read(defaults_file::standardPath()))
-        defaults->set(key, value);
-    Defaults::install(defaults);
+    Defaults::install(defaults_file::snapshot());
 
     Urls urls;
     for (size_t i = 3; i < args.size(); ++i)

@@ -19,4 +19,11 @@ std::map<std::string, Value> read(const std::filesystem::path& file) {
         if (auto value = fromJson(v)) values.insert_or_assign(k, *value);
     return values;
 }
+
+std::shared_ptr<Defaults> snapshot(const std::filesystem::path& file) {
+    auto defaults = std::make_shared<MemoryDefaults>();
+    for (auto& [key, value] : read(file))
+        defaults->set(key, value);
+    return defaults;
+}
 } // namespace defaults_file

@@ -1,8 +1,10 @@
 #pragma once
+#include "Defaults.h"
 #include "Value.h"
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 // The file the user defaults are kept in: one JSON object of settings.
@@ -13,4 +15,8 @@ std::filesystem::path standardPath();
 // The values the file holds; none when it is missing or not a JSON object, and a value JSON can't
 // give is left out.
 std::map<std::string, Value> read(const std::filesystem::path& file);
+
+// The defaults as the file holds them now, in memory: what a conversion run reads (it changes no
+// setting, and a change made meanwhile is not its concern).
+std::shared_ptr<Defaults> snapshot(const std::filesystem::path& file = standardPath());
 } // namespace defaults_file

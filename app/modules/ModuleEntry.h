@@ -42,3 +42,8 @@ using PdfBytesEntry = void (*)(const char* data, std::size_t size, void* context
 using PdfCopyEntry = int (*)(const char* file, PdfBytesEntry take, void* context);
 inline constexpr const char* pdfPagesRewrittenEntryName = "quillabyPdfPagesRewritten";
 inline constexpr const char* pdfFieldsUnsharedEntryName = "quillabyPdfFieldsUnshared";
+
+// The PDF Word module's conversion, lent to the PDF module (see PdfWordThroughModule.cpp), with the
+// shrink's signature: 0 with the result's path, or 1 with the failure's message.
+using PdfToWordEntry = ShrinkPdfEntry;
+inline constexpr const char* pdfToWordEntryName = "quillabyPdfToWord";

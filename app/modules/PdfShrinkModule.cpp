@@ -1,8 +1,7 @@
 #include "ModuleEntry.h"
 #include "ReportForwarding.h"
 #include "actions/pdf/PdfTools.h"
-#include "core/Defaults.h"
-#include "platform/JsonFileDefaults.h"
+#include "core/DefaultsFile.h"
 
 #include <cstdio>
 #include <exception>
@@ -13,7 +12,7 @@ QUILLABY_MODULE_ENTRY int quillabyShrinkPdf(const char* input, char* result, std
                                             char* message, std::size_t messageSize, ReportLineEntry report) {
     // This module's own settings reader: result folders follow the same settings as every action.
     static const bool settings = [] {
-        Defaults::install(std::make_shared<JsonFileDefaults>(JsonFileDefaults::defaultFile()));
+        Defaults::install(defaults_file::snapshot());
         return true;
     }();
     (void)settings;

@@ -105,3 +105,35 @@ TEST(PdfRunMode, TextLoadsPopplerAloneAndBorrowsQpdfForHardFiles) {
     }
     EXPECT_NE(readText(dir / "Direct.txt").find("Potato"), std::string::npos);
 }
+
+// Each PDF action loads its own module: Word needs no renderer, page images and merges no document
+// writer, and a plain file no qpdf where the action has no use for it.
+TEST(PdfRunMode, EachActionLoadsOnlyTheLibrariesItNeeds) {
+    TempDir dir;
+    textPdf(dir / "A.pdf", {"Alpha one"});
+    textPdf(dir / "B.pdf", {"Beta"});
+    const std::string a = (dir / "A.pdf").string(), b = (dir / "B.pdf").string();
+    const struct {
+        std::vector<std::string> args;
+        std::string module;
+        std::string result;
+        std::vector<std::string> absent;
+    } cases[] = {
+        {{"word", a}, "pdfword.so", "A.docx", {"libcairo", "libpoppler-glib", "libqpdf", "/Modules/pdf.so"}},
+        {{"images", a}, "pdf.so", "A.jpg", {"libQt6Core", "libzip", "libpugixml", "/Modules/pdfword.so"}},
+        {{"merge", a, b},
+         "pdf.so",
+         "A merged.pdf",
+         {"libQt6Core", "libzip", "libpugixml", "/Modules/pdfword.so"}},
+    };
+    for (auto& c : cases) {
+        std::vector<std::string> argv = {quillabyExecutable().string(), "--run"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        auto r = runProcess(argv, {"LD_DEBUG=files"});
+        EXPECT_EQ(r.status, 0) << c.args[0] << ": " << r.out;
+        EXPECT_EQ(r.out, (dir / c.result).string() + "\n") << c.args[0];
+        EXPECT_NE(r.err.find("/Modules/" + c.module), std::string::npos) << c.args[0];
+        for (auto& library : c.absent)
+            EXPECT_EQ(r.err.find(library), std::string::npos) << c.args[0] << " loads " << library;
+    }
+}

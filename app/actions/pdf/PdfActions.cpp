@@ -11,7 +11,6 @@ void pdfActions(const Urls& files, std::vector<FileAction>& out) {
                    [](const Urls& f, const Progress&) { return eachQuietly(f, shrinkPDF); }});
     out.push_back({"images", "Images", "photo.on.rectangle",
                    [](const Urls& f, const Progress& p) { return each(f, p, pdfToImages); }});
-    out.push_back({"word", "Word", "doc.text",
-                   [](const Urls& f, const Progress&) { return eachQuietly(f, pdfToWord); }});
+    out.push_back(pdfWordAction());
     out.push_back(pdfTextAction());
 }

@@ -10,3 +10,7 @@ void pdfActions(const Urls& files, std::vector<FileAction>& out);
 // The "text" entry alone, and a list of it alone: what `--run text` on PDFs offers.
 FileAction pdfTextAction();
 void pdfTextActions(const Urls& files, std::vector<FileAction>& out);
+
+// The "word" entry alone, and a list of it alone: what `--run word` on PDFs offers.
+FileAction pdfWordAction();
+void pdfWordActions(const Urls& files, std::vector<FileAction>& out);
