@@ -187,3 +187,11 @@ TEST(OdtReader, LabelsShowUpperLevelsAndHeadersLeaveAFirstNumber) {
               (std::vector<std::string>{"1. one", "\t1.1. deeper", "\t\ta) deepest", "2. two", "\t\theader",
                                         "\t\ta) under a header", "\t2.2. after"}));
 }
+
+// Ruby shows its base text; the reading above it is left out.
+TEST(OdtReader, RubyShowsItsBase) {
+    TempDir dir;
+    writeOdt(dir / "ruby.odt", R"(<text:p>In <text:ruby><text:ruby-base>東京</text:ruby-base>)"
+                               R"(<text:ruby-text>とうきょう</text:ruby-text></text:ruby> today</text:p>)");
+    EXPECT_EQ(texts(readOdt(bytesOf(dir / "ruby.odt"))), (std::vector<std::string>{"In 東京 today"}));
+}

@@ -433,7 +433,9 @@ private:
                        name == "bookmark-start" || name == "bookmark-end" || name == "reference-mark" ||
                        name == "change" || name == "change-start" || name == "change-end" ||
                        name == "soft-page-break" || name == "custom-shape" || name == "rect" ||
-                       name == "line") {
+                       name == "line" || name == "ruby-text") {
+                // Of ruby, the base shows; the small reading above it is left out, as LibreOffice's
+                // text export leaves it.
                 continue;
             } else {
                 // Links, fields, ruby bases, meta and the like: their text is what shows.
