@@ -44,8 +44,8 @@ TEST(OdtReader, ReadsStylesWhiteSpaceListsTablesAndPictures) {
     const RichText doc = readOdt(bytesOf(dir / "doc.odt"));
     EXPECT_EQ(texts(doc),
               (std::vector<std::string>{"Big title", "Leading and styled words a   b\tc\nd link struck",
-                                        "after break", "1. one", "2. two", "\t\u2022 inner", "a1\tb1 more",
-                                        "a2", "in section", "footnote"}));
+                                        "after break", "1. one", "2. two", "\t- inner", "a1\tb1 more", "a2",
+                                        "in section", "footnote"}));
 
     const auto& title = doc.paragraphs[0];
     EXPECT_EQ(title.alignment, TextAlignment::center);
@@ -194,4 +194,19 @@ TEST(OdtReader, RubyShowsItsBase) {
     writeOdt(dir / "ruby.odt", R"(<text:p>In <text:ruby><text:ruby-base>東京</text:ruby-base>)"
                                R"(<text:ruby-text>とうきょう</text:ruby-text></text:ruby> today</text:p>)");
     EXPECT_EQ(texts(readOdt(bytesOf(dir / "ruby.odt"))), (std::vector<std::string>{"In 東京 today"}));
+}
+
+// A bullet shows its own character; one of a symbol font's private codes shows as a plain bullet.
+TEST(OdtReader, BulletsShowTheirCharacter) {
+    TempDir dir;
+    const std::string automatic =
+        R"(<text:list-style style:name="L1"><text:list-level-style-bullet text:level="1" text:bullet-char="◦"/>)"
+        "<text:list-level-style-bullet text:level=\"2\" text:bullet-char=\"\uE00A\"/></text:list-style>";
+    writeOdt(
+        dir / "bullets.odt",
+        R"(<text:list text:style-name="L1"><text:list-item><text:p>round</text:p><text:list>)"
+        R"(<text:list-item><text:p>private</text:p></text:list-item></text:list></text:list-item></text:list>)",
+        automatic);
+    EXPECT_EQ(texts(readOdt(bytesOf(dir / "bullets.odt"))),
+              (std::vector<std::string>{"◦ round", "\t• private"}));
 }

@@ -53,6 +53,7 @@ struct ListLevel {
     std::string format = "1", prefix, suffix = ".";
     int start = 1;
     int displayLevels = 1; // how many levels' numbers the label shows ("3.1." shows two)
+    std::string bullet = "\u2022";
 };
 
 constexpr int listLevels = 10;
@@ -79,6 +80,16 @@ std::optional<double> points(const std::string& s) {
     if (unit == "pc") return v * 12;
     if (unit == "px") return v * 0.75;
     return std::nullopt;
+}
+
+// Whether UTF-8 text starts with a character of the private use area (U+E000 to U+F8FF).
+bool privateUse(const std::string& s) {
+    const auto lead = static_cast<unsigned char>(s.empty() ? 0 : s[0]);
+    if (s.size() < 3 || (lead != 0xEE && lead != 0xEF)) return false;
+    const unsigned c = ((static_cast<unsigned char>(s[0]) & 0x0F) << 12) |
+                       ((static_cast<unsigned char>(s[1]) & 0x3F) << 6) |
+                       (static_cast<unsigned char>(s[2]) & 0x3F);
+    return c >= 0xE000 && c <= 0xF8FF;
 }
 
 std::string unquoted(std::string s) {
@@ -163,6 +174,10 @@ private:
                         level.start = attribute(l, "start-value").as_int(1);
                         level.displayLevels =
                             std::clamp(attribute(l, "display-levels").as_int(1), 1, listLevels);
+                        // A bullet of the private area belongs to a symbol font: the plain bullet
+                        // stands in for it.
+                        if (const std::string b = value(l, "bullet-char"); !b.empty() && !privateUse(b))
+                            level.bullet = b;
                         levels[attribute(l, "level").as_int(1) - 1] = level;
                     }
                 }
@@ -334,7 +349,8 @@ private:
     std::string marker(const std::string& listStyle, int level) {
         const std::string indent(size_t(level), '\t');
         const ListLevel& l = levelStyle(listStyle, level);
-        if (!l.numbered || !numbers_) return indent + "\u2022 ";
+        if (!l.numbered) return indent + l.bullet + " ";
+        if (!numbers_) return indent + "\u2022 ";
         // Upper levels shown in the label are written in their own formats: "3.1.", "II.b)".
         std::string number;
         for (int upper = std::max(0, level - l.displayLevels + 1); upper <= level; ++upper) {
