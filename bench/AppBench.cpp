@@ -5,6 +5,7 @@
 #include "platform/DesktopServices.h"
 #include "platform/DesktopWorkspace.h"
 #include "platform/QtMainQueue.h"
+#include "platform/X11Uploads.h"
 #include "shell/desktop/DropHostingView.h"
 #include "shell/desktop/NotchPanel.h"
 #include "ui/ViewHost.h"
@@ -51,7 +52,15 @@ void row(const std::string& phase, const Sample& a, const Sample& b, double seco
 }
 } // namespace
 
-AppBench::AppBench(int& argc, char** argv) : app_(argc, argv) {
+namespace {
+// The application's own choices made before its application object.
+int& preparedArgc(int& argc) {
+    preferUploadedWindowContents();
+    return argc;
+}
+} // namespace
+
+AppBench::AppBench(int& argc, char** argv) : app_(preparedArgc(argc), argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     MainQueue::install(std::make_shared<QtMainQueue>());
     Defaults::install(std::make_shared<MemoryDefaults>());

@@ -7,6 +7,7 @@
 #include "platform/DesktopWorkspace.h"
 #include "platform/JsonFileDefaults.h"
 #include "platform/QtMainQueue.h"
+#include "platform/X11Uploads.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -58,6 +59,7 @@ int runApplication(int argc, char** argv, const std::vector<std::string>& args) 
     // The notch needs X11 (XWayland on a Wayland session).
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (!platform || std::strncmp(platform, "wayland", 7) == 0) ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    preferUploadedWindowContents();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillaby"));
