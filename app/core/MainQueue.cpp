@@ -1,5 +1,7 @@
 #include "MainQueue.h"
 
+#include "FrameClock.h"
+
 #include <chrono>
 #include <stdexcept>
 
@@ -18,6 +20,15 @@ void schedule(MainQueue& queue, double seconds, std::shared_ptr<std::function<vo
     });
 }
 } // namespace
+
+MainQueue::MainQueue() = default;
+
+MainQueue::~MainQueue() = default;
+
+FrameClock& MainQueue::frameClock() {
+    if (!frameClock_) frameClock_ = std::make_shared<FrameClock>(*this);
+    return *frameClock_;
+}
 
 double MainQueue::wallClock() const {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();

@@ -17,10 +17,15 @@ private:
     std::shared_ptr<std::atomic<bool>> cancelled_;
 };
 
+class FrameClock;
+
 // The main thread's queue. Every delay in the logic goes through it, so tests control time.
 class MainQueue {
 public:
-    virtual ~MainQueue() = default;
+    MainQueue();
+    virtual ~MainQueue();
+    MainQueue(const MainQueue&) = delete;
+    MainQueue& operator=(const MainQueue&) = delete;
     // Runs `block` on the main thread soon; callable from any thread.
     virtual void post(std::function<void()> block) = 0;
     // Runs `block` on the main thread `seconds` from now; call on the main thread.
@@ -30,9 +35,15 @@ public:
     // Seconds since 1970 on the wall clock, for what shows or follows the time of day.
     virtual double wallClock() const;
 
-    // Runs `block` every `seconds` until the handle is cancelled.
-    Cancellable every(double seconds, std::function<void()> block);
+    // Runs `block` every `seconds` until the handle is cancelled; call on the main thread.
+    virtual Cancellable every(double seconds, std::function<void()> block);
+
+    // The animation frames' clock on this queue.
+    FrameClock& frameClock();
 
     static MainQueue& shared();
     static void install(std::shared_ptr<MainQueue> queue);
+
+private:
+    std::shared_ptr<FrameClock> frameClock_;
 };

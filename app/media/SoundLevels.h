@@ -1,6 +1,7 @@
 #pragma once
 #include "Analyser.h"
 #include "core/AudioTap.h"
+#include "core/FrameClock.h"
 #include "core/Published.h"
 
 #include <cstdint>
@@ -13,15 +14,20 @@
 // silence threshold was reported within the last 1.5 s, so the bars fall back to their own motion
 // when nothing is heard or no sound server is reachable. Main thread only.
 //
-// The analyser's reports are coalesced: the tap's thread keeps only the latest one and wakes the
-// main thread once for all that came while it was busy. Coming and going of the levels rebuilds the
-// views; a change of their values alone is set quietly, for the views that follow them.
+// The analyser's reports are not posted to the main thread one by one: the tap's thread keeps only
+// the latest in a slot without locks, and the animation frames pull it in once a frame (the frame
+// clock's ticks, which then draw it in the same turn). Only when reports stop coming for a few
+// frames does the store stop pulling; the next report then wakes the main thread once and the
+// frames pull again. Coming and going of the levels rebuilds the views; a change of their values
+// alone is set quietly, for the views that follow them.
 class SoundLevels {
 public:
     using Levels = std::optional<std::vector<double>>;
     static constexpr double silenceThreshold = 0.02; // a band strictly above it counts as sound
     static constexpr double silenceHold = 1.5;       // seconds levels stay after the last sound
     static constexpr double fallbackSampleRate = 48000;
+    // Frames in a row without a new report after which the store stops pulling.
+    static constexpr int idleFrames = 6;
 
     explicit SoundLevels(std::unique_ptr<AudioTap> tap);
     ~SoundLevels();
@@ -35,19 +41,24 @@ public:
     // taps with a new stream and analyser; every stop frees them and clears `levels`.
     void setRunning(bool on);
     bool running() const { return running_; }
+    // The frames are pulling the reports in (rather than waiting for one to wake them).
+    bool pulling() const { return frames_ && frames_->pulling(); }
 
 private:
     void start();
     void stop();
     // The latest report of a stream, handed from the tap's thread to the main thread.
     struct Latest;
-    void receive(const std::shared_ptr<Latest>& latest);
+    void wake(const std::shared_ptr<Latest>& latest);
+    void pull();
     void lose(std::uint64_t generation);
 
     std::unique_ptr<AudioTap> tap_;
     bool running_ = false;
-    // Tells reports of an earlier stream (still in flight on the main queue) from the current one's.
+    // Tells blocks of an earlier stream (still in flight on the main queue) from the current one's.
     std::uint64_t generation_ = 0;
+    std::shared_ptr<Latest> latest_; // the current stream's slot while running
+    std::shared_ptr<FrameClock::Client> frames_;
     double lastSound_;
     // Deferred blocks hold this weakly and do nothing once the store is gone.
     std::shared_ptr<SoundLevels*> self_;

@@ -143,11 +143,13 @@ void PulseTap::Session::streamChanged(pa_stream* stream, void* self) {
 
 void PulseTap::Session::readable(pa_stream* stream, size_t, void* self) {
     auto* s = static_cast<Session*>(self);
-    while (pa_stream_readable_size(stream) > 0) {
+    // Peeking answers nothing once the buffer is empty, so no size is asked for first: each library
+    // call costs a system call of its own here.
+    for (;;) {
         const void* data = nullptr;
         size_t bytes = 0;
         if (pa_stream_peek(stream, &data, &bytes) < 0) return s->end();
-        if (bytes == 0) return; // nothing buffered after all
+        if (bytes == 0) return; // nothing (more) buffered
         // A hole (no data) is dropped like data; there is nothing in it to analyse.
         if (data && s->feed) s->feed(data, bytes, s->channels);
         pa_stream_drop(stream);

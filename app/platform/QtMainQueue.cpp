@@ -18,6 +18,24 @@ Cancellable QtMainQueue::after(double seconds, std::function<void()> block) {
     return handle;
 }
 
+Cancellable QtMainQueue::every(double seconds, std::function<void()> block) {
+    Cancellable handle(std::make_shared<std::atomic<bool>>(false));
+    const int ms = int(seconds * 1000.0 + 0.5);
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(ms < 1 ? 1 : ms);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, handle, block = std::move(block)] {
+        if (!handle.isCancelled()) block();
+        // A handle cancelled elsewhere ends the timer at its next turn.
+        if (handle.isCancelled()) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+    return handle;
+}
+
 double QtMainQueue::now() const {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();

@@ -6,5 +6,7 @@ class QtMainQueue : public MainQueue {
 public:
     void post(std::function<void()> block) override;
     Cancellable after(double seconds, std::function<void()> block) override;
+    // One repeating timer: no timer object made and registered again for every turn.
+    Cancellable every(double seconds, std::function<void()> block) override;
     double now() const override;
 };

@@ -17,8 +17,6 @@
 namespace qui {
 namespace {
 
-constexpr double frameInterval = 1.0 / 60;
-
 // The transition a newly inserted subtree enters with: the first one on its chain of modifiers.
 Transition transitionOf(Node* n) {
     for (Node* k = n; k;) {
@@ -66,10 +64,28 @@ std::uint64_t signatureOf(const Node* n) {
     return h;
 }
 
+// Holds a flag up for the life of a scope.
+class Raised {
+public:
+    explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Raised() { flag_ = false; }
+    Raised(const Raised&) = delete;
+    Raised& operator=(const Raised&) = delete;
+
+private:
+    bool& flag_;
+};
+
 } // namespace
 
 std::shared_ptr<Host> Host::create(Options options) {
     std::shared_ptr<Host> h(new Host(options));
+    if (MainQueue* q = h->queue()) {
+        std::weak_ptr<Host> weak = h;
+        h->frames_ = q->frameClock().join([weak] {
+            if (auto host = weak.lock()) host->frame();
+        });
+    }
     if (options.observeChanges) {
         std::weak_ptr<Host> weak = h;
         h->changes_ = observeAnyChange([weak](const Transaction& t) {
@@ -392,18 +408,14 @@ bool Host::advanceRecord(Record& r, double t) {
 }
 
 void Host::scheduleFrame() {
-    if (frameScheduled_ || !isAnimating()) return;
-    MainQueue* q = queue();
-    if (!q) return;
+    if (frameScheduled_ || !isAnimating() || !frames_) return;
     frameScheduled_ = true;
-    std::weak_ptr<Host> weak = weak_from_this();
-    q->after(frameInterval, [weak] {
-        if (auto h = weak.lock()) h->frame();
-    });
+    frames_->request();
 }
 
 void Host::frame() {
     frameScheduled_ = false;
+    const Raised framing(inFrame_);
     ++stats.frames;
     // Following views that changed since the last frame are brought up to date first (a refresh
     // asked for while frames run waits for the next one instead of a turn of the loop of its own).
@@ -459,6 +471,11 @@ void Host::refresh(std::uint64_t identity) {
     MainQueue* q = queue();
     // While frames run, the next one refreshes (one wake-up per frame, not one more per change).
     if (refreshPosted_ || frameScheduled_ || !q) return;
+    if (frames_ && frames_->clockTicking()) {
+        frameScheduled_ = true;
+        frames_->request();
+        return;
+    }
     refreshPosted_ = true;
     std::weak_ptr<Host> weak = weak_from_this();
     q->post([weak] {
@@ -468,6 +485,7 @@ void Host::refresh(std::uint64_t identity) {
 
 void Host::refreshPending() {
     refreshPosted_ = false;
+    const Raised framing(inFrame_);
     QRectF area;
     if (!refreshParts(area)) return;
     requestRepaint(area);

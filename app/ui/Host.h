@@ -4,6 +4,7 @@
 #include "Record.h"
 #include "View.h"
 #include "core/Animation.h"
+#include "core/FrameClock.h"
 #include "core/MainQueue.h"
 #include "core/Subscription.h"
 
@@ -56,6 +57,9 @@ public:
     // animation frame while frames run), unless the whole view is rebuilt first (FollowNode).
     void refresh(std::uint64_t identity);
     bool isAnimating() const { return !active_.empty() || !ghosts_.empty(); }
+    // True while an animation frame (or a following view's refresh) runs: a repaint asked for then
+    // can be drawn at once, in the same turn of the main loop.
+    bool inFrame() const { return inFrame_; }
 
     // Draws everything, or only what shows in `area` (points) with the painter clipped to it.
     void paint(QPainter& painter, std::optional<QRectF> area = std::nullopt);
@@ -160,7 +164,10 @@ private:
     std::unordered_map<std::uint64_t, Record> records_;
     std::unordered_set<std::uint64_t> active_;
     std::vector<Ghost> ghosts_;
+    // This host's place in its queue's frame clock (none without a queue).
+    std::shared_ptr<FrameClock::Client> frames_;
     bool frameScheduled_ = false;
+    bool inFrame_ = false;
     std::set<std::uint64_t> refreshing_;
     bool refreshPosted_ = false;
     std::size_t envsAfterRebuild_ = 0;

@@ -17,7 +17,14 @@ ViewHost::ViewHost(QWidget* parent) : QWidget(parent), host_(Host::create()) {
     host_->setNativeParent(this);
     host_->setSize(size());
     host_->onRepaint = [this] {
-        if (!painting_) update(host_->repaintArea().toAlignedRect());
+        if (painting_) return;
+        const QRect area = host_->repaintArea().toAlignedRect();
+        // A frame draws at once; a posted paint request would cost each frame a second turn of the
+        // main loop.
+        if (host_->inFrame())
+            repaint(area);
+        else
+            update(area);
     };
     host_->dragStarter = [this](const FileDrag& drag) { execFileDrag(this, drag, devicePixelRatioF()); };
 }

@@ -1,6 +1,7 @@
 // End to end: the level store on a real PulseAudio server, one private server per test.
 #include "platform/PulseTap.h"
 #include "PrivateSoundServer.h"
+#include "core/FrameClock.h"
 #include "core/ManualQueue.h"
 #include "media/SoundLevels.h"
 
@@ -40,6 +41,17 @@ protected:
     }
     bool noneShown() const { return !store->levels(); }
 
+    // Waits in real time for `done` while animation frames run: each turn moves the virtual clock on
+    // by one frame, about as long as the turn takes, and the frames take in the reports that came.
+    bool framesUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 20 * 60; ++i) {
+            if (done()) return true;
+            queue->advance(FrameClock::interval);
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+        return done();
+    }
+
     static bool eventually(const std::function<bool()>& done) {
         for (int i = 0; i < 400; ++i) {
             if (done()) return true;
@@ -69,16 +81,17 @@ TEST_F(PulseTapTest, LevelsShowWhileATonePlaysAndGoOneAndAHalfSecondsAfterIt) {
     EXPECT_TRUE(noneShown()) << "nothing is playing yet";
 
     server.playTone();
-    ASSERT_TRUE(queue->waitUntil([&] { return toneShown(); }));
+    ASSERT_TRUE(framesUntil([&] { return toneShown(); }));
     server.stopTone();
-    ASSERT_TRUE(queue->waitUntil([&] { return quietShown(); })) << "the bars decay once the tone stops";
+    ASSERT_TRUE(framesUntil([&] { return quietShown(); })) << "the bars decay once the tone stops";
     int published = 0;
     auto sub = store->levels.subscribe([&](const SoundLevels::Levels&, const Transaction&) { ++published; });
-    queue->advance(1.4);
-    ASSERT_TRUE(queue->waitUntil([&] { return published >= 3; })) << "reports keep coming while it is quiet";
+    // The frames that brought the quiet levels in moved the virtual clock on a little already.
+    queue->advance(1.3);
+    ASSERT_TRUE(framesUntil([&] { return published >= 3; })) << "reports keep coming while it is quiet";
     EXPECT_TRUE(store->levels()) << "still within the hold";
-    queue->advance(0.2);
-    EXPECT_TRUE(queue->waitUntil([&] { return noneShown(); })) << "1.5 s after the last sound";
+    queue->advance(0.25);
+    EXPECT_TRUE(framesUntil([&] { return noneShown(); })) << "1.5 s after the last sound";
 
     store->setRunning(false);
     EXPECT_TRUE(eventually([&] { return server.recordingStreams().empty(); })) << "the stream is freed";
@@ -95,7 +108,7 @@ TEST_F(PulseTapTest, RecordsAtTheSinksOwnRateAndChannels) {
         ASSERT_TRUE(serve(server));
         server.playTone();
         store->setRunning(true);
-        EXPECT_TRUE(queue->waitUntil([&] { return toneShown(); }));
+        EXPECT_TRUE(framesUntil([&] { return toneShown(); }));
         const std::string spec =
             "float32le " + std::to_string(c.channels) + "ch " + std::to_string(c.rate) + "Hz";
         const std::string streams = server.pactl({"list", "source-outputs"});
@@ -110,10 +123,10 @@ TEST_F(PulseTapTest, AServerThatGoesAwayClearsTheLevelsAndANewStartFindsItsSucce
     ASSERT_TRUE(serve(server));
     store->setRunning(true);
     server.playTone();
-    ASSERT_TRUE(queue->waitUntil([&] { return toneShown(); }));
+    ASSERT_TRUE(framesUntil([&] { return toneShown(); }));
 
     server.kill();
-    EXPECT_TRUE(queue->waitUntil([&] { return noneShown(); }));
+    EXPECT_TRUE(framesUntil([&] { return noneShown(); }));
     // Nothing keeps trying in the background: the process all but sleeps (a spinning loop would use
     // the whole half second).
     const double before = processSeconds();
@@ -126,7 +139,7 @@ TEST_F(PulseTapTest, AServerThatGoesAwayClearsTheLevelsAndANewStartFindsItsSucce
     server.playTone();
     store->setRunning(false);
     store->setRunning(true);
-    EXPECT_TRUE(queue->waitUntil([&] { return toneShown(); }));
+    EXPECT_TRUE(framesUntil([&] { return toneShown(); }));
 }
 
 TEST_F(PulseTapTest, WithoutAServerTheTapEndsAtOnceAndNeverOpens) {

@@ -1,5 +1,6 @@
 #include "media/SoundLevels.h"
 #include "Tones.h"
+#include "core/FrameClock.h"
 #include "core/ManualQueue.h"
 
 #include <cmath>
@@ -43,6 +44,11 @@ protected:
     static void play(const AudioTap::Feed& feed, const std::vector<float>& samples) {
         feed(samples.data(), samples.size() * sizeof(float), 1);
     }
+    // The main thread looks: what was posted to it runs, then one animation frame.
+    void look() {
+        queue->drain();
+        queue->advance(FrameClock::interval);
+    }
 
     std::shared_ptr<ManualQueue> queue = std::make_shared<ManualQueue>();
     std::shared_ptr<FakeTapState> tap = std::make_shared<FakeTapState>();
@@ -73,33 +79,34 @@ TEST_F(SoundLevelsTest, ShowsSoundAndHoldsItForOneAndAHalfSecondsAfterTheLastSou
     auto feed = open();
 
     play(feed, loud);
-    queue->drain();
+    look();
     ASSERT_TRUE(store->levels());
     ASSERT_EQ(store->levels()->size(), 5u);
     EXPECT_EQ((*store->levels())[3], 1.0);
     EXPECT_EQ((*store->levels())[0], 0.0);
 
     // The bar decays below the threshold after 20 silent blocks; that last block above it is the
-    // last sound. The 20 reports, all made before the main thread looks, reach it as one.
+    // last sound. The 20 reports, all made between two frames, reach the main thread as one.
     play(feed, tones::silence(20 * 1024));
-    EXPECT_EQ(queue->pendingPosts(), 1u);
-    queue->drain();
+    look();
     ASSERT_TRUE(store->levels());
     EXPECT_LE((*store->levels())[3], SoundLevels::silenceThreshold);
     EXPECT_EQ(published, 2);
+    const double lastSound = queue->now();
 
-    queue->advance(1.49);
+    queue->advance(1.45);
     play(feed, tones::silence());
-    queue->drain();
+    look();
+    ASSERT_LT(queue->now() - lastSound, SoundLevels::silenceHold);
     EXPECT_TRUE(store->levels()) << "still within the hold";
 
-    queue->advance(0.02);
+    queue->advance(0.06);
     play(feed, tones::silence());
-    queue->drain();
+    look();
     EXPECT_FALSE(store->levels()) << "1.5 s after the last sound";
 
     play(feed, loud);
-    queue->drain();
+    look();
     ASSERT_TRUE(store->levels()) << "sound brings the levels back at once";
     EXPECT_EQ((*store->levels())[3], 1.0);
 }
@@ -111,7 +118,7 @@ TEST_F(SoundLevelsTest, SilenceAloneNeverShowsLevels) {
     auto feed = open();
     play(feed, tones::onBin(32, 0.0001)); // about -80 dB: reads 0
     play(feed, tones::silence(4 * 1024));
-    queue->drain();
+    look();
     EXPECT_FALSE(store->levels());
     EXPECT_EQ(published, 0);
 }
@@ -120,23 +127,23 @@ TEST_F(SoundLevelsTest, ReportsInFlightWhenSamplingStopsAreDropped) {
     store->setRunning(true);
     auto feed = open();
     play(feed, loud);
-    queue->drain();
+    look();
     ASSERT_TRUE(store->levels());
 
-    play(feed, loud); // posted, not yet handled
+    play(feed, loud); // not taken in yet
     store->setRunning(false);
     EXPECT_FALSE(store->levels()) << "stopping clears the levels";
-    queue->drain();
+    look();
     EXPECT_FALSE(store->levels()) << "a late block cannot bring them back";
 
     // Nor can a block of the previous stream after sampling has started again.
     play(feed, loud);
     store->setRunning(true);
-    queue->drain();
+    look();
     EXPECT_FALSE(store->levels());
 
     play(open(), loud);
-    queue->drain();
+    look();
     EXPECT_TRUE(store->levels()) << "the new stream's blocks count";
 }
 
@@ -155,7 +162,7 @@ TEST_F(SoundLevelsTest, TheAnalyserRunsAtTheStreamsRateOr48000WhenItHasNone) {
          }) {
         store->setRunning(true);
         play(open(c.rate), tones::onBin(c.bin, 0.5));
-        queue->drain();
+        look();
         ASSERT_TRUE(store->levels()) << c.rate;
         const auto& levels = *store->levels();
         EXPECT_EQ(std::max_element(levels.begin(), levels.end()) - levels.begin(), c.band) << c.rate;
@@ -166,12 +173,14 @@ TEST_F(SoundLevelsTest, TheAnalyserRunsAtTheStreamsRateOr48000WhenItHasNone) {
 TEST_F(SoundLevelsTest, ALostStreamClearsTheLevelsUntilSamplingStartsAgain) {
     store->setRunning(true);
     auto first = *tap->handlers;
-    play(open(), loud);
-    queue->drain();
+    auto feed = open();
+    play(feed, loud);
+    look();
     ASSERT_TRUE(store->levels());
 
+    play(feed, loud); // the stream's last report, not taken in when the loss is told
     first.lost();
-    queue->drain();
+    look();
     EXPECT_FALSE(store->levels());
     EXPECT_TRUE(store->running()) << "sampling stays on without a stream";
 
@@ -179,7 +188,7 @@ TEST_F(SoundLevelsTest, ALostStreamClearsTheLevelsUntilSamplingStartsAgain) {
     store->setRunning(true);
     play(open(), loud);
     first.lost(); // the old stream's notice arrives late
-    queue->drain();
+    look();
     EXPECT_TRUE(store->levels());
 }
 
@@ -194,30 +203,59 @@ TEST_F(SoundLevelsTest, BlocksInFlightWhenTheStoreGoesAreDropped) {
     queue->drain();
 }
 
-TEST_F(SoundLevelsTest, ReportsMadeWhileTheMainThreadIsBusyArriveAsTheLatestWithTheSoundAmongThem) {
+TEST_F(SoundLevelsTest, TheFramesPullTheLatestReportWithTheSoundAmongThemWithoutWakingTheMainThread) {
     store->setRunning(true);
     auto feed = open();
     play(feed, loud);
-    queue->drain();
+    EXPECT_EQ(queue->pendingPosts(), 1u) << "the first report wakes the main thread";
+    look();
     ASSERT_TRUE(store->levels());
+    EXPECT_TRUE(store->pulling());
+    // A second of reports, one a frame, as a stream brings them.
+    auto quietSecond = [&] {
+        for (int i = 0; i < 60; ++i) {
+            play(feed, tones::silence());
+            queue->advance(FrameClock::interval);
+        }
+    };
+    quietSecond();
 
-    // A loud block and then one silent block, both before the main thread looks: the levels shown are
-    // the latest, and the loud one still counts as the last sound.
-    queue->advance(1.0);
+    // A loud block and then one silent block between two frames: no wake-up, and the next frame
+    // shows the latest while the loud one still counts as the last sound.
     play(feed, loud);
     play(feed, tones::silence());
-    EXPECT_EQ(queue->pendingPosts(), 1u);
-    queue->drain();
+    EXPECT_EQ(queue->pendingPosts(), 0u) << "the frames pull while reports keep coming";
+    queue->advance(FrameClock::interval);
     ASSERT_TRUE(store->levels());
     EXPECT_LT((*store->levels())[3], 1.0) << "the silent block came last";
-    queue->advance(1.0);
-    play(feed, tones::silence());
-    queue->drain();
+    EXPECT_GT((*store->levels())[3], 0.5) << "and it is the one shown, falling from the loud one";
+    quietSecond();
     EXPECT_TRUE(store->levels()) << "held from the loud block, not from the one before";
+}
 
-    // After the main thread has looked, the next report wakes it again.
+TEST_F(SoundLevelsTest, WhenReportsStopTheFramesStopPullingAndTheNextReportWakesTheMainThreadOnce) {
+    store->setRunning(true);
+    auto feed = open();
+    play(feed, loud);
+    look();
+    ASSERT_TRUE(store->pulling());
+
+    queue->advance(FrameClock::interval * (SoundLevels::idleFrames + 1));
+    EXPECT_FALSE(store->pulling()) << "no report for a few frames";
+    EXPECT_EQ(queue->pendingTimers(), 0u) << "the frame clock stops when nothing else needs it";
+
     play(feed, tones::silence());
-    EXPECT_EQ(queue->pendingPosts(), 1u);
+    play(feed, tones::silence());
+    EXPECT_EQ(queue->pendingPosts(), 1u) << "one wake-up for the reports that came meanwhile";
+    queue->drain();
+    EXPECT_TRUE(store->pulling());
+    ASSERT_TRUE(store->levels());
+    EXPECT_LT((*store->levels())[3], 1.0) << "the latest report is shown at the wake-up";
+
+    store->setRunning(false);
+    EXPECT_FALSE(store->pulling());
+    queue->advance(1);
+    EXPECT_EQ(queue->pendingTimers(), 0u) << "a stopped store asks for no frames";
 }
 
 TEST_F(SoundLevelsTest, NewValuesAreSetQuietlyWhileComingAndGoingRebuildsViews) {
@@ -226,12 +264,12 @@ TEST_F(SoundLevelsTest, NewValuesAreSetQuietlyWhileComingAndGoingRebuildsViews) 
     store->setRunning(true);
     auto feed = open();
     play(feed, loud);
-    queue->drain();
+    look();
     EXPECT_EQ(changes, 1) << "levels came";
     play(feed, tones::silence());
-    queue->drain();
+    look();
     play(feed, tones::silence());
-    queue->drain();
+    look();
     EXPECT_EQ(changes, 1) << "only their values changed";
     store->setRunning(false);
     EXPECT_EQ(changes, 2) << "levels went";

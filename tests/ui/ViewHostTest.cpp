@@ -125,3 +125,22 @@ TEST_F(ViewHostTest, NativeWidgetsScrolledOutOfSightAreHidden) {
     EXPECT_TRUE(editors[0]->isVisible());
     EXPECT_EQ(editors[0]->geometry().top(), 250 - 110);
 }
+
+TEST_F(ViewHostTest, AnAnimationFrameIsDrawnInTheSameTurnWithoutAPostedPaintRequest) {
+    Published<double> width(100);
+    widget->setRoot(
+        [&] { return Rectangle().frame(width(), 20).id("bar").frame(300, 200, Alignment::topLeading); });
+    widget->show();
+    settle();
+    withAnimation(Animation::linear(0.5), [&] { width.set(200); });
+    settle();
+    ASSERT_TRUE(widget->host().isAnimating());
+    int painted = 0;
+    widget->onPainted = [&] { ++painted; };
+    // Qt's events are not processed here: only the frame itself can have drawn.
+    queue->advance(FrameClock::interval);
+    EXPECT_EQ(painted, 1) << "drawn within the frame";
+    EXPECT_LT(widget->host().repaintArea().width(), 300) << "only where the bar moves";
+    queue->advance(FrameClock::interval);
+    EXPECT_EQ(painted, 2);
+}

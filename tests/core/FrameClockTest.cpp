@@ -1,0 +1,101 @@
+#include "core/FrameClock.h"
+#include "core/ManualQueue.h"
+#include "platform/QtMainQueue.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+class FrameClockTest : public ::testing::Test {
+protected:
+    std::shared_ptr<ManualQueue> queue = std::make_shared<ManualQueue>();
+    FrameClock& clock = queue->frameClock();
+    std::vector<std::string> order;
+};
+} // namespace
+
+TEST_F(FrameClockTest, AFrameAskedForRunsAtTheNextTickOnceAndTheClockThenStops) {
+    auto a = clock.join([&] { order.push_back("a"); });
+    EXPECT_FALSE(clock.ticking());
+    a->request();
+    a->request();
+    EXPECT_TRUE(clock.ticking());
+    queue->advance(FrameClock::interval / 2);
+    EXPECT_TRUE(order.empty()) << "not before the tick";
+    queue->advance(FrameClock::interval / 2);
+    EXPECT_EQ(order, std::vector<std::string>{"a"}) << "two requests, one frame";
+    EXPECT_FALSE(clock.ticking());
+    EXPECT_EQ(queue->pendingTimers(), 0u);
+    queue->advance(1);
+    EXPECT_EQ(order.size(), 1u);
+}
+
+TEST_F(FrameClockTest, OneTickRunsEveryFrameAskedForAndFramesThatAskAgainRunAtTheNext) {
+    std::shared_ptr<FrameClock::Client> b;
+    int bFrames = 0;
+    auto a = clock.join([&] { order.push_back("a"); });
+    b = clock.join([&] {
+        order.push_back("b");
+        if (++bFrames < 3) b->request();
+    });
+    a->request();
+    b->request();
+    queue->advance(FrameClock::interval);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b"}));
+    queue->advance(FrameClock::interval * 5);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "b", "b"}));
+    EXPECT_FALSE(clock.ticking());
+}
+
+TEST_F(FrameClockTest, PullersRunFirstAtEveryTickAndWhatTheyAskForIsDrawnInTheSameTick) {
+    std::shared_ptr<FrameClock::Client> view = clock.join([&] { order.push_back("view"); });
+    int pulls = 0;
+    auto puller = clock.join([&] {
+        order.push_back("pull");
+        if (++pulls % 2 == 0) view->request(); // a new value every other tick
+    });
+    puller->setPulling(true);
+    queue->advance(FrameClock::interval * 4);
+    EXPECT_EQ(order, (std::vector<std::string>{"pull", "pull", "view", "pull", "pull", "view"}));
+    puller->setPulling(false);
+    queue->advance(FrameClock::interval);
+    EXPECT_FALSE(clock.ticking());
+    EXPECT_EQ(queue->pendingTimers(), 0u);
+    EXPECT_EQ(order.size(), 6u);
+}
+
+TEST_F(FrameClockTest, AClientLetGoIsNotRunAndDoesNotKeepTheClockTicking) {
+    auto a = clock.join([&] { order.push_back("a"); });
+    auto b = clock.join([&] { order.push_back("b"); });
+    a->request();
+    b->setPulling(true);
+    b.reset();
+    queue->advance(FrameClock::interval);
+    EXPECT_EQ(order, std::vector<std::string>{"a"});
+    EXPECT_FALSE(clock.ticking());
+}
+
+TEST(QtMainQueueEvery, RepeatsUntilCancelledFromInsideOrOutside) {
+    QtMainQueue queue;
+    int inside = 0, outside = 0;
+    Cancellable self;
+    self = queue.every(0.005, [&] {
+        if (++inside == 3) self.cancel();
+    });
+    Cancellable other = queue.every(0.005, [&] { ++outside; });
+    QElapsedTimer waited;
+    waited.start();
+    while ((inside < 3 || outside < 5) && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    other.cancel();
+    const int outsideAtCancel = outside;
+    waited.restart();
+    while (waited.elapsed() < 100)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_EQ(inside, 3);
+    EXPECT_GE(outsideAtCancel, 5);
+    EXPECT_EQ(outside, outsideAtCancel) << "a cancelled handle runs its block no more";
+}
