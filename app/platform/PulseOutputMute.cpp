@@ -2,20 +2,24 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <pulse/pulseaudio.h>
 #include <system_error>
 
 namespace {
 using Clock = std::chrono::steady_clock;
 
-// One short connection to the default server, with its own loop and a deadline for everything done
-// on it. Not thread-safe: used by one thread from creation to end.
+Clock::time_point deadlineFromNow() {
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                              std::chrono::duration<double>(PulseOutputMute::timeout));
+}
+
+// A connection to the default server with its own loop; each step is given until a deadline. Not
+// thread-safe: used by one thread from creation to end.
 class Connection {
 public:
-    Connection()
-        : loop_(pa_mainloop_new()),
-          deadline_(Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                       std::chrono::duration<double>(PulseOutputMute::timeout))) {
+    Connection() : loop_(pa_mainloop_new()) {
         if (loop_) context_ = pa_context_new(pa_mainloop_get_api(loop_), "Quillaby");
     }
     ~Connection() {
@@ -29,21 +33,25 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     pa_context* context() const { return context_; }
+    // Connected, as far as the last turn of the loop knew.
+    bool ready() const { return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY; }
 
     // True once connected; a server that is not running is not started.
     bool open() {
+        deadline_ = deadlineFromNow();
         if (!context_ || pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
             return false;
         runUntil([this] {
             const pa_context_state_t state = pa_context_get_state(context_);
             return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
         });
-        return pa_context_get_state(context_) == PA_CONTEXT_READY;
+        return ready();
     }
 
     // Runs the loop until `operation` has finished; false when it did not (server gone, too slow).
     bool finish(pa_operation* operation) {
         if (!operation) return false;
+        deadline_ = deadlineFromNow();
         const bool done = runUntil([&] {
             return pa_operation_get_state(operation) != PA_OPERATION_RUNNING ||
                    !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_));
@@ -70,11 +78,9 @@ private:
     pa_context* context_ = nullptr;
     Clock::time_point deadline_;
 };
-} // namespace
 
-bool PulseOutputMute::systemMuted() {
-    Connection connection;
-    if (!connection.open()) return false;
+// The default sink's mute read on `connection`; none when the round trip failed.
+std::optional<bool> readMuted(Connection& connection) {
     bool muted = false;
     auto* operation = pa_context_get_sink_info_by_name(
         connection.context(), "@DEFAULT_SINK@",
@@ -82,17 +88,30 @@ bool PulseOutputMute::systemMuted() {
             if (eol == 0 && info) *static_cast<bool*>(result) = info->mute != 0;
         },
         &muted);
-    return connection.finish(operation) && muted;
+    if (!connection.finish(operation)) return std::nullopt;
+    return muted;
 }
 
-bool PulseOutputMute::setSystemMuted(bool muted) {
-    Connection connection;
-    if (!connection.open()) return false;
+// Sets the default sink's mute on `connection`; none when the round trip failed, else whether the
+// server made the change.
+std::optional<bool> writeMuted(Connection& connection, bool muted) {
     int success = 0;
     auto* operation = pa_context_set_sink_mute_by_name(
         connection.context(), "@DEFAULT_SINK@", muted ? 1 : 0,
         [](pa_context*, int ok, void* result) { *static_cast<int*>(result) = ok; }, &success);
-    return connection.finish(operation) && success == 1;
+    if (!connection.finish(operation)) return std::nullopt;
+    return success == 1;
+}
+} // namespace
+
+bool PulseOutputMute::systemMuted() {
+    Connection connection;
+    return connection.open() && readMuted(connection).value_or(false);
+}
+
+bool PulseOutputMute::setSystemMuted(bool muted) {
+    Connection connection;
+    return connection.open() && writeMuted(connection, muted).value_or(false);
 }
 
 PulseOutputMute::~PulseOutputMute() {
@@ -148,6 +167,21 @@ void PulseOutputMute::enqueue(Request request) {
 }
 
 void PulseOutputMute::work() {
+    // One connection kept from request to request. One that broke meanwhile (the server went away
+    // or was restarted) is replaced, and a request it failed is made once more on a new one.
+    std::unique_ptr<Connection> connection;
+    auto attempt = [&connection](const Request& request) -> std::optional<bool> {
+        if (!connection || !connection->ready()) {
+            connection = std::make_unique<Connection>();
+            if (!connection->open()) {
+                connection.reset();
+                return false;
+            }
+        }
+        auto result = request.write ? writeMuted(*connection, request.muted) : readMuted(*connection);
+        if (!result || !connection->ready()) connection.reset();
+        return result;
+    };
     for (;;) {
         Request request;
         {
@@ -157,7 +191,9 @@ void PulseOutputMute::work() {
             request = std::move(requests_.front());
             requests_.pop_front();
         }
-        const bool result = request.write ? setSystemMuted(request.muted) : systemMuted();
+        std::optional<bool> outcome = attempt(request);
+        if (!outcome) outcome = attempt(request);
+        const bool result = outcome.value_or(false);
         for (auto& answer : request.answers)
             answer(result);
     }

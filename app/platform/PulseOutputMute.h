@@ -8,9 +8,11 @@
 #include <vector>
 
 // The default sink's mute on a PulseAudio-compatible sound server (PulseAudio, or PipeWire's pulse
-// service). Each request opens a short connection of its own on one worker thread, so a server that
-// goes away or comes back between requests needs no repair; the server is never started on demand,
-// and one that does not answer is given up on after a few seconds. Answers come on the worker.
+// service). Requests run on one worker thread over one connection kept between them (the mute is
+// read every few seconds while the application runs); a connection that broke is replaced, and a
+// request it failed is made once more on the new one, so a server that goes away or comes back
+// between requests needs no repair. The server is never started on demand, and one that does not
+// answer is given up on after a few seconds a step. Answers come on the worker.
 class PulseOutputMute : public OutputMute {
 public:
     static constexpr double timeout = 3.0; // seconds one request may take

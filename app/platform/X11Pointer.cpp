@@ -58,7 +58,9 @@ PointerState X11Pointer::read() {
 
 bool X11Pointer::leftPressSinceLastRead() {
     bool pressed = false;
-    while (XPending(display_)) {
+    // Only what the query's reply brought in: a press after it is seen at the next read, and no
+    // further read of the connection is tried for nothing.
+    while (XEventsQueued(display_, QueuedAlready) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
         XGenericEventCookie* cookie = &event.xcookie;

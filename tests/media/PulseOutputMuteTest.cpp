@@ -71,6 +71,28 @@ TEST_F(PulseOutputMuteTest, ReadsAndSetsTheDefaultSinksMute) {
     EXPECT_EQ(answer([&](auto a) { mute.read(a); }), true);
 }
 
+TEST_F(PulseOutputMuteTest, RequestsShareOneConnectionAndARestartedServerIsReachedAgain) {
+    ASSERT_TRUE(serve());
+    PulseOutputMute mute;
+    EXPECT_EQ(answer([&](auto a) { mute.read(a); }), false);
+    EXPECT_EQ(answer([&](auto a) { mute.set(true, a); }), true);
+    EXPECT_EQ(answer([&](auto a) { mute.read(a); }), true);
+    // pactl lists itself too; ours is the one of this test program.
+    const std::string clients = server.pactl({"list", "short", "clients"});
+    std::size_t ours = 0;
+    for (std::size_t at = clients.find("media_tests"); at != std::string::npos;
+         at = clients.find("media_tests", at + 1))
+        ++ours;
+    EXPECT_EQ(ours, 1u) << "one connection kept for all requests:\n" << clients;
+
+    // The kept connection breaks with its server; the next requests reach the new one.
+    server.kill();
+    ASSERT_TRUE(server.start());
+    EXPECT_EQ(answer([&](auto a) { mute.read(a); }), false) << "a new server starts unmuted";
+    EXPECT_EQ(answer([&](auto a) { mute.set(true, a); }), true);
+    EXPECT_TRUE(serverSaysMuted());
+}
+
 TEST_F(PulseOutputMuteTest, WatcherMutesThroughTheServerAndFollowsOutsideChanges) {
     ASSERT_TRUE(serve());
     makeWatcher();
