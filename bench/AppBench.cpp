@@ -16,11 +16,17 @@
 #include <sys/resource.h>
 
 namespace {
-double cpuSeconds() {
+struct Usage {
+    double cpu = 0;   // seconds of processor time, all threads
+    long wakeUps = 0; // voluntary context switches: every wait of any thread that ended
+};
+
+Usage usage() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+    return {double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+                double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6,
+            u.ru_nvcsw};
 }
 
 qui::Host* rootHost() {
@@ -33,21 +39,22 @@ qui::Host* rootHost() {
 }
 
 struct Sample {
-    double cpu = 0;
+    Usage usage;
     qui::Host::Stats stats;
 };
 
 Sample sample() {
     auto* host = rootHost();
-    return {cpuSeconds(), host ? host->stats : qui::Host::Stats{}};
+    return {usage(), host ? host->stats : qui::Host::Stats{}};
 }
 
 void row(const std::string& phase, const Sample& a, const Sample& b, double seconds) {
-    std::printf("| %s | %.2f | %.1f | %.1f | %.1f | %.0f | %.1f |\n", phase.c_str(),
-                (b.cpu - a.cpu) * 100 / seconds, (b.stats.rebuilds - a.stats.rebuilds) / seconds,
-                (b.stats.frames - a.stats.frames) / seconds, (b.stats.paints - a.stats.paints) / seconds,
-                (b.stats.paintedArea - a.stats.paintedArea) / seconds,
-                (b.stats.layers - a.stats.layers) / seconds);
+    std::printf(
+        "| %s | %.2f | %.0f | %.1f | %.1f | %.1f | %.0f | %.1f |\n", phase.c_str(),
+        (b.usage.cpu - a.usage.cpu) * 100 / seconds, double(b.usage.wakeUps - a.usage.wakeUps) / seconds,
+        (b.stats.rebuilds - a.stats.rebuilds) / seconds, (b.stats.frames - a.stats.frames) / seconds,
+        (b.stats.paints - a.stats.paints) / seconds, (b.stats.paintedArea - a.stats.paintedArea) / seconds,
+        (b.stats.layers - a.stats.layers) / seconds);
     std::fflush(stdout);
 }
 } // namespace
@@ -79,8 +86,9 @@ int AppBench::run(const std::vector<Phase>& phases, double seconds, double start
     std::shared_ptr<AppDelegate> delegate = delegate_;
     MainQueue::shared().post([delegate] { delegate->launch(); });
     std::printf(
-        "| phase (%.0f s each) | CPU (%% of one core) | root view rebuilds / s | frames / s | paints / s "
-        "| painted points² / s | offscreen layers / s |\n|---|---|---|---|---|---|---|\n",
+        "| phase (%.0f s each) | CPU (%% of one core) | thread wake-ups / s | root view rebuilds / s | "
+        "frames / s "
+        "| paints / s | painted points² / s | offscreen layers / s |\n|---|---|---|---|---|---|---|---|\n",
         seconds);
     std::fflush(stdout);
 

@@ -2,8 +2,9 @@
 // The menu-bar application started for real inside a benchmark program (panel, root view, pointer
 // tick, stores, music watcher) on the X server of $DISPLAY, measured in phases: each phase is set up,
 // given time to settle, then watched for a number of seconds. Prints one Markdown row per phase: the
-// process's CPU time (percent of one core) and the root view's rebuilds, animation frames, paints,
-// painted area and offscreen layers per second.
+// process's CPU time (percent of one core), its threads' wake-ups (voluntary context switches, which
+// the machine's load does not change) and the root view's rebuilds, animation frames, paints, painted
+// area and offscreen layers per second.
 #include "shell/desktop/AppDelegate.h"
 
 #include <QApplication>
