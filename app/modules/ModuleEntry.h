@@ -27,10 +27,12 @@ using ExportSoundTrackEntry = int (*)(const char* input, const char* m4a, char* 
                                       ReportLineEntry report);
 inline constexpr const char* exportSoundTrackEntryName = "quillabyExportSoundTrack";
 
-// The PDF shrink module (see PdfShrinkThroughModule.cpp): 0 with the result's path in `result`, or 1
-// with the failure's message in `message`.
-using ShrinkPdfEntry = int (*)(const char* input, char* result, std::size_t resultSize, char* message,
-                               std::size_t messageSize, ReportLineEntry report);
+// A file conversion lent by one module to another (LentFileConversion.h): 0 with the result's path in
+// `result`, or 1 with the failure's message in `message`.
+using FileConversionEntry = int (*)(const char* input, char* result, std::size_t resultSize, char* message,
+                                    std::size_t messageSize, ReportLineEntry report);
+
+// The PDF shrink module's (see PdfShrinkThroughModule.cpp).
 inline constexpr const char* shrinkPdfEntryName = "quillabyShrinkPdf";
 
 // The repair module's qpdf (see PdfRepairThroughModule.cpp), lent to the PDF text module: whether a
@@ -43,7 +45,5 @@ using PdfCopyEntry = int (*)(const char* file, PdfBytesEntry take, void* context
 inline constexpr const char* pdfPagesRewrittenEntryName = "quillabyPdfPagesRewritten";
 inline constexpr const char* pdfFieldsUnsharedEntryName = "quillabyPdfFieldsUnshared";
 
-// The PDF Word module's conversion, lent to the PDF module (see PdfWordThroughModule.cpp), with the
-// shrink's signature: 0 with the result's path, or 1 with the failure's message.
-using PdfToWordEntry = ShrinkPdfEntry;
+// The PDF Word module's conversion, lent to the PDF module (see PdfWordThroughModule.cpp).
 inline constexpr const char* pdfToWordEntryName = "quillabyPdfToWord";

@@ -1,21 +1,11 @@
 // The PDF module's shrink: the shrink module's, loaded only when a PDF is shrunk, so that the other
 // PDF actions never load libvips. Linked into the PDF module in place of the converter's own
 // definition of this function.
-#include "ModuleEntry.h"
-#include "ModuleLoader.h"
-#include "ReportForwarding.h"
-#include "actions/ActionError.h"
+#include "LentFileConversion.h"
 #include "actions/pdf/PdfTools.h"
 #include "core/Files.h"
 
-#include <climits>
-
 std::filesystem::path shrinkPDF(const std::filesystem::path& file) {
-    auto entry = reinterpret_cast<ShrinkPdfEntry>(moduleEntry("pdfshrink", shrinkPdfEntryName));
-    if (!entry) throw ActionError("Couldn't shrink " + files::name(file));
-    char result[PATH_MAX] = "";
-    char message[1024] = "";
-    if (entry(file.c_str(), result, sizeof result, message, sizeof message, forwardReport) != 0)
-        throw ActionError(message);
-    return result;
+    return borrowFileConversion("pdfshrink", shrinkPdfEntryName, file,
+                                "Couldn't shrink " + files::name(file));
 }

@@ -1,4 +1,5 @@
 #include "RtfReader.h"
+#include "Utf8Append.h"
 
 #include "CodePageDecoder.h"
 #include "FormatError.h"
@@ -640,21 +641,7 @@ private:
         }
         highSurrogate_.reset();
         std::string utf8;
-        if (code < 0x80) {
-            utf8 += char(code);
-        } else if (code < 0x800) {
-            utf8 += char(0xC0 | (code >> 6));
-            utf8 += char(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            utf8 += char(0xE0 | (code >> 12));
-            utf8 += char(0x80 | ((code >> 6) & 0x3F));
-            utf8 += char(0x80 | (code & 0x3F));
-        } else {
-            utf8 += char(0xF0 | (code >> 18));
-            utf8 += char(0x80 | ((code >> 12) & 0x3F));
-            utf8 += char(0x80 | ((code >> 6) & 0x3F));
-            utf8 += char(0x80 | (code & 0x3F));
-        }
+        appendUtf8(utf8, code);
         if (s.destination == Destination::fontTable)
             fontName(utf8);
         else

@@ -1,4 +1,5 @@
 #include "SymbolFont.h"
+#include "Utf8Append.h"
 
 #include <array>
 #include <cctype>
@@ -28,23 +29,6 @@ constexpr std::array<char16_t, 224> shown = {
     0x23AC, 0x23AD, 0x0000,
 };
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
 } // namespace
 
 bool isSymbolFont(std::string_view fontName) {

@@ -1,4 +1,5 @@
 #include "WordBinaryText.h"
+#include "Utf8Append.h"
 
 #include "CodePageDecoder.h"
 #include "CompoundFile.h"
@@ -20,24 +21,6 @@ std::uint32_t le(std::string_view b, std::size_t at, int width) {
     for (int i = width - 1; i >= 0; --i)
         v = (v << 8) | std::uint8_t(b[at + std::size_t(i)]);
     return v;
-}
-
-void appendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
 }
 
 // The code points of well-formed UTF-8 (what the code-page decoder gives).
