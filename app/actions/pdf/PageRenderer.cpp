@@ -19,7 +19,7 @@ PopplerDocument* fromBytes(const std::string& pdf) {
 
 PageRenderer::PageRenderer(const std::filesystem::path& file, double pixelsPerPoint)
     : scale_(pixelsPerPoint) {
-    if (auto unshared = fieldsUnshared(file)) {
+    if (auto unshared = copyWithFieldsOnce(file)) {
         document_ = fromBytes(*unshared);
     } else {
         GError* error = nullptr;

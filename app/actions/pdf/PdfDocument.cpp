@@ -31,11 +31,15 @@ std::unique_ptr<poppler::document> rewrittenPages(const fs::path& file) {
 }
 } // namespace
 
+std::optional<std::string> copyWithFieldsOnce(const fs::path& file) {
+    // Only a file that may have a form asks qpdf, so that reading most files never loads it.
+    return mayHaveForm(file) ? fieldsUnshared(file) : std::nullopt;
+}
+
 std::unique_ptr<poppler::document> openPDF(const fs::path& file) {
     quietPoppler();
     std::unique_ptr<poppler::document> doc;
-    // Only a file that may have a form asks qpdf, so that reading most files never loads it.
-    if (auto unshared = mayHaveForm(file) ? fieldsUnshared(file) : std::nullopt) {
+    if (auto unshared = copyWithFieldsOnce(file)) {
         poppler::byte_array bytes(unshared->begin(), unshared->end());
         doc.reset(poppler::document::load_from_data(&bytes));
     } else {

@@ -46,6 +46,10 @@ bool unshareFields(QPDF& pdf);
 // deep, keep it busy for ever.
 std::optional<std::string> fieldsUnshared(const std::filesystem::path& file);
 
+// fieldsUnshared's copy, asked of qpdf only when the file may have a form (PdfFormHint.h): what
+// every poppler reader opens in place of the file when there is one.
+std::optional<std::string> copyWithFieldsOnce(const std::filesystem::path& file);
+
 // Opens a PDF for rewriting with qpdf (damaged cross-reference tables are repaired), with the same
 // two messages as openPDF. Warnings about repairs are not printed. With `keepFileOpen` false the
 // file is opened only while qpdf reads from it, for jobs that hold many documents at once.
