@@ -24,7 +24,8 @@ public:
     void read(Answer muted) override;
     void set(bool muted, Answer done) override;
 
-    // The same round trips, made on the calling thread, which they block: for the worker and tests.
+    // One round trip on a connection of its own, made on the calling thread, which it blocks: to look
+    // at or set the server's mute from outside the worker (tests).
     static bool systemMuted();
     static bool setSystemMuted(bool muted);
 

@@ -9,6 +9,7 @@
 #include "core/Published.h"
 
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -63,18 +64,6 @@ std::uint64_t signatureOf(const Node* n) {
         h = mixHash(h, signatureOf(c.get()));
     return h;
 }
-
-// Holds a flag up for the life of a scope.
-class Raised {
-public:
-    explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
-    ~Raised() { flag_ = false; }
-    Raised(const Raised&) = delete;
-    Raised& operator=(const Raised&) = delete;
-
-private:
-    bool& flag_;
-};
 
 } // namespace
 
@@ -415,7 +404,7 @@ void Host::scheduleFrame() {
 
 void Host::frame() {
     frameScheduled_ = false;
-    const Raised framing(inFrame_);
+    const QScopedValueRollback framing(inFrame_, true);
     ++stats.frames;
     // Following views that changed since the last frame are brought up to date first (a refresh
     // asked for while frames run waits for the next one instead of a turn of the loop of its own).
@@ -485,7 +474,7 @@ void Host::refresh(std::uint64_t identity) {
 
 void Host::refreshPending() {
     refreshPosted_ = false;
-    const Raised framing(inFrame_);
+    const QScopedValueRollback framing(inFrame_, true);
     QRectF area;
     if (!refreshParts(area)) return;
     requestRepaint(area);
