@@ -9,6 +9,9 @@ struct Animation {
     double duration = 0; // timing curves
     double response = 0; // springs: response in seconds
     double damping = 0;  // springs: damping fraction
+    // Frames a second the motion is drawn at; 0 for the frame clock's full rate. Motion that only
+    // follows a measurement (the level bars) can ask for fewer, so that it costs fewer wake-ups.
+    int frameRate = 0;
 
     static Animation linear(double d) { return {Curve::linear, d, 0, 0}; }
     static Animation easeIn(double d) { return {Curve::easeIn, d, 0, 0}; }
@@ -16,6 +19,11 @@ struct Animation {
     static Animation easeInOut(double d) { return {Curve::easeInOut, d, 0, 0}; }
     static Animation spring(double response, double dampingFraction) {
         return {Curve::spring, 0, response, dampingFraction};
+    }
+    Animation atFrameRate(int rate) const {
+        Animation a = *this;
+        a.frameRate = rate;
+        return a;
     }
     bool operator==(const Animation&) const = default;
 };

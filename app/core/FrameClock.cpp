@@ -14,14 +14,17 @@ std::shared_ptr<FrameClock::Client> FrameClock::join(std::function<void()> frame
     return client;
 }
 
-void FrameClock::Client::request() {
+void FrameClock::Client::request(int rate) {
+    // Two requests before one tick: the frame needs the higher rate.
+    requestedRate_ = requested_ ? std::max(requestedRate_, rate) : rate;
     requested_ = true;
-    if (auto clock = clock_.lock()) clock->start();
+    if (auto clock = clock_.lock()) clock->start(rate);
 }
 
-void FrameClock::Client::setPulling(bool on) {
+void FrameClock::Client::setPulling(bool on, int rate) {
     pulling_ = on;
-    if (auto clock = clock_.lock(); clock && on) clock->start();
+    pullingRate_ = rate;
+    if (auto clock = clock_.lock(); clock && on) clock->start(rate);
 }
 
 bool FrameClock::Client::clockTicking() const {
@@ -29,11 +32,18 @@ bool FrameClock::Client::clockTicking() const {
     return clock && clock->ticking();
 }
 
-void FrameClock::start() {
-    if (ticking_) return;
+void FrameClock::start(int rate) {
+    if (ticking_ && rate <= rate_) return;
+    runAt(rate > 0 ? rate : fullRate);
+}
+
+void FrameClock::runAt(int rate) {
+    if (ticking_ && rate == rate_) return;
+    timer_.cancel();
     ticking_ = true;
+    rate_ = rate;
     std::weak_ptr<FrameClock> weak = weak_from_this();
-    timer_ = queue_.every(interval, [weak] {
+    timer_ = queue_.every(1.0 / rate, [weak] {
         if (auto clock = weak.lock()) clock->tick();
     });
 }
@@ -53,11 +63,16 @@ void FrameClock::tick() {
             c->frame_();
         }
     std::erase_if(clients_, [](const std::weak_ptr<Client>& c) { return c.expired(); });
-    const bool wanted = std::any_of(clients_.begin(), clients_.end(), [](const std::weak_ptr<Client>& w) {
-        auto c = w.lock();
-        return c && (c->requested_ || c->pulling_);
-    });
-    if (wanted) return;
+    // The next ticks come at the highest rate still asked for; a rate of 0 keeps the current one.
+    bool wanted = false;
+    int rate = 0;
+    for (const auto& w : clients_)
+        if (auto c = w.lock()) {
+            if (c->requested_) rate = std::max(rate, c->requestedRate_);
+            if (c->pulling_) rate = std::max(rate, c->pullingRate_);
+            wanted = wanted || c->requested_ || c->pulling_;
+        }
+    if (wanted) return runAt(rate > 0 ? rate : rate_);
     ticking_ = false;
     timer_.cancel();
 }

@@ -115,7 +115,7 @@ void SoundLevels::wake(const std::shared_ptr<Latest>& latest) {
     // A block that was in flight when sampling stopped (or restarted) cannot bring levels back.
     if (!running_ || latest != latest_) return;
     latest->idle = 0;
-    frames_->setPulling(true);
+    frames_->setPulling(true, pullRate);
     pull();
 }
 
@@ -131,7 +131,7 @@ void SoundLevels::pull() {
         latest->wake.store(true);
         if (latest->sequence.load() != latest->seen && latest->wake.exchange(false)) {
             latest->idle = 0;
-            frames_->setPulling(true);
+            frames_->setPulling(true, pullRate);
         }
         return;
     }

@@ -3,8 +3,9 @@
 #include <pulse/pulseaudio.h>
 
 namespace {
-// About one analysis block per delivery: levels stay fresh without waking more often than needed.
-constexpr uint32_t fragmentFrames = 1024;
+// Two analysis blocks per delivery (about 23 a second at 48 kHz): the bars are drawn 30 times a
+// second, so more deliveries would only wake this thread for values nobody sees.
+constexpr uint32_t fragmentFrames = 2048;
 } // namespace
 
 // One connection and stream with the thread that drives them. Everything but construction and

@@ -399,7 +399,27 @@ bool Host::advanceRecord(Record& r, double t) {
 void Host::scheduleFrame() {
     if (frameScheduled_ || !isAnimating() || !frames_) return;
     frameScheduled_ = true;
-    frames_->request();
+    frames_->request(frameRate());
+}
+
+int Host::frameRate() const {
+    // Leaving nodes are drawn through their transitions, at the full rate.
+    if (!ghosts_.empty()) return FrameClock::fullRate;
+    int rate = 0;
+    auto ask = [&rate](const std::optional<Motion>& m) {
+        if (m)
+            rate = std::max(rate,
+                            m->animation().frameRate > 0 ? m->animation().frameRate : FrameClock::fullRate);
+    };
+    for (auto id : active_) {
+        auto it = records_.find(id);
+        if (it == records_.end()) continue;
+        for (const auto& m : it->second.motions)
+            ask(m);
+        ask(it->second.enterMotion);
+        if (rate >= FrameClock::fullRate) break;
+    }
+    return rate > 0 ? rate : FrameClock::fullRate;
 }
 
 void Host::frame() {
@@ -462,7 +482,7 @@ void Host::refresh(std::uint64_t identity) {
     if (refreshPosted_ || frameScheduled_ || !q) return;
     if (frames_ && frames_->clockTicking()) {
         frameScheduled_ = true;
-        frames_->request();
+        frames_->request(0); // at whatever rate the clock runs
         return;
     }
     refreshPosted_ = true;

@@ -137,6 +137,8 @@ private:
     bool advanceRecord(Record& r, double t);
     void frame();
     void scheduleFrame();
+    // The frames a second what moves now asks for (the highest of its motions' rates).
+    int frameRate() const;
     void updateHover();
     void syncNatives();
     void requestRepaintIfChanged();

@@ -27,6 +27,7 @@ public:
     double velocityAt(double now) const;
     bool finishedAt(double now) const;
     double target() const { return to_; }
+    const Animation& animation() const { return curve_; }
     // The same motion with its start and end moved by `delta`: a value measured from another origin.
     void shift(double delta) {
         from_ += delta;

@@ -67,6 +67,46 @@ TEST_F(FrameClockTest, PullersRunFirstAtEveryTickAndWhatTheyAskForIsDrawnInTheSa
     EXPECT_EQ(order.size(), 6u);
 }
 
+TEST_F(FrameClockTest, TicksAtTheHighestRateAskedForAndSlowsDownWhenOnlySlowerFramesAreLeft) {
+    int pulls = 0, fastFrames = 0;
+    auto puller = clock.join([&] { ++pulls; });
+    std::shared_ptr<FrameClock::Client> fast;
+    fast = clock.join([&] {
+        if (++fastFrames < 30) fast->request(); // half a second of a transition
+    });
+    auto count = [&](double seconds) {
+        const int before = pulls;
+        queue->advance(seconds);
+        return pulls - before;
+    };
+    puller->setPulling(true, 20);
+    EXPECT_EQ(clock.rate(), 20);
+    EXPECT_EQ(count(0.5), 10);
+
+    // A faster frame asked for between two slow ticks comes within its own interval, not at the next
+    // slow tick, and the clock keeps the faster rate while that is asked for.
+    queue->advance(0.01);
+    fast->request();
+    EXPECT_EQ(clock.rate(), FrameClock::fullRate);
+    queue->advance(FrameClock::interval);
+    EXPECT_EQ(fastFrames, 1);
+    EXPECT_EQ(count(0.5 - FrameClock::interval), 29);
+    EXPECT_EQ(fastFrames, 30);
+    EXPECT_EQ(count(0.5), 10) << "back to the puller's rate";
+
+    // A frame that asks for no rate of its own runs at the next tick of the clock as it runs.
+    int anyFrames = 0;
+    auto any = clock.join([&] { ++anyFrames; });
+    any->request(0);
+    EXPECT_EQ(clock.rate(), 20);
+    queue->advance(0.05);
+    EXPECT_EQ(anyFrames, 1);
+    puller->setPulling(false);
+    queue->advance(0.05);
+    EXPECT_FALSE(clock.ticking());
+    EXPECT_EQ(queue->pendingTimers(), 0u);
+}
+
 TEST_F(FrameClockTest, AClientLetGoIsNotRunAndDoesNotKeepTheClockTicking) {
     auto a = clock.join([&] { order.push_back("a"); });
     auto b = clock.join([&] { order.push_back("b"); });

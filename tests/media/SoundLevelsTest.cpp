@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+// One frame of the frames that pull the levels.
+constexpr double pullFrame = 1.0 / SoundLevels::pullRate;
+
 // Stands in for the sound server: the test opens the stream with a sample rate and feeds buffers.
 struct FakeTapState {
     int starts = 0;
@@ -47,7 +50,7 @@ protected:
     // The main thread looks: what was posted to it runs, then one animation frame.
     void look() {
         queue->drain();
-        queue->advance(FrameClock::interval);
+        queue->advance(pullFrame);
     }
 
     std::shared_ptr<ManualQueue> queue = std::make_shared<ManualQueue>();
@@ -215,7 +218,7 @@ TEST_F(SoundLevelsTest, TheFramesPullTheLatestReportWithTheSoundAmongThemWithout
     auto quietSecond = [&] {
         for (int i = 0; i < 60; ++i) {
             play(feed, tones::silence());
-            queue->advance(FrameClock::interval);
+            queue->advance(pullFrame);
         }
     };
     quietSecond();
@@ -225,7 +228,7 @@ TEST_F(SoundLevelsTest, TheFramesPullTheLatestReportWithTheSoundAmongThemWithout
     play(feed, loud);
     play(feed, tones::silence());
     EXPECT_EQ(queue->pendingPosts(), 0u) << "the frames pull while reports keep coming";
-    queue->advance(FrameClock::interval);
+    queue->advance(pullFrame);
     ASSERT_TRUE(store->levels());
     EXPECT_LT((*store->levels())[3], 1.0) << "the silent block came last";
     EXPECT_GT((*store->levels())[3], 0.5) << "and it is the one shown, falling from the loud one";
@@ -239,8 +242,9 @@ TEST_F(SoundLevelsTest, WhenReportsStopTheFramesStopPullingAndTheNextReportWakes
     play(feed, loud);
     look();
     ASSERT_TRUE(store->pulling());
+    EXPECT_EQ(queue->frameClock().rate(), SoundLevels::pullRate) << "no faster than the bars are drawn";
 
-    queue->advance(FrameClock::interval * (SoundLevels::idleFrames + 1));
+    queue->advance(pullFrame * (SoundLevels::idleFrames + 1));
     EXPECT_FALSE(store->pulling()) << "no report for a few frames";
     EXPECT_EQ(queue->pendingTimers(), 0u) << "the frame clock stops when nothing else needs it";
 

@@ -33,6 +33,32 @@ TEST_F(HostTest, ChangesInsideWithAnimationInterpolateAndTheClockThenStops) {
     EXPECT_FALSE(host->isAnimating());
 }
 
+TEST_F(HostTest, AMotionThatAsksForFewerFramesIsDrawnAtItsRateWhileNothingFasterMovesBesideIt) {
+    Published<double> slow(0), fast(0);
+    show([&] {
+        return VStack({Rectangle().frame(10, 10).offset(slow(), 0).id("slow"),
+                       Rectangle().frame(10, 10).offset(fast(), 0).id("fast")})
+            .frame(300, 200, Alignment::topLeading);
+    });
+    auto framesOver = [&](double seconds) {
+        const int before = host->stats.frames;
+        queue->advance(seconds);
+        return host->stats.frames - before;
+    };
+    withAnimation(Animation::linear(2).atFrameRate(20), [&] { slow.set(200); });
+    queue->drain();
+    EXPECT_NEAR(framesOver(0.5), 10, 1) << "alone, at its own rate";
+    EXPECT_NEAR(find("slow").frame.x(), 50, 0.1) << "its values still follow the clock";
+    withAnimation(Animation::linear(0.5), [&] { fast.set(100); });
+    queue->drain();
+    EXPECT_NEAR(framesOver(0.5), 30, 2) << "beside a motion at the full rate";
+    EXPECT_NEAR(framesOver(0.5), 10, 1) << "alone again once the other one ends";
+    queue->advance(1);
+    EXPECT_EQ(find("slow").frame.x(), 200);
+    EXPECT_FALSE(host->isAnimating());
+    EXPECT_EQ(queue->pendingTimers(), 0u);
+}
+
 TEST_F(HostTest, ASpringRetargetedInFlightKeepsItsVelocity) {
     Published<double> x(0);
     show([&] { return Rectangle().frame(10, 10).offset(x(), 0).id("dot"); });

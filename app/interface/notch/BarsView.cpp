@@ -10,6 +10,10 @@ using namespace qui;
 
 namespace {
 constexpr int barCount = 5;
+// The bars are small and follow a measurement (or their own slow motion): drawn 30 times a second
+// they look the same as at the full frame rate and wake the application half as often while music
+// plays (SoundLevels pulls the levels as often).
+constexpr int barFrameRate = 30;
 
 View bars(const std::function<double(int)>& value) {
     std::vector<View> row;
@@ -36,14 +40,14 @@ View BarsView(const std::optional<std::vector<double>>& levels, bool playing) {
         return bars([measured](int i) {
                    return std::size_t(i) < measured.size() ? measured[std::size_t(i)] * 0.86 + 0.14 : 0.14;
                })
-            .animation(Animation::linear(0.06), keyOf(measured));
+            .animation(Animation::linear(0.06).atFrameRate(barFrameRate), keyOf(measured));
     }
     return Periodic(0.22, [playing](double now) {
         const double t = Date::fromUnix(now).sinceReference;
         return bars([playing, t](int i) {
                    return playing ? std::abs(std::sin(1.7 * i + 3.1 * t)) * 0.7 + 0.3 : 0.2;
                })
-            .animation(Animation::easeInOut(0.22), t);
+            .animation(Animation::easeInOut(0.22).atFrameRate(barFrameRate), t);
     });
 }
 

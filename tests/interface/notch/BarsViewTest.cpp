@@ -137,3 +137,21 @@ TEST_F(BarsTest, LiveLevelsMoveTheBarsWithoutRebuildingTheView) {
     EXPECT_GT(builds, 1);
     EXPECT_GT(now()[0], 15 * 0.3 - 1e-9);
 }
+
+TEST_F(BarsTest, TheBarsAreDrawnThirtyTimesASecondMeasuredOrNot) {
+    Published<std::optional<std::vector<double>>> levels(std::vector<double>(5, 0.0));
+    host->setSize({22, 15});
+    show([&] { return BarsView(levels, true).frame(22, 15); });
+    int before = host->stats.frames;
+    for (int report = 0; report < 23; ++report) { // a second of the tap's deliveries
+        levels.setQuietly(std::vector<double>(5, report % 2 ? 1.0 : 0.0));
+        queue->advance(1.0 / 23);
+    }
+    EXPECT_NEAR(host->stats.frames - before, 30, 2) << "measured";
+
+    levels.set(std::nullopt);
+    queue->advance(0.5);
+    before = host->stats.frames;
+    queue->advance(1);
+    EXPECT_NEAR(host->stats.frames - before, 30, 2) << "moving by themselves";
+}
