@@ -22,18 +22,20 @@ ScreenPoint toLogical(int x, int y) {
 
 X11Pointer::X11Pointer() : display_(XOpenDisplay(nullptr)) {
     if (!display_) return;
-    // Raw button events reach every client that asks for them on the root window, whoever has the
-    // pointer grabbed, and take nothing from anyone: a tap shorter than the 50 ms between two reads
-    // is still seen.
-    int event = 0, error = 0, major = 2, minor = 0;
+    // Raw events reach every client that asks for them on the root window, whoever has the pointer
+    // grabbed (XInput 2.1 and later), and take nothing from anyone: a tap shorter than the 50 ms
+    // between two reads is still seen, and so is any motion.
+    int event = 0, error = 0, major = 2, minor = 1;
     if (!XQueryExtension(display_, "XInputExtension", &xinputOpcode_, &event, &error)) return;
-    if (XIQueryVersion(display_, &major, &minor) != Success) return;
+    if (XIQueryVersion(display_, &major, &minor) != Success || (major == 2 && minor < 1)) return;
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(bits, XI_RawButtonPress);
+    XISetMask(bits, XI_RawButtonRelease);
+    XISetMask(bits, XI_RawMotion);
     XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
     XISelectEvents(display_, DefaultRootWindow(display_), &mask, 1);
     XFlush(display_);
-    rawPresses_ = true;
+    rawEvents_ = true;
 }
 
 X11Pointer::~X11Pointer() {
@@ -43,32 +45,39 @@ X11Pointer::~X11Pointer() {
 PointerState X11Pointer::read() {
     Display* display = display_;
     if (!display) return last_;
-    Window root = 0, child = 0;
-    int rootX = 0, rootY = 0, winX = 0, winY = 0;
-    unsigned int mask = 0;
-    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY,
-                       &mask))
-        return last_; // the pointer is on another X screen
-    last_ = {toLogical(rootX, rootY), (mask & Button1Mask) != 0};
-    // The query's round trip has brought in every press made before it.
+    Activity activity = rawEvents_ ? takeRawEvents(true) : Activity{true, false};
     PointerState state = last_;
-    state.pressed = rawPresses_ && leftPressSinceLastRead();
+    if (activity.moved || ++readsSinceQuery_ >= queryEvery) {
+        readsSinceQuery_ = 0;
+        Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, winX = 0, winY = 0;
+        unsigned int mask = 0;
+        if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY,
+                          &mask))
+            last_ = {toLogical(rootX, rootY), (mask & Button1Mask) != 0};
+        // Otherwise the pointer is on another X screen: it stays where it was last seen.
+        state = last_;
+        // The query's round trip has brought in every press made before it.
+        if (rawEvents_) activity.leftPress = takeRawEvents(false).leftPress || activity.leftPress;
+    }
+    state.pressed = activity.leftPress;
     return state;
 }
 
-bool X11Pointer::leftPressSinceLastRead() {
-    bool pressed = false;
-    // Only what the query's reply brought in: a press after it is seen at the next read, and no
-    // further read of the connection is tried for nothing.
-    while (XEventsQueued(display_, QueuedAlready) > 0) {
+X11Pointer::Activity X11Pointer::takeRawEvents(bool read) {
+    Activity activity;
+    // Without `read`, only what a query's reply brought in: an event after it is seen at the next
+    // read, and no further read of the connection is tried for nothing.
+    while (XEventsQueued(display_, read ? QueuedAfterReading : QueuedAlready) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
         XGenericEventCookie* cookie = &event.xcookie;
         if (cookie->type != GenericEvent || cookie->extension != xinputOpcode_) continue;
         if (!XGetEventData(display_, cookie)) continue;
+        activity.moved = true;
         if (cookie->evtype == XI_RawButtonPress && static_cast<XIRawEvent*>(cookie->data)->detail == 1)
-            pressed = true;
+            activity.leftPress = true;
         XFreeEventData(display_, cookie);
     }
-    return pressed;
+    return activity;
 }
