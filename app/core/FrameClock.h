@@ -47,11 +47,24 @@ public:
 
     // A new client whose ticks run `frame`.
     std::shared_ptr<Client> join(std::function<void()> frame);
+    // Runs `block` every `seconds` (a period longer than a frame) until the handle is cancelled: on a
+    // timer of its own while the clock is stopped, and in the clock's ticks while it runs (the first
+    // tick at or after each due time), so that a poller and the frames wake the main thread together.
+    Cancellable every(double seconds, std::function<void()> block);
     bool ticking() const { return ticking_; }
     // Ticks a second while ticking, 0 otherwise.
     int rate() const { return ticking_ ? rate_ : 0; }
 
 private:
+    struct Poller {
+        double period = 0;
+        double due = 0; // when it runs next
+        std::function<void()> block;
+        Cancellable handle;
+        Cancellable timer; // its own timer, while the clock is stopped
+    };
+    void timePoller(const std::shared_ptr<Poller>& poller);
+    void runPollers();
     // Ticks at least `rate` times a second from now on (0: at the current rate, or the full one).
     void start(int rate);
     void runAt(int rate);
@@ -59,6 +72,7 @@ private:
 
     MainQueue& queue_;
     std::vector<std::weak_ptr<Client>> clients_;
+    std::vector<std::shared_ptr<Poller>> pollers_;
     Cancellable timer_;
     bool ticking_ = false;
     int rate_ = 0;

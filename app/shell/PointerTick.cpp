@@ -1,6 +1,7 @@
 #include "PointerTick.h"
 
 #include "NotchFrames.h"
+#include "core/FrameClock.h"
 #include "core/Settings.h"
 
 namespace {
@@ -25,7 +26,8 @@ PointerTick::PointerTick(std::shared_ptr<NotchModel> model, std::shared_ptr<Notc
 
 Cancellable PointerTick::start() {
     std::weak_ptr<PointerTick> weak = weak_from_this();
-    return MainQueue::shared().every(interval, [weak] {
+    // Rides on the animation frames while they run: one wake-up for both.
+    return MainQueue::shared().frameClock().every(interval, [weak] {
         if (auto self = weak.lock()) self->tick();
     });
 }

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -104,6 +105,38 @@ TEST_F(FrameClockTest, TicksAtTheHighestRateAskedForAndSlowsDownWhenOnlySlowerFr
     puller->setPulling(false);
     queue->advance(0.05);
     EXPECT_FALSE(clock.ticking());
+    EXPECT_EQ(queue->pendingTimers(), 0u);
+}
+
+TEST_F(FrameClockTest, APollerRunsOnItsOwnWhileTheClockIsStoppedAndInTheClocksTicksWhileItRuns) {
+    std::vector<double> polls, ticks;
+    Cancellable poll = clock.every(0.05, [&] { polls.push_back(queue->now()); });
+    queue->advance(0.5);
+    EXPECT_EQ(polls.size(), 10u) << "alone, every 0.05 s";
+
+    auto puller = clock.join([&] { ticks.push_back(queue->now()); });
+    puller->setPulling(true, 30);
+    polls.clear();
+    queue->advance(1);
+    EXPECT_NEAR(double(polls.size()), 20, 1) << "as often while the clock ticks, and not twice";
+    for (std::size_t i = 0; i < polls.size(); ++i) {
+        EXPECT_NE(std::find(ticks.begin(), ticks.end(), polls[i]), ticks.end()) << "in a tick: " << polls[i];
+        if (i > 0) {
+            EXPECT_LE(polls[i] - polls[i - 1], 0.05 + 1.0 / 30 + 1e-9) << "at most a tick late";
+        }
+    }
+
+    puller->setPulling(false);
+    queue->advance(0.05);
+    ASSERT_FALSE(clock.ticking());
+    polls.clear();
+    queue->advance(0.5);
+    EXPECT_NEAR(double(polls.size()), 10, 1) << "on its own again";
+
+    poll.cancel();
+    polls.clear();
+    queue->advance(1);
+    EXPECT_TRUE(polls.empty());
     EXPECT_EQ(queue->pendingTimers(), 0u);
 }
 
