@@ -27,9 +27,9 @@ public:
     static constexpr double silenceHold = 1.5;       // seconds levels stay after the last sound
     static constexpr double fallbackSampleRate = 48000;
     // The frames that pull the levels come this many times a second: the tap delivers about 23
-    // times a second at 48 kHz (two analyser blocks each), so each delivery is taken in within a
+    // times a second at 48 kHz (two analyser blocks each), so a delivery is taken in at the next
     // frame, and the bars that show the levels are drawn as often (BarsView).
-    static constexpr int pullRate = 30;
+    static constexpr int pullRate = 24;
     // Frames in a row without a new report after which the store stops pulling.
     static constexpr int idleFrames = 6;
 

@@ -3,7 +3,7 @@
 #include <pulse/pulseaudio.h>
 
 namespace {
-// Two analysis blocks per delivery (about 23 a second at 48 kHz): the bars are drawn 30 times a
+// Two analysis blocks per delivery (about 23 a second at 48 kHz): the bars are drawn 24 times a
 // second, so more deliveries would only wake this thread for values nobody sees.
 constexpr uint32_t fragmentFrames = 2048;
 } // namespace

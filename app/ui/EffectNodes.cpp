@@ -2,6 +2,8 @@
 
 #include "Layer.h"
 
+#include <optional>
+
 namespace qui {
 
 void OpacityNode::draw(DrawContext& ctx) {
@@ -92,7 +94,6 @@ bool ClipNode::clipAllows(const QPointF& p) const {
 }
 
 void ClipNode::draw(DrawContext& ctx) {
-    QRectF content = PassNode::visualBounds();
     if (shape->isRectangle()) {
         ctx.painter->save();
         ctx.painter->setClipRect(shown, Qt::IntersectClip);
@@ -102,12 +103,20 @@ void ClipNode::draw(DrawContext& ctx) {
     }
     QPainterPath path = shape->path(shown);
     // A partial repaint draws only inside the redrawn area (the painter is clipped to it), so only
-    // the content there has to lie inside the outline.
+    // the content there has to lie inside the outline; an area wholly inside it (the level bars in
+    // the notch) needs no look at the content at all.
+    std::optional<QRectF> redrawn;
     if (ctx.redrawn) {
         bool invertible = false;
         const QTransform back = ctx.painter->worldTransform().inverted(&invertible);
-        if (invertible) content &= back.mapRect(*ctx.redrawn);
+        if (invertible) redrawn = back.mapRect(*ctx.redrawn);
     }
+    if (redrawn && path.contains(redrawn->adjusted(0.5, 0.5, -0.5, -0.5))) {
+        drawChildren(ctx);
+        return;
+    }
+    QRectF content = PassNode::visualBounds();
+    if (redrawn) content &= *redrawn;
     // Content wholly inside the outline needs no clip at all (touching its straight edges is inside).
     if (content.isEmpty() || path.contains(content.adjusted(0.5, 0.5, -0.5, -0.5))) {
         drawChildren(ctx);

@@ -56,7 +56,7 @@ void ViewHost::paintEvent(QPaintEvent* e) {
     host_->paint(p, whole ? std::nullopt : std::optional<QRectF>(QRectF(area)));
     p.end();
     painting_ = false;
-    if (onPainted) onPainted();
+    if (onPainted) onPainted(area);
 }
 
 void ViewHost::resizeEvent(QResizeEvent*) {

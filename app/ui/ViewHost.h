@@ -20,8 +20,9 @@ public:
     Host& host() { return *host_; }
     const std::shared_ptr<Host>& sharedHost() const { return host_; }
 
-    // Called after every paint, once what is presented has been drawn.
-    std::function<void()> onPainted;
+    // Called after every paint, once what is presented has been drawn, with the area drawn (in this
+    // widget's coordinates).
+    std::function<void(const QRect& painted)> onPainted;
 
     // Keys that reach the host widget (when it is given the focus); answer true when handled.
     std::function<bool(QKeyEvent*)> keyHandler;

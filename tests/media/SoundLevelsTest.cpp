@@ -216,7 +216,7 @@ TEST_F(SoundLevelsTest, TheFramesPullTheLatestReportWithTheSoundAmongThemWithout
     EXPECT_TRUE(store->pulling());
     // A second of reports, one a frame, as a stream brings them.
     auto quietSecond = [&] {
-        for (int i = 0; i < 60; ++i) {
+        for (int i = 0; i < SoundLevels::pullRate; ++i) {
             play(feed, tones::silence());
             queue->advance(pullFrame);
         }

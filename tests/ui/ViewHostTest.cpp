@@ -136,7 +136,7 @@ TEST_F(ViewHostTest, AnAnimationFrameIsDrawnInTheSameTurnWithoutAPostedPaintRequ
     settle();
     ASSERT_TRUE(widget->host().isAnimating());
     int painted = 0;
-    widget->onPainted = [&] { ++painted; };
+    widget->onPainted = [&](const QRect&) { ++painted; };
     // Qt's events are not processed here: only the frame itself can have drawn.
     queue->advance(FrameClock::interval);
     EXPECT_EQ(painted, 1) << "drawn within the frame";

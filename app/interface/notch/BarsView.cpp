@@ -10,10 +10,11 @@ using namespace qui;
 
 namespace {
 constexpr int barCount = 5;
-// The bars are small and follow a measurement (or their own slow motion): drawn 30 times a second
-// they look the same as at the full frame rate and wake the application half as often while music
-// plays (SoundLevels pulls the levels as often).
-constexpr int barFrameRate = 30;
+// The bars are small and follow a measurement (or their own slow motion): they are drawn about as
+// often as new levels come (SoundLevels pulls them as often), which wakes the application less than
+// half as often as the full frame rate while music plays; faster frames would only show more steps
+// of the 0.06 s glides between levels.
+constexpr int barFrameRate = 24;
 
 View bars(const std::function<double(int)>& value) {
     std::vector<View> row;

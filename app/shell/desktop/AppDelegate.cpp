@@ -194,7 +194,9 @@ QWidget* AppDelegate::makeRootView() {
         return h ? qui::Layout(h).clipOutline(QStringLiteral("notch")) : QPainterPath();
     });
     NotchPanel* panel = panel_.get();
-    view->onPainted = [panel] { panel->outlineChanged(); };
+    view->onPainted = [panel, view](const QRect& painted) {
+        panel->outlineChanged(QRect(view->mapTo(panel, painted.topLeft()), painted.size()));
+    };
     return view;
 }
 

@@ -58,11 +58,13 @@ void NotchPanel::setOutline(std::function<QPainterPath()> outline) {
     outlineChanged();
 }
 
-void NotchPanel::outlineChanged() {
+void NotchPanel::outlineChanged(std::optional<QRect> painted) {
     if (!outline_ || !shape_) return;
+    if (painted && !outlineBounds_.isEmpty() && !painted->contains(outlineBounds_)) return;
     const QPainterPath path = outline_();
     // Nothing drawn yet: the window keeps the shape it has.
     if (path.isEmpty()) return;
+    outlineBounds_ = path.boundingRect().toAlignedRect();
     const double scale = devicePixelRatioF();
     shape_->setOutline(
         QRegion(path.toFillPolygon(QTransform::fromScale(scale, scale)).toPolygon(), Qt::WindingFill));

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class X11CompositorWatch;
 class X11WindowShape;
@@ -32,8 +33,10 @@ public:
 
     // Where the content draws, in the panel's coordinates; asked again at every outlineChanged().
     void setOutline(std::function<QPainterPath()> outline);
-    // The content was drawn anew: the window's shape follows what it drew.
-    void outlineChanged();
+    // The content was drawn anew (only in `painted`, in the panel's coordinates, when given): the
+    // window's shape follows what it drew. An outline that moves is drawn again whole, so a drawing
+    // that does not cover the last outline (the level bars inside the notch) leaves it as it was.
+    void outlineChanged(std::optional<QRect> painted = std::nullopt);
 
     ScreenRect frame() const override;
     void setFrame(const ScreenRect& frame) override;
@@ -50,6 +53,7 @@ private:
     QWidget* content_ = nullptr;
     ScreenRect requested_;
     std::function<QPainterPath()> outline_;
+    QRect outlineBounds_; // of the outline last given to the window system
     std::unique_ptr<X11WindowShape> shape_;
     std::unique_ptr<X11CompositorWatch> compositor_;
 };

@@ -62,10 +62,10 @@ TEST_F(BarsTest, MeasuredLevelsFollowWithinSixHundredthsOfASecond) {
     showBars(levels, true);
     EXPECT_NEAR(now()[0], 15 * 0.14, 1e-9);
     levels.set(std::vector<double>{1, 1, 1, 1, 1});
-    queue->advance(0.034);
+    queue->advance(0.045); // one frame
     EXPECT_GT(now()[0], 15 * 0.14 + 1);
     EXPECT_LT(now()[0], 15 - 1);
-    queue->advance(0.04);
+    queue->advance(0.045);
     EXPECT_NEAR(now()[0], 15, 1e-9);
 }
 
@@ -123,10 +123,10 @@ TEST_F(BarsTest, LiveLevelsMoveTheBarsWithoutRebuildingTheView) {
     });
     EXPECT_NEAR(now()[2], 15 * 0.14, 1e-9);
     levels.setQuietly(std::vector<double>{0, 0, 1, 0, 0});
-    queue->advance(0.034);
+    queue->advance(0.045); // one frame
     EXPECT_GT(now()[2], 15 * 0.14 + 1);
     EXPECT_LT(now()[2], 15 - 1);
-    queue->advance(0.04);
+    queue->advance(0.045);
     EXPECT_NEAR(now()[2], 15, 1e-9);
     EXPECT_NEAR(now()[0], 15 * 0.14, 1e-9);
     EXPECT_EQ(builds, 1);
@@ -138,7 +138,7 @@ TEST_F(BarsTest, LiveLevelsMoveTheBarsWithoutRebuildingTheView) {
     EXPECT_GT(now()[0], 15 * 0.3 - 1e-9);
 }
 
-TEST_F(BarsTest, TheBarsAreDrawnThirtyTimesASecondMeasuredOrNot) {
+TEST_F(BarsTest, TheBarsAreDrawnTwentyFourTimesASecondMeasuredOrNot) {
     Published<std::optional<std::vector<double>>> levels(std::vector<double>(5, 0.0));
     host->setSize({22, 15});
     show([&] { return BarsView(levels, true).frame(22, 15); });
@@ -147,11 +147,11 @@ TEST_F(BarsTest, TheBarsAreDrawnThirtyTimesASecondMeasuredOrNot) {
         levels.setQuietly(std::vector<double>(5, report % 2 ? 1.0 : 0.0));
         queue->advance(1.0 / 23);
     }
-    EXPECT_NEAR(host->stats.frames - before, 30, 2) << "measured";
+    EXPECT_NEAR(host->stats.frames - before, 24, 2) << "measured";
 
     levels.set(std::nullopt);
     queue->advance(0.5);
     before = host->stats.frames;
     queue->advance(1);
-    EXPECT_NEAR(host->stats.frames - before, 30, 2) << "moving by themselves";
+    EXPECT_NEAR(host->stats.frames - before, 24, 2) << "moving by themselves";
 }
