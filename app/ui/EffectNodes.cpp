@@ -93,6 +93,17 @@ bool ClipNode::clipAllows(const QPointF& p) const {
     return target->path(frame).contains(p);
 }
 
+const QPainterPath& ClipNode::outline() {
+    std::vector<double> data = shape->animatableData();
+    if (!outlineKept_ || !shape->cacheable() || outlineFrame_ != shown || outlineData_ != data) {
+        outline_ = shape->path(shown);
+        outlineFrame_ = shown;
+        outlineData_ = std::move(data);
+        outlineKept_ = true;
+    }
+    return outline_;
+}
+
 void ClipNode::draw(DrawContext& ctx) {
     if (shape->isRectangle()) {
         ctx.painter->save();
@@ -101,7 +112,7 @@ void ClipNode::draw(DrawContext& ctx) {
         ctx.painter->restore();
         return;
     }
-    QPainterPath path = shape->path(shown);
+    const QPainterPath& path = outline();
     // A partial repaint draws only inside the redrawn area (the painter is clipped to it), so only
     // the content there has to lie inside the outline; an area wholly inside it (the level bars in
     // the notch) needs no look at the content at all.

@@ -62,6 +62,15 @@ public:
     bool clipAllows(const QPointF& p) const override;
     QRectF visualBounds() const override { return PassNode::visualBounds() & shown; }
     void draw(DrawContext& ctx) override;
+
+private:
+    // The outline at the presented frame, kept while frame and shape stay (the level bars' frames
+    // leave the notch's outline as it is).
+    const QPainterPath& outline();
+    QPainterPath outline_;
+    QRectF outlineFrame_;
+    std::vector<double> outlineData_;
+    bool outlineKept_ = false;
 };
 
 } // namespace qui
