@@ -397,9 +397,14 @@ bool Host::advanceRecord(Record& r, double t) {
 }
 
 void Host::scheduleFrame() {
-    if (frameScheduled_ || !isAnimating() || !frames_) return;
+    if (!isAnimating() || !frames_) return;
+    // A motion that needs faster frames than those asked for (a transition starting beside the
+    // level bars) asks again, so that its first frame comes within its own interval.
+    const int rate = frameRate();
+    if (frameScheduled_ && rate <= scheduledRate_) return;
     frameScheduled_ = true;
-    frames_->request(frameRate());
+    scheduledRate_ = rate;
+    frames_->request(rate);
 }
 
 int Host::frameRate() const {
@@ -482,6 +487,7 @@ void Host::refresh(std::uint64_t identity) {
     if (refreshPosted_ || frameScheduled_ || !q) return;
     if (frames_ && frames_->clockTicking()) {
         frameScheduled_ = true;
+        scheduledRate_ = 0;
         frames_->request(0); // at whatever rate the clock runs
         return;
     }

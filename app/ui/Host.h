@@ -169,6 +169,7 @@ private:
     // This host's place in its queue's frame clock (none without a queue).
     std::shared_ptr<FrameClock::Client> frames_;
     bool frameScheduled_ = false;
+    int scheduledRate_ = 0; // the frames a second the scheduled frame was asked at
     bool inFrame_ = false;
     std::set<std::uint64_t> refreshing_;
     bool refreshPosted_ = false;

@@ -51,7 +51,8 @@ TEST_F(HostTest, AMotionThatAsksForFewerFramesIsDrawnAtItsRateWhileNothingFaster
     EXPECT_NEAR(find("slow").frame.x(), 50, 0.1) << "its values still follow the clock";
     withAnimation(Animation::linear(0.5), [&] { fast.set(100); });
     queue->drain();
-    EXPECT_NEAR(framesOver(0.5), 30, 2) << "beside a motion at the full rate";
+    EXPECT_EQ(framesOver(FrameClock::interval + 1e-6), 1) << "the faster motion's first frame comes at once";
+    EXPECT_NEAR(framesOver(0.5 - FrameClock::interval), 29, 2) << "beside a motion at the full rate";
     EXPECT_NEAR(framesOver(0.5), 10, 1) << "alone again once the other one ends";
     queue->advance(1);
     EXPECT_EQ(find("slow").frame.x(), 200);
