@@ -41,13 +41,14 @@ protected:
     }
     bool noneShown() const { return !store->levels(); }
 
-    // Waits in real time for `done` while animation frames run: each turn moves the virtual clock on
-    // by one frame, about as long as the turn takes, and the frames take in the reports that came.
+    // Waits in real time for `done` while the frames that pull the levels run: each turn moves the
+    // virtual clock on by one such frame, about as long as the turn takes, and the frame takes in the
+    // reports that came.
     bool framesUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 20 * 60; ++i) {
+        for (int i = 0; i < 20 * SoundLevels::pullRate; ++i) {
             if (done()) return true;
-            queue->advance(FrameClock::interval);
-            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            queue->advance(1.0 / SoundLevels::pullRate);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000 / SoundLevels::pullRate));
         }
         return done();
     }
@@ -86,8 +87,9 @@ TEST_F(PulseTapTest, LevelsShowWhileATonePlaysAndGoOneAndAHalfSecondsAfterIt) {
     ASSERT_TRUE(framesUntil([&] { return quietShown(); })) << "the bars decay once the tone stops";
     int published = 0;
     auto sub = store->levels.subscribe([&](const SoundLevels::Levels&, const Transaction&) { ++published; });
-    // The frames that brought the quiet levels in moved the virtual clock on a little already.
-    queue->advance(1.3);
+    // The frames that brought the quiet levels in moved the virtual clock on a little already, and the
+    // three reports below take a few frames more.
+    queue->advance(1.2);
     ASSERT_TRUE(framesUntil([&] { return published >= 3; })) << "reports keep coming while it is quiet";
     EXPECT_TRUE(store->levels()) << "still within the hold";
     queue->advance(0.25);
