@@ -28,7 +28,7 @@ public:
     static constexpr double fallbackSampleRate = 48000;
     // The frames that pull the levels come this many times a second: the tap delivers about 23
     // times a second at 48 kHz (two analyser blocks each), so a delivery is taken in at the next
-    // frame, and the bars that show the levels are drawn as often (BarsView).
+    // frame; the bars that show the levels are drawn at this rate too (BarsView).
     static constexpr int pullRate = 24;
     // Frames in a row without a new report after which the store stops pulling.
     static constexpr int idleFrames = 6;

@@ -1,6 +1,7 @@
 #include "BarsView.h"
 
 #include "core/Value.h"
+#include "media/SoundLevels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,11 +11,11 @@ using namespace qui;
 
 namespace {
 constexpr int barCount = 5;
-// The bars are small and follow a measurement (or their own slow motion): they are drawn about as
-// often as new levels come (SoundLevels pulls them as often), which wakes the application less than
-// half as often as the full frame rate while music plays; faster frames would only show more steps
-// of the 0.06 s glides between levels.
-constexpr int barFrameRate = 24;
+// The bars are small and follow a measurement (or their own slow motion): they are drawn as often as
+// the sound levels are pulled, about as often as new levels come, which wakes the application less
+// than half as often as the full frame rate while music plays; faster frames would only show more
+// steps of the 0.06 s glides between levels.
+constexpr int barFrameRate = SoundLevels::pullRate;
 
 View bars(const std::function<double(int)>& value) {
     std::vector<View> row;
