@@ -111,12 +111,14 @@ TEST(ChildProcess, StartsWithDefaultSignalsAndOnlyTheDescriptorsItIsGiven) {
     ASSERT_GE(leaked, 0);
     ASSERT_GE(handed, 0);
     // The handed descriptor is numbered above the leaked one, so that both ways of closing are seen.
-    const std::string script = "grep -E '^Sig(Blk|Ign)' /proc/$$/status; "
-                               "[ -e /proc/$$/fd/" +
-                               std::to_string(leaked) +
+    // The signals are read by the child itself after an exec: a shell that forks grep blocks every
+    // signal around the fork, and a grep that reads the shell's status too early sees that mask.
+    const std::string script = "[ -e /proc/$$/fd/" + std::to_string(leaked) +
                                " ] && echo leaked; "
                                "[ -e /proc/$$/fd/" +
-                               std::to_string(leaked + 2) + " ] && echo handed; true";
+                               std::to_string(leaked + 2) +
+                               " ] && echo handed; "
+                               "exec grep -E '^Sig(Blk|Ign)' /proc/self/status";
     ChildProcess child = ChildProcess::start({.program = "/bin/sh",
                                               .arguments = {"-c", script},
                                               .output = Stream::pipe,
