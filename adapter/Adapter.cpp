@@ -9,11 +9,9 @@
 namespace tunebridge {
 namespace {
 
-constexpr std::uint64_t tickUsec = 1'000'000;
 constexpr std::uint64_t rereadUsec = 300'000;
-// The once-a-second reading may drift a little so the system can batch wake-ups; the re-read after a
-// command is kept close to its time.
-constexpr std::uint64_t tickAccuracyUsec = 100'000;
+// The regular reading may drift by a tenth of its period (0.1 s at once a second) so the system can
+// batch wake-ups; the re-read after a command is kept close to its time.
 constexpr std::uint64_t rereadAccuracyUsec = 1'000;
 
 std::uint64_t now() {
@@ -24,8 +22,9 @@ std::uint64_t now() {
 
 } // namespace
 
-Adapter::Adapter(sd_event* event, sd_bus* bus, int commandFd)
-    : event_(event), commandFd_(commandFd), players_(bus, [this] { requestEmit(); }) {}
+Adapter::Adapter(sd_event* event, sd_bus* bus, int commandFd, std::uint64_t readingUsec)
+    : event_(event), commandFd_(commandFd), readingUsec_(readingUsec),
+      players_(bus, [this] { requestEmit(); }) {}
 
 int Adapter::start() {
     sd_event_source* s = nullptr;
@@ -34,7 +33,8 @@ int Adapter::start() {
     emitSource_.reset(s);
     sd_event_source_set_enabled(s, SD_EVENT_OFF);
 
-    r = sd_event_add_time_relative(event_, &s, CLOCK_MONOTONIC, tickUsec, tickAccuracyUsec, onTick, this);
+    r = sd_event_add_time_relative(event_, &s, CLOCK_MONOTONIC, readingUsec_, readingUsec_ / 10, onTick,
+                                   this);
     if (r < 0) return r;
     tickSource_.reset(s);
 
@@ -84,8 +84,9 @@ void Adapter::reread() {
 }
 
 int Adapter::onTick(sd_event_source* s, std::uint64_t, void* self) {
-    static_cast<Adapter*>(self)->reread();
-    sd_event_source_set_time_relative(s, tickUsec);
+    auto* adapter = static_cast<Adapter*>(self);
+    adapter->reread();
+    sd_event_source_set_time_relative(s, adapter->readingUsec_);
     sd_event_source_set_enabled(s, SD_EVENT_ONESHOT);
     return 0;
 }

@@ -9,12 +9,14 @@
 
 namespace tunebridge {
 
-// The adapter's main loop work: reads the now-playing state at start, on every change, once a second
-// and 300 ms after each command, writes the lines the protocol allows, and carries out the commands
-// that the reader thread passes on through `commandFd`.
+// The adapter's main loop work: reads the now-playing state at start, on every change, every
+// `readingUsec` (once a second) and 300 ms after each command, writes the lines the protocol allows,
+// and carries out the commands that the reader thread passes on through `commandFd`.
 class Adapter {
 public:
-    Adapter(sd_event* event, sd_bus* bus, int commandFd);
+    static constexpr std::uint64_t defaultReadingUsec = 1'000'000;
+
+    Adapter(sd_event* event, sd_bus* bus, int commandFd, std::uint64_t readingUsec = defaultReadingUsec);
     Adapter(const Adapter&) = delete;
     Adapter& operator=(const Adapter&) = delete;
     int start();
@@ -32,6 +34,7 @@ private:
 
     sd_event* event_;
     int commandFd_;
+    std::uint64_t readingUsec_;
     MprisPlayers players_;
     StateWriter writer_;
     ArtworkLoader artwork_;

@@ -5,6 +5,7 @@
 #include "StateWriter.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +16,18 @@ namespace {
 [[noreturn]] void fail() {
     writeAll(STDOUT_FILENO, errorLine);
     ::_exit(1);
+}
+
+// The regular reading's period: TUNEBRIDGE_READING_MS (10 to 1000) lets tests that watch for
+// "nothing more is written" wait a fraction of a second instead of over two seconds; anything else
+// keeps once a second.
+std::uint64_t readingUsec() {
+    const char* value = std::getenv("TUNEBRIDGE_READING_MS");
+    if (!value || !*value) return Adapter::defaultReadingUsec;
+    char* end = nullptr;
+    const unsigned long ms = std::strtoul(value, &end, 10);
+    if (*end != '\0' || ms < 10 || ms > 1000) return Adapter::defaultReadingUsec;
+    return std::uint64_t(ms) * 1000;
 }
 
 } // namespace
@@ -38,7 +51,7 @@ extern "C" __attribute__((visibility("default"))) void adapter_run(void) {
     ::fcntl(commands[0], F_SETFL, O_NONBLOCK);
 
     // Lives as long as the process: the adapter has no stop operation.
-    auto* adapter = new Adapter(event, bus, commands[0]);
+    auto* adapter = new Adapter(event, bus, commands[0], readingUsec());
     if (adapter->start() < 0) fail();
     startCommandReader(STDIN_FILENO, commands[1]);
 

@@ -19,8 +19,10 @@ constexpr bool kMemoryMeasurable = false;
 constexpr bool kMemoryMeasurable = true;
 #endif
 
-// How long "nothing more is written" is watched: over two of the adapter's once-a-second readings.
-constexpr double kQuiet = 2.5;
+// The adapter's regular reading runs every 100 ms here instead of once a second, so that "nothing
+// more is written" is watched over three readings in a fraction of a second.
+const std::string kReadingEvery = "TUNEBRIDGE_READING_MS=100";
+constexpr double kQuiet = 0.3;
 // A generous bound for a line that is due; it only matters when the test fails.
 constexpr double kDue = 10;
 
@@ -44,7 +46,7 @@ protected:
 
     // The adapter sees only the desktop entries a test puts in its folder.
     std::vector<std::string> env() const {
-        return {bus.environment(), "XDG_DATA_HOME=" + (dir / "data").string(),
+        return {bus.environment(), kReadingEvery, "XDG_DATA_HOME=" + (dir / "data").string(),
                 "XDG_DATA_DIRS=" + (dir / "nodata").string()};
     }
     // A player that plays "Song" by "Band", with the given control lines applied after.
@@ -106,79 +108,85 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ArtworkLimit, ::testing::Values(3'999'999, 4'000
 struct Published {
     const char* what;
     std::vector<std::string> controls; // {DIR} stands for the test's folder
-    std::string expected;              // the first line
+    std::string expected;              // the line it gives
 };
-void PrintTo(const Published& p, std::ostream* os) {
-    *os << p.what;
-}
 
-class PlayerMetadata : public AdapterProcess, public ::testing::WithParamInterface<Published> {};
-
-TEST_P(PlayerMetadata, GivesOneLineAndKeepsRunning) {
+// Each way a player can publish its track, in turn to one adapter: between two cases the player plays
+// another track, so every case's line is due even when it equals an earlier case's.
+TEST_F(AdapterProcess, EachWayOfPublishingGivesOneLineAndTheAdapterKeepsRunning) {
     ::mkfifo((dir / "fifo").c_str(), 0600);
     std::filesystem::create_directory(dir / "folder");
     makeArtwork(dir / "huge.png", 6'000'000);
+    const Published cases[] = {
+        {"NoArtwork", {"title Song", "artist Band", "status Playing"}, stateLine("Song", "Band", true, 0)},
+        {"Paused", {"title Song", "artist Band", "status Paused"}, stateLine("Song", "Band", false, 0)},
+        {"Stopped", {"title Song", "artist Band", "status Stopped"}, "{}"},
+        {"EmptyTitle", {"title ", "artist Band", "status Playing"}, "{}"},
+        {"NoTitle", {"no-title", "artist Band", "status Playing"}, "{}"},
+        {"TitleNotAString", {"title-number 42", "artist Band", "status Playing"}, "{}"},
+        {"ArtistAsPlainString",
+         {"title Song", "artist-string Solo", "status Playing"},
+         stateLine("Song", "Solo", true, 0)},
+        {"NoArtist", {"title Song", "no-artist", "status Playing"}, stateLine("Song", "", true, 0)},
+        {"ArtMissing",
+         {"title Song", "artist Band", "art file://{DIR}/missing.png", "status Playing"},
+         stateLine("Song", "Band", true, 0)},
+        {"ArtFolder",
+         {"title Song", "artist Band", "art file://{DIR}/folder", "status Playing"},
+         stateLine("Song", "Band", true, 0)},
+        {"ArtFifo",
+         {"title Song", "artist Band", "art file://{DIR}/fifo", "status Playing"},
+         stateLine("Song", "Band", true, 0)},
+        {"ArtDevZero",
+         {"title Song", "artist Band", "art file:///dev/zero", "status Playing"},
+         stateLine("Song", "Band", true, 0)},
+        {"ArtOverWeb",
+         {"title Song", "artist Band", "art https://example.invalid/a.png", "status Playing"},
+         stateLine("Song", "Band", true, 0)},
+        {"ArtHuge",
+         {"title Song", "artist Band", "art file://{DIR}/huge.png", "status Playing"},
+         stateLine("Song", "Band", true, 6'000'000)},
+        {"ArtInline",
+         {"title Song", "artist Band", "art data:image/png;base64,AAECAw==", "status Playing"},
+         stateLine("Song", "Band", true, 4, "AAECAw==")},
+    };
+    const std::vector<std::string> between = {"title Interlude", "artist Other", "no-art", "status Playing"};
     FakePlayer player(bus);
-    for (auto line : GetParam().controls) {
-        if (auto at = line.find("{DIR}"); at != std::string::npos) line.replace(at, 5, dir.path().string());
+    for (const auto& line : between)
         player.control(line);
-    }
     player.control("changed");
     AdapterChild adapter(env());
-    const std::string& expected = GetParam().expected;
-    EXPECT_EQ(adapter.readLine(kDue), expected);
-    // A line with artwork is followed by the same state without it.
-    if (auto art = nlohmann::json::parse(expected).value("art", ""); !art.empty()) {
-        auto repeat = nlohmann::json::parse(expected);
-        repeat.erase("art");
-        EXPECT_EQ(adapter.readLine(kDue), repeat.dump());
-    }
-    EXPECT_EQ(adapter.readLine(kQuiet), std::nullopt);
-    // Still reading commands and the bus.
-    adapter.write("next\n");
-    if (expected != "{}") {
-        EXPECT_TRUE(player.waitForCall("Next"));
-    }
-    EXPECT_EQ(adapter.wait(0), std::nullopt);
-}
+    ASSERT_EQ(adapter.readLine(kDue), stateLine("Interlude", "Other", true, 0));
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PlayerMetadata,
-    ::testing::Values(
-        Published{
-            "NoArtwork", {"title Song", "artist Band", "status Playing"}, stateLine("Song", "Band", true, 0)},
-        Published{
-            "Paused", {"title Song", "artist Band", "status Paused"}, stateLine("Song", "Band", false, 0)},
-        Published{"Stopped", {"title Song", "artist Band", "status Stopped"}, "{}"},
-        Published{"EmptyTitle", {"title ", "artist Band", "status Playing"}, "{}"},
-        Published{"NoTitle", {"no-title", "artist Band", "status Playing"}, "{}"},
-        Published{"TitleNotAString", {"title-number 42", "artist Band", "status Playing"}, "{}"},
-        Published{"ArtistAsPlainString",
-                  {"title Song", "artist-string Solo", "status Playing"},
-                  stateLine("Song", "Solo", true, 0)},
-        Published{"NoArtist", {"title Song", "no-artist", "status Playing"}, stateLine("Song", "", true, 0)},
-        Published{"ArtMissing",
-                  {"title Song", "artist Band", "art file://{DIR}/missing.png", "status Playing"},
-                  stateLine("Song", "Band", true, 0)},
-        Published{"ArtFolder",
-                  {"title Song", "artist Band", "art file://{DIR}/folder", "status Playing"},
-                  stateLine("Song", "Band", true, 0)},
-        Published{"ArtFifo",
-                  {"title Song", "artist Band", "art file://{DIR}/fifo", "status Playing"},
-                  stateLine("Song", "Band", true, 0)},
-        Published{"ArtDevZero",
-                  {"title Song", "artist Band", "art file:///dev/zero", "status Playing"},
-                  stateLine("Song", "Band", true, 0)},
-        Published{"ArtOverWeb",
-                  {"title Song", "artist Band", "art https://example.invalid/a.png", "status Playing"},
-                  stateLine("Song", "Band", true, 0)},
-        Published{"ArtHuge",
-                  {"title Song", "artist Band", "art file://{DIR}/huge.png", "status Playing"},
-                  stateLine("Song", "Band", true, 6'000'000)},
-        Published{"ArtInline",
-                  {"title Song", "artist Band", "art data:image/png;base64,AAECAw==", "status Playing"},
-                  stateLine("Song", "Band", true, 4, "AAECAw==")}),
-    [](const auto& info) { return std::string(info.param.what); });
+    for (const Published& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto line : c.controls) {
+            if (auto at = line.find("{DIR}"); at != std::string::npos)
+                line.replace(at, 5, dir.path().string());
+            player.control(line);
+        }
+        player.control("changed");
+        EXPECT_EQ(adapter.readLine(kDue), c.expected);
+        // A line with artwork is followed by the same state without it.
+        if (auto art = nlohmann::json::parse(c.expected).value("art", ""); !art.empty()) {
+            auto repeat = nlohmann::json::parse(c.expected);
+            repeat.erase("art");
+            EXPECT_EQ(adapter.readLine(kDue), repeat.dump());
+        }
+        EXPECT_EQ(adapter.readLine(kQuiet), std::nullopt);
+        // Still reading commands and the bus.
+        adapter.write("next\n");
+        if (c.expected != "{}") {
+            EXPECT_TRUE(player.waitForCall("Next"));
+        }
+        ASSERT_EQ(adapter.wait(0), std::nullopt);
+
+        for (const auto& line : between)
+            player.control(line);
+        player.control("changed");
+        ASSERT_EQ(adapter.readLine(kDue), stateLine("Interlude", "Other", true, 0));
+    }
+}
 
 TEST_F(AdapterProcess, CommandsReachTheNowPlayingPlayer) {
     FakePlayer player(bus);

@@ -68,6 +68,19 @@ void writeZerosZip(const fs::path& file, const std::string& entry, unsigned long
     ASSERT_EQ(zip_close(za), 0);
 }
 
+std::string withClaimedSize(std::string archive, std::uint32_t size) {
+    // Little-endian, at offset 22 of the local header and 24 of the central directory's entry.
+    const std::string field{char(size), char(size >> 8), char(size >> 16), char(size >> 24)};
+    const auto local = archive.find(std::string("PK\x03\x04", 4));
+    const auto central = archive.rfind(std::string("PK\x01\x02", 4));
+    EXPECT_NE(local, std::string::npos);
+    EXPECT_NE(central, std::string::npos);
+    if (local == std::string::npos || central == std::string::npos) return archive;
+    archive.replace(local + 22, 4, field);
+    archive.replace(central + 24, 4, field);
+    return archive;
+}
+
 std::string bytesOf(const fs::path& file) {
     return testing_support::readText(file);
 }

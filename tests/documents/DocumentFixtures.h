@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -14,6 +15,8 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 void writeZip(const fs::path& file, const Entries& entries);
 // A zip archive with one entry of `size` zero bytes, deflated (a "zip bomb" when large).
 void writeZerosZip(const fs::path& file, const std::string& entry, unsigned long long size);
+// The bytes of a one-entry archive with both its headers claiming the entry unpacks to `size` bytes.
+std::string withClaimedSize(std::string archive, std::uint32_t size);
 // The bytes of a file.
 std::string bytesOf(const fs::path& file);
 

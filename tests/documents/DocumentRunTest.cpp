@@ -105,7 +105,10 @@ TEST_F(DocumentRun, BadInputFailsClearlyAndWritesNothing) {
     writeDocx(dir / "good.docx", "<w:p><w:r><w:t>text</w:t></w:r></w:p>");
     const std::string good = bytesOf(dir / "good.docx");
     fs::remove(dir / "good.docx");
-    writeZerosZip(dir / "bomb.docx", "word/document.xml", (256ull << 20) + 1);
+    // Its headers claim a part of 256 MB and a byte: refused before anything is unpacked, which the
+    // readers' own tests show for a part that really unpacks that far.
+    writeZip(dir / "bomb.docx", {{"word/document.xml", "<w:document/>"}});
+    writeText(dir / "bomb.docx", withClaimedSize(bytesOf(dir / "bomb.docx"), (256u << 20) + 1));
     const std::string format = "it isn’t in the correct format";
     std::string deepHtml;
     for (int i = 0; i < 3000; ++i)

@@ -191,7 +191,9 @@ TEST(DocxReader, RefusesDamagedPackages) {
     TempDir dir;
     writeDocx(dir / "good.docx", "<w:p><w:r><w:t>text</w:t></w:r></w:p>");
     const std::string good = bytesOf(dir / "good.docx");
-    writeZerosZip(dir / "bomb.docx", "word/document.xml", (256ull << 20) + 1);
+    // A bomb for a limit of 1 MB instead of 256 MB: the same refusal, made in a moment.
+    constexpr std::uint64_t partLimit = 1 << 20;
+    writeZerosZip(dir / "bomb.docx", "word/document.xml", partLimit + 1);
     writeZip(dir / "nodocument.docx", {{"other.xml", "<a/>"}});
     writeZip(dir / "badxml.docx", {{"word/document.xml", "<w:document><w:body><w:p>"}});
     std::string open, close;
@@ -201,12 +203,7 @@ TEST(DocxReader, RefusesDamagedPackages) {
     }
     writeDocx(dir / "deep.docx", "<w:p>" + open + "<w:r><w:t>deep</w:t></w:r>" + close + "</w:p>");
     // The same bomb with its directory claiming a small size: only counting what inflates catches it.
-    std::string lying = bytesOf(dir / "bomb.docx");
-    const auto central = lying.rfind(std::string("PK\x01\x02", 4));
-    ASSERT_NE(central, std::string::npos);
-    lying.replace(central + 24, 4, std::string("\x10\x00\x00\x00", 4));
-    const auto local = lying.find(std::string("PK\x03\x04", 4));
-    lying.replace(local + 22, 4, std::string("\x10\x00\x00\x00", 4));
+    const std::string lying = withClaimedSize(bytesOf(dir / "bomb.docx"), 16);
 
     struct Case {
         const char* name;
@@ -222,12 +219,12 @@ TEST(DocxReader, RefusesDamagedPackages) {
         {"deep nesting", bytesOf(dir / "deep.docx")},
     };
     for (auto& c : cases)
-        EXPECT_THROW(readDocx(c.bytes), FormatError) << c.name;
+        EXPECT_THROW(readDocx(c.bytes, partLimit), FormatError) << c.name;
     for (auto* bomb : {&cases[3], &cases[4]}) {
         try {
-            readDocx(bomb->bytes);
+            readDocx(bomb->bytes, partLimit);
         } catch (const FormatError& e) {
-            EXPECT_STREQ(e.what(), "a part of it unpacks to more than 256 MB") << bomb->name;
+            EXPECT_STREQ(e.what(), "a part of it unpacks to more than 1 MB") << bomb->name;
         }
     }
     EXPECT_EQ(texts(readDocx(good)), std::vector<std::string>{"text"});

@@ -77,7 +77,9 @@ TEST(OdtReader, RefusesDamagedPackages) {
     TempDir dir;
     writeOdt(dir / "good.odt", "<text:p>fine</text:p>");
     const std::string good = bytesOf(dir / "good.odt");
-    writeZerosZip(dir / "bomb.odt", "content.xml", (256ull << 20) + 1);
+    // A bomb for a limit of 1 MB instead of 256 MB: the same refusal, made in a moment.
+    constexpr std::uint64_t partLimit = 1 << 20;
+    writeZerosZip(dir / "bomb.odt", "content.xml", partLimit + 1);
     writeZip(dir / "nocontent.odt", {{"styles.xml", "<a/>"}});
     writeZip(dir / "badxml.odt", {{"content.xml", "<office:document-content><office:body>"}});
     writeZip(dir / "notext.odt", {{"content.xml", "<office:document-content/>"}});
@@ -88,7 +90,7 @@ TEST(OdtReader, RefusesDamagedPackages) {
     }
     writeOdt(dir / "deep.odt", "<text:p>" + open + "deep" + close + "</text:p>");
     for (auto name : {"bomb.odt", "nocontent.odt", "badxml.odt", "notext.odt", "deep.odt"})
-        EXPECT_THROW(readOdt(bytesOf(dir / name)), FormatError) << name;
+        EXPECT_THROW(readOdt(bytesOf(dir / name), partLimit), FormatError) << name;
     EXPECT_THROW(readOdt(good.substr(0, good.size() - 40)), FormatError);
     EXPECT_EQ(texts(readOdt(good)), std::vector<std::string>{"fine"});
 }

@@ -153,7 +153,7 @@ std::string formatNumber(const std::string& format, int n) {
 
 class DocxParser {
 public:
-    explicit DocxParser(std::string_view bytes) : zip_(bytes) {}
+    DocxParser(std::string_view bytes, std::uint64_t partLimit) : zip_(bytes, partLimit) {}
 
     RichText read() {
         mainPart_ = findMainPart();
@@ -676,6 +676,6 @@ private:
 };
 } // namespace
 
-RichText readDocx(std::string_view bytes) {
-    return DocxParser(bytes).read();
+RichText readDocx(std::string_view bytes, std::uint64_t partLimit) {
+    return DocxParser(bytes, partLimit).read();
 }

@@ -1,10 +1,12 @@
 #pragma once
 #include "RichText.h"
+#include "ZipReader.h"
 
 #include <string_view>
 
 // Reads an Office Open XML text document (.docx) held in memory: paragraphs with their alignment
 // and page breaks, runs with bold, italic, underline, strike, size, colour and font (from the
 // styles too), tabs and line breaks, simple lists with their numbers or bullets written out,
-// tables as tab-separated rows, and inline PNG, JPEG or GIF pictures. Throws FormatError.
-RichText readDocx(std::string_view bytes);
+// tables as tab-separated rows, and inline PNG, JPEG or GIF pictures. A part that unpacks to more
+// than `partLimit` bytes is refused. Throws FormatError.
+RichText readDocx(std::string_view bytes, std::uint64_t partLimit = ZipReader::maxEntrySize);

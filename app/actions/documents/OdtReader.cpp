@@ -126,7 +126,7 @@ std::string listNumber(const std::string& format, int n) {
 
 class OdtParser {
 public:
-    explicit OdtParser(std::string_view bytes) : zip_(bytes) {}
+    OdtParser(std::string_view bytes, std::uint64_t partLimit) : zip_(bytes, partLimit) {}
 
     RichText read() {
         auto content = zip_.read("content.xml");
@@ -630,6 +630,6 @@ private:
 };
 } // namespace
 
-RichText readOdt(std::string_view bytes) {
-    return OdtParser(bytes).read();
+RichText readOdt(std::string_view bytes, std::uint64_t partLimit) {
+    return OdtParser(bytes, partLimit).read();
 }

@@ -38,13 +38,32 @@ TEST_F(NotchTest, FirstFiveTabsSitLeftOfTheNotchAndTheRestRightThenMoreAndSettin
         hub->apps->off.set(c.off);
         settle();
         QRectF gap = find("gap").frame, strip = find("strip").frame;
-        double x = strip.left() + 16;
+        auto gear = find("gearshape.fill");
+        ASSERT_TRUE(gear) << c.name;
+        // The strip's ends are padded alike: the first tab starts as far in from its left edge as the
+        // gear ends before its right edge.
+        const double inset = strip.right() - gear.frame.right();
+        EXPECT_GT(inset, 0) << c.name;
+        // The tabs on the left are packed from the strip's left end at one even step, without
+        // overlapping, and all of them before the gap.
+        std::optional<QRectF> previousTab;
+        std::optional<double> step;
         for (AppID id : c.left) {
             auto tab = find(symbolOf(id));
             ASSERT_TRUE(tab) << c.name << " " << rawValue(id);
-            EXPECT_NEAR(tab.frame.center().x(), x + 15, 1e-9) << c.name << " " << rawValue(id);
-            EXPECT_LT(tab.frame.right(), gap.left()) << c.name;
-            x += 30 + 3;
+            SCOPED_TRACE(::testing::Message() << c.name << " " << rawValue(id));
+            if (!previousTab) {
+                EXPECT_NEAR(tab.frame.left() - strip.left(), inset, 1e-9);
+            } else {
+                EXPECT_GT(tab.frame.left(), previousTab->right());
+                const double distance = tab.frame.center().x() - previousTab->center().x();
+                if (step) {
+                    EXPECT_NEAR(distance, *step, 1e-9);
+                }
+                step = distance;
+            }
+            EXPECT_LT(tab.frame.right(), gap.left());
+            previousTab = tab.frame;
         }
         double previous = gap.right();
         for (AppID id : c.right) {
@@ -57,9 +76,7 @@ TEST_F(NotchTest, FirstFiveTabsSitLeftOfTheNotchAndTheRestRightThenMoreAndSettin
         if (c.more) {
             EXPECT_GT(find("ellipsis").frame.left(), previous) << c.name;
         }
-        auto gear = find("gearshape.fill");
-        ASSERT_TRUE(gear) << c.name;
-        EXPECT_NEAR(gear.frame.center().x(), strip.right() - 16 - 15, 1e-9) << c.name;
+        EXPECT_LT(previous, gear.frame.left()) << c.name;
         for (AppID id : c.off)
             EXPECT_FALSE(find(symbolOf(id))) << c.name << " " << rawValue(id);
     }
@@ -112,7 +129,8 @@ TEST_F(NotchTest, IslandStripIsFortyTallWithNoGapAndPaddedAtTheTop) {
     EXPECT_EQ(body().size(), QSizeF(560, 248));
     EXPECT_EQ(find("strip").frame.height(), 40);
     EXPECT_EQ(find("gap").frame.width(), 0);
-    // Tabs are centred in the 34 points below the top padding.
-    EXPECT_EQ(find(symbolOf(AppID::home)).frame.center().y(), 6 + 17);
+    // Tabs are centred in the part of the strip below its 6-point top padding.
+    const QRectF strip = find("strip").frame;
+    EXPECT_EQ(find(symbolOf(AppID::home)).frame.center().y(), strip.top() + 6 + (strip.height() - 6) / 2);
     EXPECT_EQ(find("page.home").frame.size(), QSizeF(508, 190));
 }

@@ -6,6 +6,7 @@
 #include "interface/apps/shelf/ShelfPanel.h"
 #include "interface/notch/SettingsPanel.h"
 #include "miniapps/shelf/ShelfStore.h"
+#include "miniapps/todo/Todo.h"
 #include "shell/NotchModel.h"
 #include "ui/Layout.h"
 
@@ -355,9 +356,14 @@ TEST_F(EndToEnd, ATaskTypedIntoTheToDoFieldIsSavedAndANoteTypedJustBeforeQuittin
     ASSERT_NO_FATAL_FAILURE(launch({"--show"}));
     ASSERT_TRUE(eventually([&] { return is(open); }, 20s)) << frame();
     const auto data = session.home() / ".local/share/Quillaby";
+    auto panelHasKeyboard = [&] {
+        return session.run({"xdotool", "getwindowfocus"}).out ==
+               std::to_string(std::stoul(*panel, nullptr, 16)) + "\n";
+    };
 
-    // The to-do tab (the fourth), then a click into its field and real typing; clicks repeat, as the
-    // open panel takes them only once it has settled.
+    // The to-do tab (the fourth), then a click into its field; clicks repeat, as the open panel takes
+    // them only once it has settled, and the field asks for the keyboard when it takes one. The task
+    // is typed once, for real, and saved once.
     const std::string field[] = {std::to_string(pageLeft + 120), std::to_string(pageTop + 14)};
     ASSERT_TRUE(eventually(
         [&] {
@@ -365,12 +371,21 @@ TEST_F(EndToEnd, ATaskTypedIntoTheToDoFieldIsSavedAndANoteTypedJustBeforeQuittin
             session.pointer({"click", "1"});
             session.pointer({"mousemove", field[0], field[1]});
             session.pointer({"click", "1"});
-            session.run({"xdotool", "type", "--delay", "20", "Water the plants"});
-            session.run({"xdotool", "key", "Return"});
-            return fileText(data / "todos.json").find("\"Water the plants\"") != std::string::npos;
+            return eventually(panelHasKeyboard, 2s);
         },
         30s))
+        << "a click into the to-do field gives the panel the keyboard";
+    session.run({"xdotool", "type", "--delay", "20", "Water the plants"});
+    session.run({"xdotool", "key", "Return"});
+    auto savedTodos = [&] {
+        return decodeTodos(fileText(data / "todos.json")).value_or(std::vector<Todo>{});
+    };
+    ASSERT_TRUE(eventually([&] { return !savedTodos().empty(); }, 20s))
         << "todos.json: " << fileText(data / "todos.json");
+    const auto todos = savedTodos();
+    ASSERT_EQ(todos.size(), 1u) << fileText(data / "todos.json");
+    EXPECT_EQ(todos.front().text, "Water the plants");
+    EXPECT_FALSE(todos.front().done);
     // Escape still closes the notch from inside the field, and the focus goes back.
     session.run({"xdotool", "key", "Escape"});
     EXPECT_TRUE(eventually([&] { return !is(open); }, 20s)) << frame();
@@ -385,10 +400,6 @@ TEST_F(EndToEnd, ATaskTypedIntoTheToDoFieldIsSavedAndANoteTypedJustBeforeQuittin
     // The note: typed, then Ctrl+Q at once, well within the 0.6 s the save waits.
     session.pointer({"mousemove", "640", "10"});
     ASSERT_TRUE(eventually([&] { return is(open); }, 20s)) << frame();
-    auto panelHasKeyboard = [&] {
-        return session.run({"xdotool", "getwindowfocus"}).out ==
-               std::to_string(std::stoul(*panel, nullptr, 16)) + "\n";
-    };
     ASSERT_TRUE(eventually(
         [&] {
             session.pointer({"mousemove", std::to_string(tabX(4)), std::to_string(tabY)});

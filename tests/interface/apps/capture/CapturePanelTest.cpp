@@ -1,8 +1,8 @@
 #include "interface/apps/capture/CapturePanel.h"
 #include "core/Applications.h"
 #include "core/Bundle.h"
-#include "support/widgets/PageFixture.h"
 #include "support/TestSupport.h"
+#include "support/widgets/PageFixture.h"
 
 using namespace qui;
 
@@ -51,7 +51,7 @@ TEST_F(CapturePanelTest, WithScrivletInstalledTheButtonHandsTheCaptureOver) {
     auto line = find("Copy text from any part of the screen with Scrivlet.");
     ASSERT_TRUE(line);
     EXPECT_NEAR(line.color.alphaF(), 0.6, 0.005);
-    EXPECT_NEAR(line.frame.center().x(), 254, 1);
+    EXPECT_NEAR(line.frame.center().x(), host->size().width() / 2, 1) << "centred on the page";
     EXPECT_FALSE(find("Get Scrivlet"));
     click(centre("Capture text"));
     EXPECT_EQ(captures, 1);
