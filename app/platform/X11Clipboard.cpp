@@ -1,6 +1,8 @@
 #include "X11Clipboard.h"
+#include "X11Connections.h"
 #include "X11Fixes.h"
 
+#include "core/FileUri.h"
 #include "core/UnicodeText.h"
 
 #include <QBuffer>
@@ -9,7 +11,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QMimeData>
-#include <QUrl>
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
@@ -23,8 +24,9 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-// The paths of the file: URLs in a text/uri-list (or the URL lines of GNOME's copied-files form);
-// comments, other schemes and malformed lines are left out.
+// The paths of the file: URLs in a text/uri-list (or the URL lines of GNOME's copied-files form), as
+// the file system's bytes; comments, other schemes, other hosts, malformed lines and URLs that hide a
+// NUL are left out.
 std::vector<std::string> fileURLPaths(const std::string& list) {
     std::vector<std::string> paths;
     std::size_t start = 0;
@@ -36,12 +38,7 @@ std::vector<std::string> fileURLPaths(const std::string& list) {
         while (!line.empty() && (line.back() == '\r' || line.back() == '\0'))
             line.pop_back();
         if (line.empty() || line[0] == '#') continue;
-        const QUrl url(QString::fromUtf8(line.data(), qsizetype(line.size())), QUrl::StrictMode);
-        // Only files on this machine: a URL naming another host is not a path here.
-        if (!url.isValid() || !url.isLocalFile() || !(url.host().isEmpty() || url.host() == "localhost"))
-            continue;
-        const QString path = url.path(QUrl::FullyDecoded);
-        if (path.startsWith('/')) paths.push_back(path.toStdString());
+        if (auto path = file_uri::pathOf(line)) paths.push_back(std::move(*path));
     }
     return paths;
 }
@@ -70,7 +67,7 @@ public:
             openDisplayWithFixes(displayName.empty() ? nullptr : displayName.c_str(), &fixesEventBase_);
         if (!display_) return;
         if (pipe2(wake_, O_CLOEXEC)) {
-            XCloseDisplay(display_);
+            closeX11Display(display_);
             display_ = nullptr;
             return;
         }
@@ -95,7 +92,7 @@ public:
         close(wake_[0]);
         close(wake_[1]);
         XDestroyWindow(display_, window_);
-        XCloseDisplay(display_);
+        closeX11Display(display_);
     }
 
 private:
@@ -140,7 +137,8 @@ private:
                 }
                 if (match(event_)) return Wait::event;
             }
-            if (stopping_) return Wait::stopped;
+            // A lost server ends the worker: every read under way is abandoned.
+            if (stopping_ || x11LostDisplay(display_)) return Wait::stopped;
             int timeout = -1;
             if (deadline) {
                 const auto left =
@@ -407,14 +405,14 @@ void X11Clipboard::writePicture(const std::string& png) {
 
 void X11Clipboard::writeFiles(const std::vector<std::string>& paths) {
     auto* mime = ownMimeData();
-    QList<QUrl> urls;
-    QByteArray gnome = "copy";
+    // Made from the paths' bytes, so that a name that is not UTF-8 still names its file.
+    QByteArray list, gnome = "copy";
     for (const auto& p : paths) {
-        const QUrl url = QUrl::fromLocalFile(QString::fromStdString(p));
-        urls.push_back(url);
-        gnome += "\n" + url.toEncoded();
+        const QByteArray uri = QByteArray::fromStdString(file_uri::uriOf(p));
+        list += uri + "\r\n";
+        gnome += "\n" + uri;
     }
-    mime->setUrls(urls);
+    mime->setData("text/uri-list", list);
     mime->setData("x-special/gnome-copied-files", gnome);
     if (auto* clipboard = QGuiApplication::clipboard())
         clipboard->setMimeData(mime);

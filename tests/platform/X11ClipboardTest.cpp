@@ -69,6 +69,12 @@ TEST_F(X11ClipboardTest, FileURLsInEitherFormAndNothingElse) {
           "words"},
          {},
          "words"},
+        // A hidden NUL is refused, escaped dot segments are resolved and a name that is not UTF-8
+        // keeps its bytes.
+        {{"--also", "text/uri-list",
+          "file:///etc/passwd%00.png\r\nfile:///home/ann/%2e%2e/bob/x\r\nfile:///tmp/caf%E9.txt\r\n"},
+         {"/home/bob/x", "/tmp/caf\xE9.txt"},
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());

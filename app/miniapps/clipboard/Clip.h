@@ -36,7 +36,9 @@ std::string kindName(Clip::Kind kind);
 std::optional<Clip::Kind> kindNamed(const std::string& name);
 
 // The history as stored in clipboard.json: a compact JSON array, newest first, dates as seconds since
-// 2001 with fraction.
+// 2001 with fraction. A files entry whose paths are not all UTF-8 also holds them as a list of file
+// URIs in `fileUrisMember`, which a reader prefers to "text" when it reads well.
 std::string encodeClips(const std::vector<Clip>& clips);
+inline constexpr const char* fileUrisMember = "fileURIs";
 // The whole list, or nothing when any member of any entry is missing or malformed.
 std::optional<std::vector<Clip>> decodeClips(const std::string& json);

@@ -105,7 +105,10 @@ void ClipboardStore::add(Clip clip) {
     auto list = items();
     if (clip.kind != Clip::Kind::image) {
         auto same = std::find_if(list.begin(), list.end(), [&](const Clip& c) {
-            return c.kind == clip.kind && unicode::canonicallyEqual(c.text, clip.text);
+            if (c.kind != clip.kind) return false;
+            // File names that are not UTF-8 are the same only byte for byte.
+            if (!unicode::isValidUtf8(c.text) || !unicode::isValidUtf8(clip.text)) return c.text == clip.text;
+            return unicode::canonicallyEqual(c.text, clip.text);
         });
         if (same != list.end()) list.erase(same);
     }

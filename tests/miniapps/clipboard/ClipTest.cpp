@@ -38,6 +38,33 @@ TEST(Clip, StoredFormRoundTripsAndNamesEveryMember) {
     EXPECT_EQ(decodeClips(json), clips);
 }
 
+TEST(Clip, PathsThatAreNotUtf8KeepTheirBytesInTheStoredForm) {
+    const std::string latin1 = "/home/ann/caf\xE9.txt";
+    const std::vector<Clip> clips = {
+        {Uuid::random(), Clip::Kind::files, latin1 + "\n/home/ann/b.txt", "", "Files", Date{7}},
+    };
+    const std::string json = encodeClips(clips);
+    const auto stored = nlohmann::json::parse(json);
+    // Readers that know only the six members see the name with a replacement mark.
+    EXPECT_EQ(stored[0]["text"], "/home/ann/caf\uFFFD.txt\n/home/ann/b.txt");
+    EXPECT_EQ(stored[0][fileUrisMember],
+              (nlohmann::json{"file:///home/ann/caf%E9.txt", "file:///home/ann/b.txt"}));
+    EXPECT_EQ(decodeClips(json), clips);
+    EXPECT_EQ(clips[0].preview(), "2 files: caf\uFFFD.txt, b.txt");
+
+    // Files written before, and entries whose URIs don't read as local paths, keep their text.
+    const std::string older =
+        R"([{"id":"0f8fad5b-d9cb-469f-a165-70867728950e","kind":"files","text":"/a/b","imageFile":"","app":"","date":1}])";
+    EXPECT_EQ(decodeClips(older)->at(0).text, "/a/b");
+    for (const char* uris : {R"(["https://x/y"])", R"([1])", R"("file:///c")", R"([])"}) {
+        auto doc = nlohmann::json::parse(older);
+        doc[0][fileUrisMember] = nlohmann::json::parse(uris);
+        EXPECT_EQ(decodeClips(doc.dump())->at(0).text, "/a/b") << uris;
+    }
+    EXPECT_TRUE(nlohmann::json::parse(encodeClips(*decodeClips(older)))[0].count(fileUrisMember) == 0)
+        << "UTF-8 paths are stored as before";
+}
+
 TEST(Clip, AnyBadMemberMakesTheWholeFileUnusable) {
     const std::string good =
         R"({"id":"0f8fad5b-d9cb-469f-a165-70867728950e","kind":"text","text":"a","imageFile":"","app":"","date":1})";

@@ -331,6 +331,21 @@ TEST_F(ClipboardStoreTest, PuttingBackFilesAndPictures) {
     EXPECT_EQ(store->justCopied(), image.id);
 }
 
+TEST_F(ClipboardStoreTest, FileNamesThatAreNotUtf8StayApartAndComeBackByteForByte) {
+    const std::string e9 = "/tmp/caf\xE9.txt", e8 = "/tmp/caf\xE8.txt";
+    auto store = make();
+    copyAndPoll(*store, {{"text/uri-list"}, {e9}, {}, {}});
+    copyAndPoll(*store, {{"text/uri-list"}, {e8}, {}, {}});
+    ASSERT_EQ(store->items().size(), 2u) << "two files whose names show alike are not merged";
+    saved();
+
+    // After a restart the entry still names its own file.
+    auto again = make();
+    ASSERT_EQ(texts(*again), (std::vector<std::string>{e8, e9}));
+    again->copy(again->items()[1]);
+    EXPECT_EQ(pasteboard->content.paths, std::vector<std::string>{e9});
+}
+
 TEST_F(ClipboardStoreTest, DeleteAndClearTakeThePicturesWithThem) {
     auto store = make();
     copyAndPoll(*store, picture("one"));
