@@ -19,7 +19,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <iostream>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -48,6 +50,11 @@ RunOutcome runChosen(const FileAction& action, const Urls& files, const Progress
 // the run is interrupted (Ctrl-C, or ended by another program), which then ends by that signal.
 // After a crash the heap can't be trusted: everything the handlers read is made beforehand, and
 // they only remove files, write and exit.
+//
+// A run that the notch started ends when the notch ends, however it ends (a quit, a signal, a lost
+// X server, SIGKILL): the kernel sends it SIGTERM then, and with nobody left to remove what it was
+// writing or to report its results, it ends the tools it started and removes its temporaries
+// itself.
 namespace crash_cleanup {
 constexpr int maxTemporaries = 64;
 char temporaries[maxTemporaries][PATH_MAX];
@@ -96,7 +103,27 @@ void onFatalSignal(int) {
     ::_exit(1);
 }
 
+// Whether the run leads a process group of its own that its parent made for it: the tools it started
+// are then in it, and nobody else is.
+bool leadsItsGroup = false;
+
+// Ends the other processes of the run's group and waits (at most 2 s) until they have gone, so that
+// nothing they were writing lands after the temporaries are removed.
+void endGroup(int signal) {
+    // Ignored here while it goes out: another thread of this process must not take it first.
+    ::signal(signal, SIG_IGN);
+    ::kill(0, signal);
+    const timespec pause{0, 20'000'000};
+    for (int i = 0; i < 100; ++i) {
+        const pid_t gone = ::waitpid(-1, nullptr, WNOHANG);
+        if (gone < 0) break; // no child left
+        if (gone == 0) ::nanosleep(&pause, nullptr);
+    }
+    ::signal(signal, SIG_DFL);
+}
+
 void onInterrupt(int signal) {
+    if (leadsItsGroup) endGroup(signal);
     removeTemporaries();
     // The handler has given way to the default action, which ends the run.
     ::raise(signal);
@@ -111,9 +138,35 @@ void record(const std::string& reportLine) {
     temporaryCount.store(slot + 1);
 }
 
+void installInterruptHandlers() {
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
+// A run watched by the process named in `parentVariable`: it ends with a SIGTERM when that process
+// ends (when the thread that started it ends, strictly, and the notch's stays until the run has
+// ended). A parent that has already gone ends it at once.
+void endWithParent(const char* parent) {
+    char* end = nullptr;
+    const long pid = std::strtol(parent, &end, 10);
+    if (*end != '\0' || pid <= 1) return;
+    leadsItsGroup = ::getpgrp() == ::getpid();
+    installInterruptHandlers();
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != pid_t(pid)) ::raise(SIGTERM);
+}
+
 // Returns the progress callback to run with: it keeps the fraction for the handler.
 Progress install(FileKind kind, const Urls& files) {
-    if (std::getenv(work_report::descriptorVariable) || files.empty()) return {};
+    if (files.empty()) return {};
+    if (std::getenv(work_report::descriptorVariable)) {
+        if (const char* parent = std::getenv(work_report::parentVariable)) endWithParent(parent);
+        return {};
+    }
     for (auto& file : files)
         failureLines.push_back("FAILED: " + unreadableMessage(kind, file) + "\n");
     work_report::install(record);
@@ -127,9 +180,7 @@ Progress install(FileKind kind, const Urls& files) {
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
         ::sigaction(signal, &action, nullptr);
-    action.sa_handler = onInterrupt;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        ::sigaction(signal, &action, nullptr);
+    installInterruptHandlers();
     return [](double fraction) { progress.store(fraction); };
 }
 } // namespace crash_cleanup
@@ -159,7 +210,8 @@ void runMode(int argc, char** argv, KindActions kindActions, RunHost host) {
     }
     if (!chosen) finishRun({noActionLine(id, offered) + "\n", 2});
 
-    const Progress reported = progressLines();
+    // A watched run keeps the temporaries it reports too: it removes them itself when its parent ends.
+    const Progress reported = progressLines(crash_cleanup::record);
     const Progress kept = crash_cleanup::install(offer.kind, offer.files);
     const Progress progress = kept ? kept : reported;
     const auto conversion = [chosen, &offer, &progress] { return runChosen(*chosen, offer.files, progress); };

@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-Progress progressLines() {
+Progress progressLines(std::function<void(const std::string& line)> alsoTo) {
     const char* named = std::getenv(work_report::descriptorVariable);
     if (!named || !*named) return [](double) {};
     char* end = nullptr;
@@ -19,7 +19,8 @@ Progress progressLines() {
     // A caller that has gone away must not end the run with a signal.
     ::signal(SIGPIPE, SIG_IGN);
     // Every report of the run goes there, the converters' own (temporaries, signs of life) included.
-    work_report::install([fd = int(fd)](const std::string& line) {
+    work_report::install([fd = int(fd), alsoTo = std::move(alsoTo)](const std::string& line) {
+        if (alsoTo) alsoTo(line);
         size_t done = 0;
         while (done < line.size()) {
             const auto n = ::write(fd, line.data() + done, line.size() - done);

@@ -41,13 +41,16 @@ ChildProcess spawn(const fs::path& program, const std::string& id, const Urls& f
     for (auto& file : files)
         arguments.push_back(file.string());
     try {
-        // Its own process group, so a stuck child goes together with the tools it started.
-        return ChildProcess::start({.program = program,
-                                    .arguments = arguments,
-                                    .environment = {std::string(work_report::descriptorVariable) + "=" +
-                                                    std::to_string(childReportFd)},
-                                    .handedOn = {{reportEnd, childReportFd}},
-                                    .ownGroup = true});
+        // Its own process group, so a stuck child goes together with the tools it started; it ends
+        // with this process too, leaving nothing half-written behind.
+        return ChildProcess::start(
+            {.program = program,
+             .arguments = arguments,
+             .environment = {std::string(work_report::descriptorVariable) + "=" +
+                                 std::to_string(childReportFd),
+                             std::string(work_report::parentVariable) + "=" + std::to_string(::getpid())},
+             .handedOn = {{reportEnd, childReportFd}},
+             .ownGroup = true});
     } catch (const std::system_error& e) {
         throw std::system_error(e.code(), "Couldn't start the conversion");
     }

@@ -13,6 +13,9 @@ namespace work_report {
 
 // The environment variable that hands a child the number of the descriptor to write its lines to.
 inline constexpr const char* descriptorVariable = "QUILLABY_PROGRESS_FD";
+// The variable that hands a child the process id of the process that started it: the child ends
+// when that process ends, however it ends.
+inline constexpr const char* parentVariable = "QUILLABY_PARENT_PID";
 
 // Where the lines go; installed once by the child's entry, before the conversion starts.
 void install(std::function<void(const std::string& line)> sink);

@@ -2,6 +2,7 @@
 
 #include "AccessibleFocus.h"
 #include "DesktopEntries.h"
+#include "X11Connections.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -101,11 +102,11 @@ bool within(Display* display, ::Window inner, ::Window outer) {
 } // namespace
 
 X11BrowserWindows::X11BrowserWindows(std::shared_ptr<Keyboard> keyboard)
-    : keyboard_(std::move(keyboard)), display_(XOpenDisplay(nullptr)),
+    : keyboard_(std::move(keyboard)), display_(openX11Display()),
       entries_(std::make_unique<tunebridge::DesktopEntries>(tunebridge::DesktopEntries::standardDirs())) {}
 
 X11BrowserWindows::~X11BrowserWindows() {
-    if (display_) XCloseDisplay(display_);
+    closeX11Display(display_);
 }
 
 std::optional<std::string> X11BrowserWindows::browserFor(const std::string& appId) {
@@ -132,7 +133,7 @@ std::optional<std::string> X11BrowserWindows::appIdOf(int pid) {
 }
 
 std::optional<BrowserWindows::Window> X11BrowserWindows::window(const std::string& appId) {
-    if (!display_) return std::nullopt;
+    if (!display_ || x11LostDisplay(display_)) return std::nullopt;
     const std::string wanted = withoutDesktopSuffix(appId);
     const ::Window root = DefaultRootWindow(display_);
     const Atom pidAtom = atom(display_, "_NET_WM_PID");
@@ -167,7 +168,7 @@ std::optional<BrowserWindows::Window> X11BrowserWindows::window(const std::strin
 }
 
 std::optional<std::string> X11BrowserWindows::title(const Window& window) {
-    if (!display_) return std::nullopt;
+    if (!display_ || x11LostDisplay(display_)) return std::nullopt;
     const auto w = static_cast<::Window>(window.id);
     auto utf8 = property<char>(display_, w, atom(display_, "_NET_WM_NAME"), atom(display_, "UTF8_STRING"), 8);
     if (!utf8.empty()) return std::string(utf8.begin(), utf8.end());
@@ -190,7 +191,7 @@ void X11BrowserWindows::focusedRole(const Window& window,
 
 void X11BrowserWindows::pressWithShift(const Window& window, std::uint16_t keyCode) {
     const char* name = keyNameFor(keyCode);
-    if (!display_ || !name) return;
+    if (!display_ || !name || x11LostDisplay(display_)) return;
     const auto target = static_cast<::Window>(window.id);
     ::Window focus = None;
     int revert = 0;

@@ -1,4 +1,5 @@
 #include "X11CompositorWatch.h"
+#include "X11Connections.h"
 #include "X11Fixes.h"
 
 #include <QSocketNotifier>
@@ -24,10 +25,11 @@ X11CompositorWatch::X11CompositorWatch() {
 X11CompositorWatch::~X11CompositorWatch() {
     if (!display_) return;
     delete notifier_;
-    XCloseDisplay(display_);
+    closeX11Display(display_);
 }
 
 void X11CompositorWatch::pump() {
+    if (!notifier_->isEnabled()) return;
     bool now = running_;
     while (XPending(display_)) {
         XEvent event;
@@ -37,6 +39,8 @@ void X11CompositorWatch::pump() {
         if (notify.selection != selection_) continue;
         now = notify.subtype == XFixesSetSelectionOwnerNotify && notify.owner != None;
     }
+    // A lost server leaves the descriptor readable for good: stop listening.
+    if (x11LostDisplay(display_)) notifier_->setEnabled(false);
     if (now == running_) return;
     running_ = now;
     if (changed) changed(now);

@@ -1,4 +1,5 @@
 #include "X11DragWatcher.h"
+#include "X11Connections.h"
 #include "X11Fixes.h"
 
 #include "X11Errors.h"
@@ -49,7 +50,7 @@ X11DragWatcher::~X11DragWatcher() {
     if (!display_) return;
     delete notifier_;
     XDestroyWindow(display_, window_);
-    XCloseDisplay(display_);
+    closeX11Display(display_);
     stopIgnoringX11ErrorsOn(display_);
 }
 
@@ -64,7 +65,7 @@ bool X11DragWatcher::holdsFileURLs() {
 }
 
 void X11DragWatcher::pump() {
-    if (!display_) return;
+    if (!display_ || !notifier_->isEnabled()) return;
     // XPending reads what has arrived without waiting.
     while (XPending(display_)) {
         XEvent event;
@@ -77,6 +78,8 @@ void X11DragWatcher::pump() {
             answered(event.xselection.property, event.xselection.time);
         }
     }
+    // A lost server leaves the descriptor readable for good: stop listening.
+    if (x11LostDisplay(display_)) notifier_->setEnabled(false);
 }
 
 void X11DragWatcher::ownerChanged(unsigned long owner, unsigned long selectionTime) {

@@ -1,5 +1,6 @@
 #include "X11EscapeGrab.h"
 
+#include "X11Connections.h"
 #include "X11Errors.h"
 
 #include <QSocketNotifier>
@@ -13,7 +14,7 @@ constexpr unsigned int lockCombinations[] = {0, LockMask, Mod2Mask, LockMask | M
 } // namespace
 
 X11EscapeGrab::X11EscapeGrab(std::function<void()> pressed) : pressed_(std::move(pressed)) {
-    display_ = XOpenDisplay(nullptr);
+    display_ = openX11Display();
     if (!display_) return;
     ignoreX11ErrorsOn(display_);
     keycode_ = XKeysymToKeycode(display_, XK_Escape);
@@ -27,7 +28,7 @@ X11EscapeGrab::~X11EscapeGrab() {
     if (!display_) return;
     delete notifier_;
     grab(false);
-    XCloseDisplay(display_);
+    closeX11Display(display_);
     stopIgnoringX11ErrorsOn(display_);
 }
 
@@ -38,7 +39,7 @@ void X11EscapeGrab::setActive(bool active) {
 }
 
 void X11EscapeGrab::grab(bool on) {
-    if (!display_ || !keycode_) return;
+    if (!display_ || !keycode_ || x11LostDisplay(display_)) return;
     const Window root = DefaultRootWindow(display_);
     for (unsigned int modifiers : lockCombinations) {
         if (on)
@@ -50,12 +51,14 @@ void X11EscapeGrab::grab(bool on) {
 }
 
 void X11EscapeGrab::pump() {
-    if (!display_) return;
+    if (!display_ || !notifier_->isEnabled()) return;
     bool escape = false;
     while (XPending(display_)) {
         XEvent event;
         XNextEvent(display_, &event);
         if (event.type == KeyPress && int(event.xkey.keycode) == keycode_) escape = true;
     }
+    // A lost server leaves the descriptor readable for good: stop listening.
+    if (x11LostDisplay(display_)) notifier_->setEnabled(false);
     if (escape && active_ && pressed_) pressed_();
 }

@@ -1,4 +1,5 @@
 #include "X11FrontApplication.h"
+#include "X11Connections.h"
 
 #include "DesktopEntries.h"
 #include "core/Ascii.h"
@@ -59,14 +60,14 @@ unsigned long cardinal(const std::string& bytes) {
 } // namespace
 
 X11FrontApplication::X11FrontApplication(const std::string& display)
-    : display_(XOpenDisplay(display.empty() ? nullptr : display.c_str())) {}
+    : display_(openX11Display(display.empty() ? nullptr : display.c_str())) {}
 
 X11FrontApplication::~X11FrontApplication() {
-    if (display_) XCloseDisplay(display_);
+    closeX11Display(display_);
 }
 
 std::optional<RunningApplication> X11FrontApplication::front() {
-    if (!display_) return std::nullopt;
+    if (!display_ || x11LostDisplay(display_)) return std::nullopt;
     const Window root = DefaultRootWindow(display_);
     Window window =
         cardinal(property(display_, root, XInternAtom(display_, "_NET_ACTIVE_WINDOW", False), XA_WINDOW));

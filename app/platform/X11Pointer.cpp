@@ -1,4 +1,5 @@
 #include "X11Pointer.h"
+#include "X11Connections.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -20,7 +21,7 @@ ScreenPoint toLogical(int x, int y) {
 }
 } // namespace
 
-X11Pointer::X11Pointer() : display_(XOpenDisplay(nullptr)) {
+X11Pointer::X11Pointer() : display_(openX11Display()) {
     if (!display_) return;
     // Raw events reach every client that asks for them on the root window, whoever has the pointer
     // grabbed (XInput 2.1 and later), and take nothing from anyone: a tap shorter than the 50 ms
@@ -39,12 +40,13 @@ X11Pointer::X11Pointer() : display_(XOpenDisplay(nullptr)) {
 }
 
 X11Pointer::~X11Pointer() {
-    if (display_) XCloseDisplay(display_);
+    closeX11Display(display_);
 }
 
 PointerState X11Pointer::read() {
     Display* display = display_;
-    if (!display) return last_;
+    // Without a server the pointer stays where it was last seen.
+    if (!display || x11LostDisplay(display)) return last_;
     Activity activity = rawEvents_ ? takeRawEvents(true) : Activity{true, false};
     PointerState state = last_;
     if (activity.moved || ++readsSinceQuery_ >= queryEvery) {

@@ -1,21 +1,22 @@
 #include "XTestKeyboard.h"
+#include "X11Connections.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <vector>
 
-XTestKeyboard::XTestKeyboard() : display_(XOpenDisplay(nullptr)) {
+XTestKeyboard::XTestKeyboard() : display_(openX11Display()) {
     if (!display_) return;
     int event = 0, error = 0, major = 0, minor = 0;
     xtest_ = XTestQueryExtension(display_, &event, &error, &major, &minor);
 }
 
 XTestKeyboard::~XTestKeyboard() {
-    if (display_) XCloseDisplay(display_);
+    closeX11Display(display_);
 }
 
 bool XTestKeyboard::canPost() {
-    return display_ && xtest_;
+    return display_ && xtest_ && !x11LostDisplay(display_);
 }
 
 bool XTestKeyboard::post(const KeyStroke& stroke) {

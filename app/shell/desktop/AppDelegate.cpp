@@ -236,6 +236,12 @@ void AppDelegate::checkForUpdates() {
     updates_->check();
 }
 
+void AppDelegate::takeOver(const std::vector<std::string>& args) {
+    if (!tick_ || !applyShowArgument(args, *model_)) return;
+    tick_->pinOpen();
+    placement_->layout();
+}
+
 void AppDelegate::saveNow() {
     hub_->note->flush();
     FileWriter::shared().flush();

@@ -42,6 +42,10 @@ public:
     // Shows the notch and starts tracking; run once, after the main loop has started.
     void launch();
 
+    // The command line of a later start in this session, handed over: its --show acts here as it
+    // does at launch.
+    void takeOver(const std::vector<std::string>& args);
+
     // "Convert a File…": the chosen files are handled like a drop.
     void pickFile();
     // "Check for Updates…", also on notchCheckForUpdates.

@@ -98,6 +98,14 @@ bool BackgroundProcess::exited() {
     return !child_ || child_->ended();
 }
 
+std::optional<int> BackgroundProcess::status() {
+    return child_ ? child_->ended() : std::nullopt;
+}
+
+void BackgroundProcess::signal(int signal) {
+    if (child_) child_->signal(signal);
+}
+
 DesktopSession::DesktopSession() {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC)) return;
@@ -121,6 +129,13 @@ DesktopSession::DesktopSession() {
 
 DesktopSession::~DesktopSession() {
     stop(xvfb_);
+}
+
+void DesktopSession::killServer() {
+    if (!xvfb_) return;
+    xvfb_->signal(SIGKILL);
+    xvfb_->wait();
+    xvfb_.reset();
 }
 
 std::vector<std::string> DesktopSession::environment(const std::vector<std::string>& extra) const {

@@ -27,6 +27,10 @@ public:
     // Every line printed so far, after reading for `settle` more.
     std::vector<std::string> lines(std::chrono::milliseconds settle);
     bool exited();
+    // The wait status once it has ended; nothing while it runs.
+    std::optional<int> status();
+    pid_t pid() const { return child_ ? child_->pid() : -1; }
+    void signal(int signal);
 
 private:
     void readAvailable(int timeoutMs);
@@ -77,6 +81,8 @@ public:
     void pointer(const std::vector<std::string>& args) const;
     // Whether some client holds the pointer (another could not take it now).
     bool pointerGrabbed() const;
+    // Kills the X server at once, as a crash or a logout would end it.
+    void killServer();
 
     const testing_support::TempDir& home() const { return home_; }
 
