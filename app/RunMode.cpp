@@ -7,6 +7,7 @@
 #include "core/Defaults.h"
 #include "core/DefaultsFile.h"
 #include "core/WorkReport.h"
+#include "core/Xdg.h"
 
 #include <algorithm>
 #include <atomic>
@@ -184,9 +185,31 @@ Progress install(FileKind kind, const Urls& files) {
     return [](double fraction) { progress.store(fraction); };
 }
 } // namespace crash_cleanup
+
+// The run's own scratch folder, in the user's temporary folder. TMPDIR points into it for the rest of
+// the run, so libvips' scratch images (vips-*.v: hundreds of megabytes for a large picture) and the
+// tools' files go with it: it is reported as a temporary, so an interrupted or crashed run removes
+// it (above), as the notch does for the run it started, and the run's end removes it too.
+fs::path scratchFolder;
+
+void makeScratchFolder() {
+    std::error_code error;
+    const fs::path base = fs::temp_directory_path(error);
+    if (error) return;
+    std::string folder = (base / "quillaby-run-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) return;
+    scratchFolder = folder;
+    work_report::temporary(scratchFolder);
+    ::setenv(xdg::userTemporaryVariable, base.c_str(), 1);
+    ::setenv("TMPDIR", folder.c_str(), 1);
+}
 } // namespace
 
 void finishRun(const RunOutcome& outcome) {
+    if (!scratchFolder.empty()) {
+        std::error_code ignored;
+        fs::remove_all(scratchFolder, ignored);
+    }
     std::cout << outcome.lines << std::flush;
     std::_Exit(outcome.status);
 }
@@ -214,6 +237,7 @@ void runMode(int argc, char** argv, KindActions kindActions, RunHost host) {
     const Progress reported = progressLines(crash_cleanup::record);
     const Progress kept = crash_cleanup::install(offer.kind, offer.files);
     const Progress progress = kept ? kept : reported;
+    makeScratchFolder();
     const auto conversion = [chosen, &offer, &progress] { return runChosen(*chosen, offer.files, progress); };
     if (host) host(argc, argv, conversion);
     finishRun(conversion());

@@ -14,7 +14,7 @@ fs::path resultFolder(const fs::path& input) {
     if (!toDownloads) toDownloads = ::access(folder.c_str(), W_OK) != 0;
     if (!toDownloads) return folder;
     if (auto downloads = xdg::downloads()) return *downloads;
-    return fs::temp_directory_path();
+    return xdg::temporaryFolder();
 }
 
 fs::path candidate(const fs::path& folder, const std::string& name, const std::string& ext, bool isFolder) {

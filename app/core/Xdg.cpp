@@ -50,4 +50,10 @@ std::optional<fs::path> downloads() {
     if (!fs::is_directory(folder, ec)) return std::nullopt;
     return folder;
 }
+
+fs::path temporaryFolder() {
+    const char* kept = std::getenv(userTemporaryVariable);
+    if (kept && *kept) return kept;
+    return fs::temp_directory_path();
+}
 } // namespace xdg

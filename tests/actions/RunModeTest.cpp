@@ -7,7 +7,10 @@
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <map>
+#include <poll.h>
 #include <sstream>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -191,6 +194,77 @@ TEST_F(RunModeTest, ACrashOrAnInterruptionRemovesTheScratchFolder) {
         std::erase(left, "config");
         EXPECT_EQ(left, (std::vector<std::string>{"long.wav", "tmp"})) << signal;
     }
+}
+
+// libvips decodes a large picture it must read at random into a scratch file in TMPDIR (vips-*.v,
+// hundreds of megabytes for a photo of many megapixels). An interrupted run leaves none behind: the
+// scratch file is in the run's own scratch folder, which goes with the run.
+TEST_F(RunModeTest, AnInterruptedRunLeavesNoScratchFileOfLibvips) {
+    const fs::path tmp = dir / "tmp", input = dir / "photo.jpg";
+    fs::create_directory(tmp);
+    sh("vips black " + quote(input.string()) + " 4000 3000");
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    std::map<int, fs::path> folders{{::inotify_add_watch(watch, tmp.c_str(), IN_CREATE), tmp}};
+    auto child = ChildProcess::start({.program = quillabyExecutable(),
+                                      .arguments = {"--run", "pdf", input.string()},
+                                      .environment = {"TMPDIR=" + tmp.string(), "VIPS_DISC_THRESHOLD=1m",
+                                                      "XDG_CONFIG_HOME=" + (dir / "config").string()}});
+    // The run is stopped the moment libvips makes its scratch file, so it is there to be seen.
+    std::optional<fs::path> scratch;
+    const auto found = [&](const fs::path& folder) {
+        for (auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().string().starts_with("vips-")) scratch = entry.path();
+        if (scratch) ::kill(child.pid(), SIGSTOP);
+    };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    alignas(inotify_event) char events[4096];
+    while (!scratch && std::chrono::steady_clock::now() < giveUp) {
+        pollfd ready{watch, POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0) continue;
+        for (ssize_t n = ::read(watch, events, sizeof events), at = 0; n > 0 && at < n && !scratch;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+            const fs::path made = folders[event->wd] / event->name;
+            if (event->mask & IN_ISDIR) {
+                folders[::inotify_add_watch(watch, made.c_str(), IN_CREATE)] = made;
+                found(made); // what was made in it before the watch
+            } else if (std::string(event->name).starts_with("vips-")) {
+                found(made.parent_path());
+            }
+        }
+    }
+    ::close(watch);
+    ASSERT_TRUE(scratch) << "libvips made no scratch file";
+    EXPECT_TRUE(scratch->parent_path().filename().string().starts_with("quillaby-run-")) << *scratch;
+    ::kill(child.pid(), SIGTERM);
+    ::kill(child.pid(), SIGCONT);
+    const int status = child.wait();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
+    auto left = dir.list();
+    std::erase(left, "config");
+    EXPECT_EQ(left, (std::vector<std::string>{"photo.jpg", "tmp"}));
+}
+
+// A run that ends as it should leaves no scratch folder either; a result that goes to the temporary
+// folder (no Downloads folder, a folder that can't be written) goes to the user's, not the run's.
+TEST_F(RunModeTest, TheRunsScratchFolderGoesWithItAndResultsStayInTheUsersTemporaryFolder) {
+    const fs::path tmp = dir / "tmp", home = dir / "home";
+    fs::create_directories(tmp);
+    fs::create_directories(home);
+    makePng(dir / "a.png");
+    LockedFolder lock(dir.path());
+    if (!lock.locked()) GTEST_SKIP() << "no way to make a folder unwritable here";
+    auto r = runProcess({quillabyExecutable().string(), "--run", "jpg", (dir / "a.png").string()},
+                        {"TMPDIR=" + tmp.string(), "HOME=" + home.string(),
+                         "XDG_CONFIG_HOME=" + (home / ".config").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, (tmp / "a.jpg").string() + "\n");
+    std::vector<std::string> inTmp;
+    for (auto& entry : fs::directory_iterator(tmp))
+        inTmp.push_back(entry.path().filename().string());
+    EXPECT_EQ(inTmp, std::vector<std::string>{"a.jpg"});
 }
 
 // The HEIF encoders say nothing until a picture is done; the notch's watchdog hears signs of life
