@@ -12,9 +12,14 @@ namespace defaults_file {
 // $XDG_CONFIG_HOME/quillaby/defaults.json
 std::filesystem::path standardPath();
 
-// The values the file holds; none when it is missing or not a JSON object, and a value JSON can't
-// give is left out.
-std::map<std::string, Value> read(const std::filesystem::path& file);
+struct Contents {
+    // The values the file holds; a value JSON can't give is left out.
+    std::map<std::string, Value> values;
+    // The file is there but can't be read, does not parse or is not a JSON object: it gives no
+    // values, and it is not to be replaced unseen.
+    bool unreadable = false;
+};
+Contents read(const std::filesystem::path& file);
 
 // The defaults as the file holds them now, in memory: what a conversion run reads (it changes no
 // setting, and a change made meanwhile is not its concern).

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -19,9 +20,27 @@ std::string lowerExtension(const fs::path& p);
 // and the error passes on.
 void writeNew(const fs::path& destination, const std::function<void(const fs::path& temporary)>& write);
 
-// Replaces (or creates) `destination` with `bytes` atomically: temporary file, flush, rename.
-// Returns false when it could not.
-bool replaceAtomically(const fs::path& destination, std::string_view bytes);
+// Replaces (or creates) `destination` with `bytes` atomically: temporary file, flush, rename. The
+// file gets `mode` (less the process's umask). Returns false when it could not.
+bool replaceAtomically(const fs::path& destination, std::string_view bytes, unsigned mode = 0644);
+
+// Writes `bytes` to `file` in place, creating it with `mode` (less the umask) when it is new. A file
+// that could not be written whole is removed; returns false then.
+bool writeFile(const fs::path& file, std::string_view bytes, unsigned mode = 0644);
+
+// Renames `file` to a free name beside it that says why it was kept: "<stem> (<label>)<ext>", else
+// " 2", " 3"… before the extension; an earlier kept copy is never replaced. Returns the new path, an
+// empty path when there was no file, or nothing when it could not be renamed.
+std::optional<fs::path> keepAside(const fs::path& file, const std::string& label);
+
+// Removes the temporary siblings (temporarySibling) of `destination` that a write which never
+// finished left behind: only names that pattern makes, and only those not changed for `age`, so the
+// write another process is making right now is left alone.
+void removeStaleSiblings(const fs::path& destination, std::chrono::seconds age = std::chrono::minutes(1));
+
+// Creates `folder` with `mode` (less the umask) and any missing folders above it as usual; a folder
+// that is there already keeps its mode. Errors are left to the folder's first use.
+void createFolder(const fs::path& folder, unsigned mode);
 
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> read(const fs::path& p);

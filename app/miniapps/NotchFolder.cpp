@@ -1,12 +1,11 @@
 #include "NotchFolder.h"
 
+#include "core/Files.h"
 #include "core/Xdg.h"
-
-#include <system_error>
 
 std::filesystem::path notchFolder() {
     auto folder = xdg::dataHome() / "Quillaby";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
+    // The clipboard history and the notes are nobody else's business.
+    files::createFolder(folder, 0700);
     return folder;
 }

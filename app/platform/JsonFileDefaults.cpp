@@ -2,6 +2,7 @@
 
 #include "core/DefaultsFile.h"
 #include "core/Files.h"
+#include "core/StoreFile.h"
 #include "core/ValueJson.h"
 
 #include <QFileSystemWatcher>
@@ -10,7 +11,10 @@
 namespace fs = std::filesystem;
 
 JsonFileDefaults::JsonFileDefaults(fs::path file) : file_(std::move(file)) {
-    values_ = load();
+    files::removeStaleSiblings(file_);
+    auto contents = defaults_file::read(file_);
+    values_ = std::move(contents.values);
+    if (contents.unreadable) writer_.keepAsideBeforeReplacing(file_, store_file::unreadable);
 }
 
 JsonFileDefaults::~JsonFileDefaults() {
@@ -19,10 +23,6 @@ JsonFileDefaults::~JsonFileDefaults() {
 
 fs::path JsonFileDefaults::defaultFile() {
     return defaults_file::standardPath();
-}
-
-std::map<std::string, Value> JsonFileDefaults::load() const {
-    return defaults_file::read(file_);
 }
 
 std::optional<Value> JsonFileDefaults::object(const std::string& key) const {
@@ -93,9 +93,19 @@ void JsonFileDefaults::reload() {
         std::lock_guard lock(mutex_);
         if (!writer_.idle()) return; // our own write is on its way
         auto text = files::read(file_);
-        if (!text || *text == lastWritten_) return;
+        if (text && text == lastWritten_) return;
     }
-    auto fresh = load();
+    std::error_code error;
+    if (fs::symlink_status(file_, error).type() == fs::file_type::not_found)
+        return; // rewritten at the next change
+    auto contents = defaults_file::read(file_);
+    if (contents.unreadable) {
+        // A typo or a file cut short changes no setting; the next write keeps the file aside.
+        writer_.keepAsideBeforeReplacing(file_, store_file::unreadable);
+        return;
+    }
+    writer_.forgetKeepingAside(file_);
+    auto& fresh = contents.values;
     std::vector<std::string> keys;
     {
         std::lock_guard lock(mutex_);

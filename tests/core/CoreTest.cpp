@@ -7,6 +7,7 @@
 #include "core/Uuid.h"
 #include "support/TestSupport.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -106,6 +107,39 @@ TEST(Files, WriteNewNeverReplacesAndLeavesNothingOnFailure) {
                                  }),
                  std::runtime_error);
     EXPECT_EQ(dir.list(), std::vector<std::string>{"a.txt"});
+}
+
+// Saves killed half-way (kill -9, a power cut) leave their temporary files; the next start removes
+// those of the file it is about to read, and nothing else.
+TEST(Files, RemoveStaleSiblingsTakesOnlyOldTemporariesOfThatFile) {
+    TempDir dir;
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    struct Case {
+        const char* name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {".clipboard.partial-0A1B2C3D.json", true, true},
+        {".clipboard.partial-9F8E7D6C.json", false, false}, // a save of another process under way
+        {".clipboard.partial-0a1b2c3d.json", true, false},  // a tag we never make
+        {".clipboard.partial-0A1B2C3.json", true, false},
+        {".clipboard.partial-0A1B2C3D.json.bak", true, false},
+        {".todos.partial-0A1B2C3D.json", true, false}, // another file's: its own store removes it
+        {"clipboard.partial-0A1B2C3D.json", true, false},
+        {"clipboard.json", true, false},
+    };
+    for (const auto& c : cases) {
+        writeText(dir / c.name, "x");
+        if (c.old) fs::last_write_time(dir / c.name, old);
+    }
+    fs::create_directory(dir / ".clipboard.partial-ABCDEF01.json");
+    fs::last_write_time(dir / ".clipboard.partial-ABCDEF01.json", old);
+
+    files::removeStaleSiblings(dir / "clipboard.json");
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_directory(dir / ".clipboard.partial-ABCDEF01.json")) << "only files are ours";
+    files::removeStaleSiblings(dir / "missing folder" / "clipboard.json");
 }
 
 TEST(Files, WithTildeAbbreviatesOnlyAWholeLeadingHomeFolder) {

@@ -1,17 +1,21 @@
 #include "ClipboardStore.h"
 
-#include "core/Defaults.h"
 #include "core/FileWriter.h"
 #include "core/Files.h"
 #include "core/MainQueue.h"
 #include "core/Settings.h"
+#include "core/StoreFile.h"
 #include "core/UnicodeText.h"
 #include "miniapps/NotchFolder.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace fs = std::filesystem;
+
+namespace {
+// What was copied is private: the history and its pictures are readable by the user only.
+constexpr unsigned privateFolder = 0700;
+} // namespace
 
 const std::set<std::string> ClipboardStore::secretTypes = pasteboardSecretTypes();
 
@@ -31,10 +35,9 @@ const std::set<std::string> ClipboardStore::passwordApps = {
 };
 
 bool ClipboardStore::enabled() {
-    // Only a stored false turns recording off: any other value, even one that reads as false
-    // elsewhere, leaves it on.
-    const auto value = Defaults::standard().object(settings::clipboardHistory.name);
-    return !(value && value->is<bool>() && !*value->as<bool>());
+    // The settings page's reading, so that what it shows is what happens: a hand-edited 0 or "no"
+    // shows "Off" and records nothing.
+    return settings::flag(settings::clipboardHistory);
 }
 
 std::shared_ptr<ClipboardStore> ClipboardStore::create(bool persist, std::shared_ptr<Pasteboard> pasteboard,
@@ -48,8 +51,9 @@ ClipboardStore::ClipboardStore(bool persist, std::shared_ptr<Pasteboard> pastebo
     : persist_(persist), pasteboard_(std::move(pasteboard)), frontApp_(std::move(frontApp)) {
     lastChange_ = pasteboard_->changeCount();
     if (!persist_) return;
-    if (auto json = files::read(notchFolder() / "clipboard.json"))
-        if (auto clips = decodeClips(*json)) items.set(std::move(*clips));
+    if (auto clips = store_file::load(notchFolder() / "clipboard.json",
+                                      [](const std::string& json) { return decodeClips(json); }))
+        items.set(std::move(*clips));
 }
 
 void ClipboardStore::poll() {
@@ -87,17 +91,8 @@ void ClipboardStore::record() {
     if (!picture || picture->bytes >= pasteboardPictureLimit || !picture->png) return;
     clip.kind = Clip::Kind::image;
     clip.imageFile = Clip::imageFileName(clip.id);
-    std::error_code ignored;
-    fs::create_directories(folder(), ignored);
-    {
-        std::ofstream out(folder() / clip.imageFile, std::ios::binary | std::ios::trunc);
-        out.write(picture->png->data(), std::streamsize(picture->png->size()));
-        out.close();
-        if (!out) {
-            fs::remove(folder() / clip.imageFile, ignored);
-            return;
-        }
-    }
+    files::createFolder(folder(), privateFolder);
+    if (!files::writeFile(folder() / clip.imageFile, *picture->png, FileWriter::ownerOnly)) return;
     add(std::move(clip));
 }
 
@@ -125,7 +120,7 @@ void ClipboardStore::save() {
     if (!persist_) return;
     // Every copy anywhere on the desktop saves the history: the writer's thread waits on the disk,
     // not the notch.
-    FileWriter::shared().write(notchFolder() / "clipboard.json", encodeClips(items()));
+    FileWriter::shared().write(notchFolder() / "clipboard.json", encodeClips(items()), FileWriter::ownerOnly);
 }
 
 void ClipboardStore::copy(const Clip& clip) {
@@ -202,8 +197,7 @@ std::optional<fs::path> ClipboardStore::imagePath(const Clip& clip) const {
 const fs::path& ClipboardStore::folder() const {
     if (!folder_) {
         folder_ = notchFolder() / "clips";
-        std::error_code ignored;
-        fs::create_directories(*folder_, ignored);
+        files::createFolder(*folder_, privateFolder);
     }
     return *folder_;
 }

@@ -15,6 +15,11 @@
 // first, kept in "clipboard.json" and the "clips" folder of the data folder. The shell's tick polls
 // it every 0.5 s; the clipboard page shows it and puts entries back. Main thread only.
 //
+// The history file and the pictures are the user's alone (0600, the "clips" folder 0700). A history
+// file that cannot be read or decoded (one bad entry spoils it all) leaves the history empty, and the
+// first save moves it aside ("clipboard (unreadable).json") before it writes the new history; its
+// pictures stay in the "clips" folder.
+//
 // Owned through std::shared_ptr (see create()): the delayed end of the "Copied" mark holds it weakly.
 class ClipboardStore : public std::enable_shared_from_this<ClipboardStore> {
 public:
@@ -28,7 +33,8 @@ public:
     // Nothing is recorded while one of these password managers is in front.
     static const std::set<std::string> passwordApps;
 
-    // The setting "clipboardHistory", read at every call: true unless it holds false.
+    // The setting "clipboardHistory", read at every call as the settings page reads it: on when it
+    // is absent, off for false and for anything that reads as false (0, "no", a list).
     static bool enabled();
 
     // A store that does not persist records no copies and reads, writes and deletes no file; entries

@@ -1,6 +1,7 @@
 #include "ColorStore.h"
 
 #include "core/Defaults.h"
+#include "core/Settings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +35,7 @@ int channel(double component) {
 
 ColorStore::ColorStore(bool persist, std::unique_ptr<ColorSampler> sampler, CopyText copyText)
     : persist(persist), sampler_(std::move(sampler)), copyText_(std::move(copyText)) {
-    if (persist) colors.set(readList(defaultsKey));
+    if (persist) colors.set(readList(state_keys::pickedColors));
 }
 
 void ColorStore::pick(std::function<void()> then) {
@@ -64,7 +65,7 @@ void ColorStore::picked(const RGBColor& color) {
     colors.set(list);
     if (persist) {
         Array stored(list.begin(), list.end());
-        Defaults::standard().set(defaultsKey, std::move(stored));
+        Defaults::standard().set(state_keys::pickedColors, std::move(stored));
     }
     copy(picked);
 }

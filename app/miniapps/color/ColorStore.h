@@ -31,7 +31,6 @@ public:
 
     static constexpr std::size_t limit = 14;
     static constexpr double copiedFor = 1.5;
-    static constexpr const char* defaultsKey = "pickedColors";
 
     // Shows the colour sampler; a chosen colour goes to the front of the list (once), the list is cut
     // to 14, saved and the code copied. `then` runs after the sampler closes, whether or not a colour

@@ -1,11 +1,9 @@
 #include "NoteStore.h"
 
 #include "core/FileWriter.h"
-#include "core/Files.h"
+#include "core/StoreFile.h"
 #include "core/UnicodeText.h"
 #include "miniapps/NotchFolder.h"
-
-#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -13,7 +11,6 @@ namespace fs = std::filesystem;
 struct NoteStore::Save {
     fs::path file;
     std::string text;
-    bool keepAside = false;
     Cancellable timer;
     bool done = false;
 
@@ -21,22 +18,7 @@ struct NoteStore::Save {
         if (done) return;
         done = true;
         timer.cancel();
-        if (keepAside) moveAside(file);
         FileWriter::shared().write(file, std::move(text));
-    }
-
-    // Renames an unreadable note to "note (not UTF-8).txt", or " 2", " 3"… when that is taken.
-    static void moveAside(const fs::path& file) {
-        std::error_code error;
-        if (!fs::exists(file, error)) return;
-        for (int n = 1; n < 1000; ++n) {
-            std::string name = file.stem().string() + " (not UTF-8)" +
-                               (n > 1 ? " " + std::to_string(n) : "") + file.extension().string();
-            fs::path aside = file.parent_path() / name;
-            if (fs::exists(aside, error)) continue;
-            fs::rename(file, aside, error);
-            return;
-        }
     }
 };
 
@@ -49,14 +31,15 @@ std::optional<fs::path> noteFile(bool persist) {
 
 NoteStore::NoteStore(bool persist) : file(noteFile(persist)) {
     if (!file) return;
-    auto bytes = files::read(*file);
-    if (!bytes) return;
-    if (!unicode::isValidUtf8(*bytes)) {
-        keepAside_ = true;
-        return;
-    }
+    // A note that is not UTF-8 is moved aside, as "note (not UTF-8).txt", by the first save.
+    auto note = store_file::load(
+        *file,
+        [](std::string bytes) {
+            return unicode::isValidUtf8(bytes) ? std::optional(std::move(bytes)) : std::nullopt;
+        },
+        "not UTF-8");
     // Written back with the same text 0.6 s later, as every assignment is.
-    setText(std::move(*bytes));
+    if (note) setText(std::move(*note));
 }
 
 NoteStore::~NoteStore() {
@@ -75,17 +58,10 @@ void NoteStore::flush() {
 
 void NoteStore::scheduleSave() {
     if (!file) return;
-    // A note that is not UTF-8 is moved aside by whichever save runs first.
-    bool keepAside = keepAside_;
-    keepAside_ = false;
-    if (pending_) {
-        pending_->timer.cancel();
-        keepAside = keepAside || (!pending_->done && pending_->keepAside);
-    }
+    if (pending_) pending_->timer.cancel();
     auto save = std::make_shared<Save>();
     save->file = *file;
     save->text = text_();
-    save->keepAside = keepAside;
     save->timer = MainQueue::shared().after(saveDelay, [save] { save->run(); });
     pending_ = std::move(save);
 }

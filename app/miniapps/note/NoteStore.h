@@ -43,6 +43,4 @@ private:
 
     Published<std::string> text_;
     std::shared_ptr<Save> pending_;
-    // The file held something that is not UTF-8: it is moved aside before it is first replaced.
-    bool keepAside_ = false;
 };

@@ -1,7 +1,7 @@
 #include "TodoStore.h"
 
 #include "core/FileWriter.h"
-#include "core/Files.h"
+#include "core/StoreFile.h"
 #include "core/UnicodeText.h"
 #include "miniapps/NotchFolder.h"
 
@@ -17,8 +17,8 @@ std::optional<std::filesystem::path> todoFile(bool persist) {
 
 TodoStore::TodoStore(bool persist) : file(todoFile(persist)) {
     if (!file) return;
-    if (auto bytes = files::read(*file))
-        if (auto list = decodeTodos(*bytes)) items.set(std::move(*list));
+    if (auto list = store_file::load(*file, [](std::string bytes) { return decodeTodos(bytes); }))
+        items.set(std::move(*list));
 }
 
 int TodoStore::remaining() const {

@@ -13,10 +13,10 @@
 // Main thread only. With `persist`, "todos.json" in the data folder is read at creation and the whole
 // list is written again after every change, atomically, by the file writer's thread (the main thread
 // never waits on the disk). Failures are silent: a file that cannot be read or decoded (one bad member
-// spoils it all) leaves the list empty and stays on disk until the next change rewrites it; a failed
-// write leaves the file as it was while the list in memory keeps the change. Without `persist`
-// nothing is read or written. `items` may be set from outside (the snapshot mode does); such a set
-// is not saved.
+// spoils it all) leaves the list empty, and the first save moves it aside ("todos (unreadable).json")
+// before it writes the list; a failed write leaves the file as it was while the list in memory keeps
+// the change, and is made again later (FileWriter). Without `persist` nothing is read or written. `items` may
+// be set from outside (the snapshot mode does); such a set is not saved.
 class TodoStore {
 public:
     explicit TodoStore(bool persist);

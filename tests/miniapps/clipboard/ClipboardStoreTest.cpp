@@ -3,9 +3,11 @@
 #include "core/Defaults.h"
 #include "core/FileWriter.h"
 #include "core/ManualQueue.h"
+#include "core/Settings.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using testing_support::readText;
 using testing_support::TempDir;
@@ -127,13 +129,29 @@ TEST_F(ClipboardStoreTest, SecretsSettingOffAndPasswordManagersAreNeverRecordedE
     }
 }
 
-TEST_F(ClipboardStoreTest, ASettingThatIsNotABooleanLeavesRecordingOn) {
-    defaults->set("clipboardHistory", "no");
-    EXPECT_TRUE(ClipboardStore::enabled());
-    defaults->set("clipboardHistory", false);
-    EXPECT_FALSE(ClipboardStore::enabled());
-    defaults->remove("clipboardHistory");
-    EXPECT_TRUE(ClipboardStore::enabled());
+// The recorder reads a hand-edited setting as the settings page shows it: what shows "Off" records
+// nothing.
+TEST_F(ClipboardStoreTest, TheRecorderReadsTheSettingAsTheSettingsPageShowsIt) {
+    struct Case {
+        std::optional<Value> stored;
+        bool records;
+    } cases[] = {
+        {std::nullopt, true}, {Value(true), true},     {Value(false), false},  {Value(0), false},
+        {Value(1), true},     {Value(0.0), false},     {Value("no"), false},   {Value("YES"), true},
+        {Value(""), false},   {Value(Array{}), false}, {Value(Dict{}), false},
+    };
+    auto store = make();
+    int copies = 0;
+    for (const auto& c : cases) {
+        if (c.stored)
+            defaults->set("clipboardHistory", *c.stored);
+        else
+            defaults->remove("clipboardHistory");
+        EXPECT_EQ(ClipboardStore::enabled(), settings::flag(settings::clipboardHistory));
+        const auto before = store->items().size();
+        copyAndPoll(*store, text("copy " + std::to_string(++copies)));
+        EXPECT_EQ(store->items().size() - before, c.records ? 1u : 0u) << copies;
+    }
 }
 
 TEST_F(ClipboardStoreTest, FilesComeBeforeTextAndTextBeforeAPicture) {
@@ -266,16 +284,39 @@ TEST_F(ClipboardStoreTest, ALongerSavedHistoryShowsWholeUntilTheNextCopy) {
     EXPECT_EQ(store->items()[0].text, "new");
 }
 
-TEST_F(ClipboardStoreTest, AnUnusableDataFileLeavesTheHistoryEmptyAndStaysUntilTheNextChange) {
-    fs::create_directories(file(""));
+TEST_F(ClipboardStoreTest, AnUnusableDataFileLeavesTheHistoryEmptyAndIsKeptAsideByTheNextChange) {
+    fs::create_directories(file("clips"));
     const std::string bad =
-        R"([{"id":"not-a-uuid","kind":"text","text":"a","imageFile":"","app":"","date":1}])";
+        R"([{"id":"not-a-uuid","kind":"image","text":"","imageFile":"A.png","app":"","date":1}])";
     writeText(file("clipboard.json"), bad);
+    writeText(file("clips/A.png"), "png");
     auto store = make();
     EXPECT_TRUE(store->items().empty());
     EXPECT_EQ(saved(), bad);
+    testing::internal::CaptureStderr();
     copyAndPoll(*store, text("fresh"));
-    EXPECT_EQ(decodeClips(saved())->size(), 1u);
+    store->clear();
+    EXPECT_EQ(decodeClips(saved())->size(), 0u);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readText(file("clipboard (unreadable).json")), bad);
+    EXPECT_EQ(readText(file("clips/A.png")), "png") << "the kept history's pictures stay";
+}
+
+// Other users of the machine can't read what was copied.
+TEST_F(ClipboardStoreTest, TheHistoryAndItsPicturesAreTheUsersAlone) {
+    const mode_t old = ::umask(022);
+    auto store = make();
+    copyAndPoll(*store, text("a password, copied by hand"));
+    copyAndPoll(*store, picture("png"));
+    FileWriter::shared().flush();
+    ::umask(old);
+    const auto mode = [](const fs::path& p) { return fs::status(p).permissions(); };
+    using fs::perms;
+    EXPECT_EQ(mode(file("")), perms::owner_all) << "the data folder";
+    EXPECT_EQ(mode(file("clips")), perms::owner_all);
+    EXPECT_EQ(mode(file("clipboard.json")), perms::owner_read | perms::owner_write);
+    ASSERT_EQ(store->items().size(), 2u);
+    EXPECT_EQ(mode(file("clips") / store->items()[0].imageFile), perms::owner_read | perms::owner_write);
 }
 
 TEST_F(ClipboardStoreTest, PuttingBackMovesALowerEntryUpWithItsOldDateAndMarksItForAMoment) {

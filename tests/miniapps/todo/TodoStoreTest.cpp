@@ -84,7 +84,7 @@ TEST_F(TodoStoreTest, TheFileIsACompactArrayWithUpperCaseIdsInDisplayOrder) {
     EXPECT_EQ(again.items(), store.items()) << "read back in file order";
 }
 
-TEST_F(TodoStoreTest, OneBadMemberSpoilsTheWholeFileUntilTheNextChange) {
+TEST_F(TodoStoreTest, OneBadMemberSpoilsTheWholeFileWhichTheNextChangeKeepsAside) {
     const std::string good =
         R"({"id":"0f8fad5b-d9cb-469f-a165-70867728950e","text":"Lower-case id","done":false,"extra":1})";
     struct Case {
@@ -113,10 +113,14 @@ TEST_F(TodoStoreTest, OneBadMemberSpoilsTheWholeFileUntilTheNextChange) {
         EXPECT_EQ(saved(), c.json) << "reading never writes";
     }
 
-    writeText(file(), R"([{"id":"not an id","text":"x","done":true}])");
+    const std::string spoiled = R"([{"id":"not an id","text":"x","done":true}])";
+    writeText(file(), spoiled);
     TodoStore store(true);
+    testing::internal::CaptureStderr();
     store.add("Fresh start");
-    EXPECT_EQ(nlohmann::json::parse(saved()).size(), 1u) << "the next change overwrites the file";
+    EXPECT_EQ(nlohmann::json::parse(saved()).size(), 1u) << "the next change writes the new list";
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readText(file().parent_path() / "todos (unreadable).json"), spoiled) << "beside the old one";
 }
 
 TEST_F(TodoStoreTest, EveryChangeSavesExceptTheOnesThatChangeNothing) {
