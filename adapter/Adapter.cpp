@@ -1,5 +1,6 @@
 #include "Adapter.h"
 
+#include "BoundedText.h"
 #include "Output.h"
 
 #include <cerrno>
@@ -71,8 +72,9 @@ void Adapter::emit() {
         reading.title = track.title;
         reading.artist = track.artist;
         reading.playing = player->status() == PlaybackStatus::playing;
-        reading.app = player->app();
-        reading.bundle = player->bundle();
+        // Names may come from desktop files and processes rather than the bus: bounded like the rest.
+        reading.app = boundedText(player->app());
+        reading.bundle = boundedText(player->bundle());
         if (!track.artUrl.empty()) reading.artwork = artwork_.load(track.artUrl);
     }
     if (auto line = writer_.lineFor(reading)) writeAll(STDOUT_FILENO, *line);

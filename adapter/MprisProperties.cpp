@@ -1,5 +1,7 @@
 #include "MprisProperties.h"
 
+#include "BoundedText.h"
+
 #include <cstring>
 #include <functional>
 
@@ -30,12 +32,18 @@ int forEachEntry(sd_bus_message* m, const std::function<int(const char* key, con
     return sd_bus_message_exit_container(m);
 }
 
-int readString(sd_bus_message* m, const char* type, std::optional<std::string>& out) {
+// A string value, kept to `limit` bytes.
+int readString(sd_bus_message* m, const char* type, std::optional<std::string>& out, std::size_t limit) {
     if (std::strcmp(type, "s") != 0) return 0;
     const char* s = nullptr;
     int r = sd_bus_message_read_basic(m, SD_BUS_TYPE_STRING, &s);
-    if (r > 0) out = s;
+    if (r > 0) out = boundedText(s, limit);
     return r;
+}
+
+// A string value that is shown (a title, an artist, a name), kept to the texts' limit.
+int readString(sd_bus_message* m, const char* type, std::optional<std::string>& out) {
+    return readString(m, type, out, textLimit);
 }
 
 int readMetadata(sd_bus_message* m, TrackInfo& track) {
@@ -43,7 +51,9 @@ int readMetadata(sd_bus_message* m, TrackInfo& track) {
         if (std::strcmp(key, "xesam:title") == 0) return readString(m, type, track.title);
         if (std::strcmp(key, "mpris:artUrl") == 0) {
             std::optional<std::string> url;
-            int r = readString(m, type, url);
+            // Whole: an address is not shown, and an artwork can come inline as a data: address of
+            // megabytes.
+            int r = readString(m, type, url, std::string::npos);
             track.artUrl = url.value_or("");
             return r;
         }
@@ -53,7 +63,8 @@ int readMetadata(sd_bus_message* m, TrackInfo& track) {
             if (std::strcmp(type, "as") == 0) {
                 if ((r = sd_bus_message_enter_container(m, SD_BUS_TYPE_ARRAY, "s")) <= 0) return r;
                 const char* first = nullptr;
-                if ((r = sd_bus_message_read_basic(m, SD_BUS_TYPE_STRING, &first)) > 0) artist = first;
+                if ((r = sd_bus_message_read_basic(m, SD_BUS_TYPE_STRING, &first)) > 0)
+                    artist = boundedText(first);
                 if (r < 0) return r;
                 while ((r = sd_bus_message_at_end(m, false)) == 0)
                     if ((r = sd_bus_message_skip(m, "s")) < 0) return r;

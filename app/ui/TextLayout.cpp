@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 #include "LiteralGlyphs.h"
+#include "VisibleText.h"
 
 #include <QFontMetricsF>
 #include <QRawFont>
@@ -225,15 +226,39 @@ struct RequestHash {
     }
 };
 
-} // namespace
+// The most lines a request can show: its line limit, and as many lines of its smallest font as its
+// height holds (lines are never closer than the font's size); none when nothing bounds them.
+std::optional<int> visibleLines(const TextRequest& r) {
+    std::optional<int> lines;
+    if (r.lineLimit) lines = std::max(1, *r.lineLimit);
+    if (r.height && std::isfinite(*r.height)) {
+        const double smallest = std::max(1.0, r.font.size * std::min(1.0, r.minimumScaleFactor));
+        const double byHeight = std::min(1e6, std::ceil(std::max(0.0, *r.height) / smallest) + 1);
+        lines = std::min(lines.value_or(INT32_MAX), int(byHeight));
+    }
+    return lines;
+}
 
-std::shared_ptr<const TextResult> layoutText(const TextRequest& r) {
+std::shared_ptr<const TextResult> cachedLayout(const TextRequest& r) {
     static std::unordered_map<TextRequest, std::shared_ptr<TextResult>, RequestHash> cache;
     if (auto it = cache.find(r); it != cache.end()) return it->second;
     if (cache.size() > 4096) cache.clear();
     auto result = compute(r);
     cache.emplace(r, result);
     return result;
+}
+
+} // namespace
+
+std::shared_ptr<const TextResult> layoutText(const TextRequest& r) {
+    // A text longer than its lines can show (a title without spaces, a to-do of megabytes) is laid
+    // out from the part they can show, so its cost and its cache key stay those of a short text.
+    if (auto lines = visibleLines(r); lines && r.text.size() > qsizetype(*lines) * unitsPerVisibleLine) {
+        TextRequest shown = r;
+        shown.text = visiblePart(r.text, *lines, r.truncation);
+        return cachedLayout(shown);
+    }
+    return cachedLayout(r);
 }
 
 QFont TextResult::drawnFont() const {

@@ -48,7 +48,8 @@ private:
     mutable std::vector<QList<QGlyphRun>> runs_;
 };
 
-// Lays a text out for a request; results are cached, so asking again is cheap.
+// Lays a text out for a request; results are cached, so asking again is cheap. A text longer than
+// the request's lines can show is laid out from the part they can show (VisibleText.h).
 std::shared_ptr<const TextResult> layoutText(const TextRequest& r);
 
 } // namespace qui

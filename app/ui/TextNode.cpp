@@ -24,10 +24,13 @@ void TextNode::placeChildren() {
 }
 
 std::size_t TextNode::contentHash() const {
-    std::size_t h = qHash(text);
+    // Once laid out, the lines are what is drawn: a text of megabytes is not read again for them.
+    std::size_t h = 0;
     if (laidOut)
         for (auto& l : laidOut->lines)
             h = mixHash(h, qHash(l.text));
+    else
+        h = qHash(text);
     return mixHash(h, std::size_t(env->font.size * 64) ^ std::size_t(env->font.weight) << 3 ^
                           std::size_t(env->multilineAlignment) << 1 ^ std::size_t(env->strikethrough) ^
                           std::size_t(env->literalGlyphs) << 2);

@@ -188,6 +188,24 @@ TEST_F(AdapterProcess, EachWayOfPublishingGivesOneLineAndTheAdapterKeepsRunning)
     }
 }
 
+TEST_F(AdapterProcess, LongTextsAreCutBeforeTheyAreWritten) {
+    // A title of a megabyte (as some web players publish a whole page) and an artist whose 4 KB end
+    // inside a three-byte character.
+    const std::string title(1'000'000, 't');
+    std::string artist = std::string(4095, 'a');
+    for (int i = 0; i < 1000; ++i)
+        artist += "\xE2\x82\xAC";
+    FakePlayer player(bus);
+    for (const std::string& line : {"title " + title, "artist " + artist, std::string("status Playing")})
+        player.control(line);
+    player.control("changed");
+    AdapterChild adapter(env());
+    auto line = adapter.readLine(kDue);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(*line, stateLine(title.substr(0, 4096), artist.substr(0, 4095), true, 0));
+    EXPECT_EQ(adapter.readLine(kQuiet), std::nullopt);
+}
+
 TEST_F(AdapterProcess, CommandsReachTheNowPlayingPlayer) {
     FakePlayer player(bus);
     play(player);

@@ -1,3 +1,4 @@
+#include "ui/TextLayout.h"
 #include "ui/Fonts.h"
 #include "ui/Qui.h"
 
@@ -101,4 +102,51 @@ TEST(TextLayout, MonospacedDigitsGiveEveryDigitTheSameWidth) {
     EXPECT_NE(width("11:11", false), width("00:00", false));
     EXPECT_DOUBLE_EQ(width("11:11", true), width("00:00", true));
     EXPECT_GE(width("11:11", true), width("11:11", false));
+}
+
+TEST(TextLayout, LongTextsInARowShowTheirStartCutAtTheRowsEnd) {
+    // What users copy, type or play: a title without spaces, to-dos of 1 and 5 MB, a clip of
+    // accented letters written as a letter and a combining accent.
+    struct Case {
+        const char* what;
+        QString text;
+    } cases[] = {
+        {"title", QString(50'000, QLatin1Char('x'))},
+        {"to-do of 1 MB", QStringLiteral("plan ").repeated(200'000)},
+        {"to-do of 5 MB", QString(5'000'000, QLatin1Char('w'))},
+        {"accents", QString::fromUtf8("e\u0301").repeated(50'000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = layout(Text(c.text).font(15).lineLimit(1), {300, 40}).find(c.text);
+        ASSERT_EQ(t.lines.size(), 1u);
+        EXPECT_TRUE(t.lines[0].endsWith(u'…'));
+        EXPECT_TRUE(c.text.startsWith(t.lines[0].chopped(1)));
+        // As much as fits, not a blank row.
+        EXPECT_LE(t.frame.width(), 300);
+        EXPECT_GT(t.frame.width(), 270);
+    }
+}
+
+TEST(TextLayout, ALongTextBoundedByHeightShowsTheLinesThatFit) {
+    const QString text = QStringLiteral("many words ").repeated(100'000);
+    auto t =
+        layout(Text(text).font(13).frame(200, lineHeight(13) * 3, Alignment::top), {400, 400}).find(text);
+    ASSERT_EQ(t.lines.size(), 3u);
+    EXPECT_TRUE(t.lines[0].startsWith("many words"));
+    EXPECT_TRUE(t.lines.back().endsWith(u'…'));
+}
+
+TEST(TextLayout, ALongTextIsLaidOutOncePerWidth) {
+    // Built again, the row brings an equal text of its own; the layout made the first time serves.
+    TextRequest first;
+    first.text = QString(50'000, QLatin1Char('x'));
+    first.font = Font{15};
+    first.width = 300;
+    first.lineLimit = 1;
+    TextRequest again = first;
+    again.text = QString(50'000, QLatin1Char('x'));
+    EXPECT_EQ(layoutText(first).get(), layoutText(again).get());
+    again.width = 250;
+    EXPECT_NE(layoutText(first).get(), layoutText(again).get());
 }
