@@ -59,6 +59,9 @@ public:
     void clear();
     // The PNG data of an image entry; absent for other kinds and when its file cannot be read.
     std::optional<std::string> image(const Clip& clip) const;
+    // Where an image entry's PNG file is; none for other kinds and for a name that would lead out of
+    // the clips folder.
+    std::optional<std::filesystem::path> imagePath(const Clip& clip) const;
 
     bool persists() const { return persist_; }
 
@@ -69,7 +72,6 @@ private:
     void add(Clip clip);
     void save();
     void removeFiles(const Clip& clip);
-    std::optional<std::filesystem::path> imagePath(const Clip& clip) const;
     const std::filesystem::path& folder() const;
 
     const bool persist_;

@@ -1,5 +1,6 @@
 #include "ClipboardPanel.h"
 
+#include "ClipThumbnails.h"
 #include "core/UnicodeText.h"
 #include "core/Weakly.h"
 #include "interface/IconButton.h"
@@ -61,10 +62,10 @@ View ClipboardPanel(const std::shared_ptr<ClipboardStore>& clips, bool canPaste,
 }
 
 View ClipRow(const Clip& clip, const std::shared_ptr<ClipboardStore>& clips, std::function<void()> tap) {
-    // Thumbnails are read again on every drawing; the history holds at most 30 entries.
+    // A picture is decoded once, off the main thread; until it is, the row shows its icon.
     QImage thumbnail;
-    if (auto png = clips->image(clip))
-        thumbnail.loadFromData(reinterpret_cast<const uchar*>(png->data()), int(png->size()));
+    if (clip.kind == Clip::Kind::image)
+        thumbnail = ClipThumbnails::of(clips)->thumbnail(clip).value_or(QImage());
     const bool copied = clips->justCopied() == clip.id;
     std::string details = clip.app;
     const QString age = RelativeDateFormatter::shared().string(clip.date, Date::now());

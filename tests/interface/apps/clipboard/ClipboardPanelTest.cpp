@@ -127,8 +127,9 @@ TEST_F(ClipboardPanelTest, APictureEntryShowsItsThumbnail) {
     std::filesystem::create_directories(data / "Quillaby/clips");
     picture.save(QString::fromStdString((data / "Quillaby/clips" / c.imageFile).string()), "PNG");
     showPanel({c});
+    // Decoded off the main thread; the page is built again when it arrives.
+    ASSERT_TRUE(queue->waitUntil([this] { return bool(image()); }));
     auto thumbnail = image();
-    ASSERT_TRUE(thumbnail);
     // Filling the 22-point square: as tall as it, and as wide as its 3:2 shape makes it.
     EXPECT_NEAR(thumbnail.frame.height(), 22, 1e-6);
     EXPECT_NEAR(thumbnail.frame.width(), 33, 1e-6);
