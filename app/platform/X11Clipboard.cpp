@@ -91,7 +91,7 @@ public:
         thread_.join();
         close(wake_[0]);
         close(wake_[1]);
-        XDestroyWindow(display_, window_);
+        if (!x11LostDisplay(display_)) XDestroyWindow(display_, window_);
         closeX11Display(display_);
     }
 

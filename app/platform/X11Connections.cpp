@@ -66,7 +66,12 @@ Display* openX11Display(const char* name) {
 
 void closeX11Display(Display* display) {
     if (!display) return;
-    XCloseDisplay(display);
+    if (x11LostDisplay(display))
+        // Xlib keeps the connection locked for the thread that met the loss, expecting the process
+        // to end; a call from any other thread would wait for ever. Only the socket is let go.
+        ::close(ConnectionNumber(display));
+    else
+        XCloseDisplay(display);
     auto& r = registry();
     std::lock_guard lock(r.mutex);
     r.lost.erase(display);

@@ -20,7 +20,8 @@ typedef struct _XDisplay Display;
 
 // `name` null means $DISPLAY; null when there is no server.
 Display* openX11Display(const char* name = nullptr);
-// Closes a display from `openX11Display`, lost or not.
+// Closes a display from `openX11Display`, lost or not. No other Xlib call may be made on a lost
+// display from a thread other than the one that met the loss: Xlib leaves it locked for that one.
 void closeX11Display(Display* display);
 // Whether the server of `display` has gone; a display of somebody else's is never lost here.
 bool x11LostDisplay(Display* display);

@@ -49,7 +49,7 @@ X11DragWatcher::X11DragWatcher() {
 X11DragWatcher::~X11DragWatcher() {
     if (!display_) return;
     delete notifier_;
-    XDestroyWindow(display_, window_);
+    if (!x11LostDisplay(display_)) XDestroyWindow(display_, window_);
     closeX11Display(display_);
     stopIgnoringX11ErrorsOn(display_);
 }
