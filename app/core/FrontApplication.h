@@ -2,8 +2,8 @@
 #include <optional>
 #include <string>
 
-// An application as the desktop knows it: its identifier (the desktop-file id, or a well-known
-// identifier of the same product) and its display name (empty when it has none).
+// An application as the desktop knows it: its identifier (the desktop-file id, else its GTK
+// application id or window class) and its display name (empty when it has none).
 struct RunningApplication {
     std::string id;
     std::string name;

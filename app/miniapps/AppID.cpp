@@ -1,5 +1,7 @@
 #include "AppID.h"
 
+#include <array>
+
 namespace {
 struct Row {
     AppID id;
@@ -21,7 +23,6 @@ constexpr Row rows[] = {
     {AppID::capture, "capture", "Capture text", "text.viewfinder"},
     {AppID::recents, "recents", "Recent files", "clock.arrow.circlepath"},
 };
-static_assert(std::size(rows) == 12);
 
 constexpr bool rowsInOrder() {
     for (std::size_t i = 0; i < std::size(rows); ++i)
@@ -35,9 +36,9 @@ const Row& row(AppID id) {
 }
 } // namespace
 
-const std::array<AppID, 12>& allAppIDs() {
-    static const std::array<AppID, 12> all = [] {
-        std::array<AppID, 12> a{};
+std::span<const AppID> allAppIDs() {
+    static constexpr auto all = [] {
+        std::array<AppID, std::size(rows)> a{};
         for (std::size_t i = 0; i < a.size(); ++i)
             a[i] = rows[i].id;
         return a;

@@ -1,6 +1,6 @@
 #pragma once
-#include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,8 +20,8 @@ enum class AppID {
     recents
 };
 
-// Every case in declaration order.
-const std::array<AppID, 12>& allAppIDs();
+// Every case in declaration order, as many as the table of names holds.
+std::span<const AppID> allAppIDs();
 
 // The stable name stored in the user defaults ("lastTab", "appOrder", "appsOff").
 std::string_view rawValue(AppID id);

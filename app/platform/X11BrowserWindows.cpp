@@ -1,7 +1,7 @@
 #include "X11BrowserWindows.h"
 
 #include "AccessibleFocus.h"
-#include "DesktopEntries.h"
+#include "DesktopEntryIds.h"
 #include "X11Connections.h"
 
 #include <X11/Xatom.h>
@@ -102,8 +102,7 @@ bool within(Display* display, ::Window inner, ::Window outer) {
 } // namespace
 
 X11BrowserWindows::X11BrowserWindows(std::shared_ptr<Keyboard> keyboard)
-    : keyboard_(std::move(keyboard)), display_(openX11Display()),
-      entries_(std::make_unique<tunebridge::DesktopEntries>(tunebridge::DesktopEntries::standardDirs())) {}
+    : keyboard_(std::move(keyboard)), display_(openX11Display()) {}
 
 X11BrowserWindows::~X11BrowserWindows() {
     closeX11Display(display_);
@@ -127,7 +126,7 @@ bool X11BrowserWindows::trusted() const {
 std::optional<std::string> X11BrowserWindows::appIdOf(int pid) {
     auto known = pidApps_.find(pid);
     if (known != pidApps_.end()) return known->second;
-    auto id = entries_->idForProcess(pid);
+    auto id = desktop_entries::idForProcess(pid);
     pidApps_.emplace(pid, id);
     return id;
 }

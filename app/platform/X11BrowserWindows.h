@@ -7,9 +7,6 @@
 #include <mutex>
 
 typedef struct _XDisplay Display;
-namespace tunebridge {
-class DesktopEntries;
-}
 
 // Browsers and their windows on an X11 desktop. A browser is known by its desktop-file id (its
 // Debian, vendor, Flatpak and Snap names); a running application is a client window of the window
@@ -41,6 +38,5 @@ private:
 
     std::shared_ptr<Keyboard> keyboard_;
     Display* display_ = nullptr;
-    std::unique_ptr<tunebridge::DesktopEntries> entries_;
     std::map<int, std::optional<std::string>> pidApps_;
 };

@@ -1,37 +1,15 @@
 #include "X11FrontApplication.h"
 #include "X11Connections.h"
 
-#include "DesktopEntries.h"
+#include "DesktopEntryIds.h"
 #include "core/Ascii.h"
 
 #include <algorithm>
-#include <cctype>
-#include <vector>
 // Xlib's macros come last.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace {
-// Password managers on Linux, by the names their windows and desktop entries carry (lower case),
-// reported under the identifiers the clipboard history knows them by.
-struct PasswordManager {
-    std::vector<std::string> names;
-    const char* id;
-};
-const PasswordManager passwordManagers[] = {
-    {{"org.keepassxc.keepassxc", "keepassxc"}, "org.keepassxc.keepassxc"},
-    {{"bitwarden", "com.bitwarden.desktop"}, "com.bitwarden.desktop"},
-    {{"1password", "com.onepassword.onepassword"}, "com.1password.1password"},
-    {{"proton-pass", "proton pass", "me.proton.pass", "me.proton.pass.electron"}, "me.proton.pass.electron"},
-    {{"enpass", "in.sinew.enpass-desktop", "in.sinew.enpass"}, "in.sinew.Enpass-Desktop"},
-    {{"nordpass", "com.nordpass.nordpass"}, "com.nordpass.macos.beta"},
-    {{"lastpass"}, "com.lastpass.LastPass"},
-    {{"dashlane"}, "com.dashlane.dashlanephonefinal"},
-    // The desktop's own keyring viewers stand where the system keychain's viewer stands.
-    {{"org.gnome.seahorse.application", "seahorse", "org.kde.kwalletmanager5", "kwalletmanager5"},
-     "com.apple.keychainaccess"},
-};
-
 // The raw bytes of a window property, empty when it is missing.
 std::string property(Display* display, Window window, Atom name, Atom type = AnyPropertyType) {
     Atom actual = None;
@@ -100,22 +78,16 @@ std::optional<RunningApplication> X11FrontApplication::front() {
     const auto pid =
         cardinal(property(display_, window, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL));
 
-    const tunebridge::DesktopEntries entries(tunebridge::DesktopEntries::standardDirs());
     std::string id;
     for (const auto& candidate : {gtkId, klass, ascii::lowered(klass), instance, ascii::lowered(instance)})
-        if (!candidate.empty() && entries.find(candidate)) {
+        if (!candidate.empty() && desktop_entries::installed(candidate)) {
             id = candidate;
             break;
         }
     if (id.empty() && pid > 0)
-        if (auto found = entries.idForProcess(pid_t(pid))) id = *found;
-    const std::string name = id.empty() ? "" : entries.displayName(id);
+        if (auto found = desktop_entries::idForProcess(pid_t(pid))) id = *found;
+    const std::string name = id.empty() ? "" : desktop_entries::displayName(id);
 
-    for (const auto& manager : passwordManagers)
-        for (const auto& candidate : {id, gtkId, klass, instance})
-            if (!candidate.empty() && std::find(manager.names.begin(), manager.names.end(),
-                                                ascii::lowered(candidate)) != manager.names.end())
-                return RunningApplication{manager.id, name};
     if (id.empty()) id = !gtkId.empty() ? gtkId : klass;
     if (id.empty()) return std::nullopt;
     return RunningApplication{id, name};

@@ -22,17 +22,17 @@ protected:
         ASSERT_TRUE(display);
         for (auto [id, name] : {std::pair{"org.gnome.TextEditor", "Text Editor"},
                                 {"firefox-esr", "Firefox ESR"},
-                                {"platform_tests", "Test Program"},
-                                {"org.keepassxc.KeePassXC", "KeePassXC"}})
+                                {"platform_tests", "Test Program"}})
             desktopEntry(id, name);
     }
     void TearDown() override {
         if (display) XCloseDisplay(display);
     }
+    // An entry for `id` whose program is installed: GIO passes over entries whose program is not.
     void desktopEntry(const std::string& id, const std::string& name) {
         std::filesystem::create_directories(dir / "data/applications");
         writeText(dir / "data/applications" / (id + ".desktop"),
-                  "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + id + "\n");
+                  "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/bin/true\n");
     }
     // A window with these properties (an empty value leaves the property out), made active.
     void activate(const std::string& gtkId, const std::string& instance, const std::string& klass, long pid) {
@@ -74,10 +74,6 @@ TEST_F(FrontApplicationTest, NamesTheActiveWindowsApplicationByItsDesktopEntry) 
         {"", "Navigator", "firefox-esr", 0, RunningApplication{"firefox-esr", "Firefox ESR"}},
         {"", "", "", long(getpid()), RunningApplication{"platform_tests", "Test Program"}},
         {"", "unknown", "Unknown", 0, RunningApplication{"Unknown", ""}},
-        // Password managers go by their well-known identifiers.
-        {"", "keepassxc", "KeePassXC", 0, RunningApplication{"org.keepassxc.keepassxc", ""}},
-        {"", "bitwarden", "Bitwarden", 0, RunningApplication{"com.bitwarden.desktop", ""}},
-        {"", "1password", "1Password", 0, RunningApplication{"com.1password.1password", ""}},
     };
     X11FrontApplication front(session.display());
     EXPECT_EQ(front.front(), std::nullopt) << "no window is active yet";

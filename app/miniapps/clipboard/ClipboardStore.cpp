@@ -1,5 +1,6 @@
 #include "ClipboardStore.h"
 
+#include "PasswordManagers.h"
 #include "core/FileWriter.h"
 #include "core/Files.h"
 #include "core/MainQueue.h"
@@ -18,21 +19,6 @@ constexpr unsigned privateFolder = 0700;
 } // namespace
 
 const std::set<std::string> ClipboardStore::secretTypes = pasteboardSecretTypes();
-
-const std::set<std::string> ClipboardStore::passwordApps = {
-    "com.apple.Passwords",
-    "com.apple.keychainaccess",
-    "com.1password.1password",
-    "com.agilebits.onepassword7",
-    "com.bitwarden.desktop",
-    "com.lastpass.LastPass",
-    "com.dashlane.dashlanephonefinal",
-    "org.keepassxc.keepassxc",
-    "me.proton.pass.electron",
-    "com.nordpass.macos.beta",
-    "com.enpass.Enpass",
-    "in.sinew.Enpass-Desktop",
-};
 
 bool ClipboardStore::enabled() {
     // The settings page's reading, so that what it shows is what happens: a hand-edited 0 or "no"
@@ -69,7 +55,7 @@ void ClipboardStore::record() {
     if (std::any_of(types.begin(), types.end(), [](const auto& t) { return secretTypes.count(t) > 0; }))
         return;
     const auto front = frontApp_->front();
-    if (front && passwordApps.count(front->id)) return;
+    if (front && isPasswordManager(front->id)) return;
     Clip clip;
     clip.app = front ? front->name : "";
     clip.date = Date::fromUnix(MainQueue::shared().wallClock());

@@ -30,8 +30,6 @@ public:
     static constexpr double copiedMark = 1.2;
     // Content marked with one of these types is never recorded.
     static const std::set<std::string> secretTypes;
-    // Nothing is recorded while one of these password managers is in front.
-    static const std::set<std::string> passwordApps;
 
     // The setting "clipboardHistory", read at every call as the settings page reads it: on when it
     // is absent, off for false and for anything that reads as false (0, "no", a list).

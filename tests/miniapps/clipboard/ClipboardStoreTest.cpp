@@ -4,6 +4,7 @@
 #include "core/FileWriter.h"
 #include "core/ManualQueue.h"
 #include "core/Settings.h"
+#include "miniapps/clipboard/PasswordManagers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +106,10 @@ TEST_F(ClipboardStoreTest, SecretsSettingOffAndPasswordManagersAreNeverRecordedE
         cases.push_back({marker, [] {}, [] {}, {"text/plain", marker}});
     cases.push_back({"setting off", [&] { defaults->set("clipboardHistory", false); },
                      [&] { defaults->set("clipboardHistory", true); }});
-    for (const auto& id : ClipboardStore::passwordApps)
+    std::vector<std::string> passwordManagers(passwordManagerIds().begin(), passwordManagerIds().end());
+    // As a desktop reports them: desktop-file ids and window classes keep their capitals.
+    passwordManagers.insert(passwordManagers.end(), {"org.keepassxc.KeePassXC", "Bitwarden", "1Password"});
+    for (const auto& id : passwordManagers)
         cases.push_back({id,
                          [&, id] {
                              front->app = RunningApplication{id, "Vault"};
@@ -113,7 +117,7 @@ TEST_F(ClipboardStoreTest, SecretsSettingOffAndPasswordManagersAreNeverRecordedE
                          [&] {
                              front->app = RunningApplication{"org.gnome.Nautilus", "Files"};
                          }});
-    ASSERT_EQ(cases.size(), 4u + 1u + 12u);
+    ASSERT_EQ(cases.size(), 4u + 1u + 21u + 3u);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto store = make(false);
