@@ -150,22 +150,22 @@ TEST_F(AdapterProcess, EachWayOfPublishingGivesOneLineAndTheAdapterKeepsRunning)
          {"title Song", "artist Band", "art data:image/png;base64,AAECAw==", "status Playing"},
          stateLine("Song", "Band", true, 4, "AAECAw==")},
     };
-    const std::vector<std::string> between = {"title Interlude", "artist Other", "no-art", "status Playing"};
+    // Each set of controls is applied at once: the adapter's regular reading must not see half of it.
+    const std::vector<std::string> between = {"title Interlude", "artist Other", "no-art", "status Playing",
+                                              "changed"};
     FakePlayer player(bus);
-    for (const auto& line : between)
-        player.control(line);
-    player.control("changed");
+    player.controlAtOnce(between);
     AdapterChild adapter(env());
     ASSERT_EQ(adapter.readLine(kDue), stateLine("Interlude", "Other", true, 0));
 
     for (const Published& c : cases) {
         SCOPED_TRACE(c.what);
-        for (auto line : c.controls) {
+        std::vector<std::string> controls = c.controls;
+        for (auto& line : controls)
             if (auto at = line.find("{DIR}"); at != std::string::npos)
                 line.replace(at, 5, dir.path().string());
-            player.control(line);
-        }
-        player.control("changed");
+        controls.push_back("changed");
+        player.controlAtOnce(controls);
         EXPECT_EQ(adapter.readLine(kDue), c.expected);
         // A line with artwork is followed by the same state without it.
         if (auto art = nlohmann::json::parse(c.expected).value("art", ""); !art.empty()) {
@@ -181,9 +181,7 @@ TEST_F(AdapterProcess, EachWayOfPublishingGivesOneLineAndTheAdapterKeepsRunning)
         }
         ASSERT_EQ(adapter.wait(0), std::nullopt);
 
-        for (const auto& line : between)
-            player.control(line);
-        player.control("changed");
+        player.controlAtOnce(between);
         ASSERT_EQ(adapter.readLine(kDue), stateLine("Interlude", "Other", true, 0));
     }
 }
@@ -298,8 +296,7 @@ TEST_F(AdapterProcess, PlayersComingAndGoing) {
         EXPECT_EQ(adapter.readLine(kDue), stateLine("Song", "Band", true, 0, "", "First", "first"));
 
         FakePlayer second(bus, {"--name", "second", "--identity", "Second", "--desktop-entry", "second"});
-        for (const char* line : {"title Other", "artist Group", "status Playing", "changed"})
-            second.control(line);
+        second.controlAtOnce({"title Other", "artist Group", "status Playing", "changed"});
         EXPECT_EQ(adapter.readLine(kDue), stateLine("Other", "Group", true, 0, "", "Second", "second"));
 
         // The second pauses: the first still plays.
@@ -325,8 +322,7 @@ TEST_F(AdapterProcess, APlayerThatHangsOrDiesHoldsNothingUp) {
     stuck.write("freeze 60\n");
 
     FakePlayer other(bus, {"--name", "other", "--identity", "Other", "--desktop-entry", "other"});
-    for (const char* line : {"title Other", "artist Group", "status Playing", "changed"})
-        other.control(line);
+    other.controlAtOnce({"title Other", "artist Group", "status Playing", "changed"});
     EXPECT_EQ(adapter.readLine(kDue), stateLine("Other", "Group", true, 0, "", "Other", "other"));
     adapter.write("next\n");
     EXPECT_TRUE(other.waitForCall("Next"));

@@ -149,6 +149,21 @@ void FakePlayer::control(const std::string& line) {
     }
 }
 
+void FakePlayer::controlAtOnce(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const auto& line : lines)
+        bytes += line + "\n";
+    write(bytes);
+    for (size_t confirmed = 0; confirmed < lines.size();) {
+        auto got = readLine(10);
+        if (!got) {
+            ADD_FAILURE() << "the fake player did not confirm: " << bytes;
+            return;
+        }
+        if (*got == "ok") ++confirmed;
+    }
+}
+
 void FakePlayer::quit() {
     write("quit\n");
     if (wait(10) != 0) ADD_FAILURE() << "the fake player did not quit";

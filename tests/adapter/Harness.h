@@ -58,6 +58,9 @@ public:
     FakePlayer(const SessionBus& bus, const std::vector<std::string>& args = {},
                const std::vector<std::string>& extraEnv = {});
     void control(const std::string& line);
+    // Several control lines in one write, which the player applies in one turn of its loop: no
+    // reading of it sees some of them applied and others not.
+    void controlAtOnce(const std::vector<std::string>& lines);
     // Leaves the bus and waits for the player to end.
     void quit();
     // Waits for "call METHOD"; other output is dropped.
