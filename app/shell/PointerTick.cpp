@@ -5,8 +5,8 @@
 #include "core/Settings.h"
 
 namespace {
-// The pointer must rest on the closed notch for more than this many ticks in a row.
-constexpr int hoverTicksToOpen = 2;
+// The closed notch opens on this tick of a row of ticks that find the pointer resting on it.
+constexpr int hoverTicksThatOpen = 3;
 // A file drag released elsewhere closes the drop page this long after the release.
 constexpr double dropPageCloseDelay = 0.25;
 constexpr int clipboardPollEvery = 10;
@@ -69,7 +69,7 @@ void PointerTick::tick() {
     } else if (down) {
         hoverTicks_ = 0;
     } else if (hot.contains(p)) {
-        if (++hoverTicks_ > hoverTicksToOpen) {
+        if (++hoverTicks_ >= hoverTicksThatOpen) {
             hoverTicks_ = 0;
             model_->expand(model_->startMode());
         }

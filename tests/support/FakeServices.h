@@ -8,7 +8,7 @@
 #include <vector>
 
 // Stand-ins for the platform services the stores use (core/Services.h), and a bundle of them for a
-// hub. A store's issue adds its service's fake here beside the others.
+// hub. A new service's fake goes here beside the others.
 
 // A tap that never delivers sound.
 class SilentTap : public AudioTap {
