@@ -246,12 +246,19 @@ TEST_F(SoundConversionTest, InputsWithoutReadableSoundFailByNameAndLeaveNothing)
     makeBrokenWAV(work / "broken.wav");
     writeText(work / "empty.wav", "");
     writeText(work / "notes.mp3", "These are notes, not sound.\n");
+    makeVideoWithUnreadableSound(work / "Clip with unreadable sound.mp4");
+    makePrimingOnlyMP3(work / "Header only.mp3");
     struct Case {
         const char* name;
         SoundFormat format;
     } cases[] = {
         {"Clip without sound.mp4", SoundFormat::mp3},
         {"Clip without sound.mp4", SoundFormat::wav},
+        {"Clip with unreadable sound.mp4", SoundFormat::mp3},
+        {"Clip with unreadable sound.mp4", SoundFormat::wav},
+        {"Header only.mp3", SoundFormat::wav},
+        {"Header only.mp3", SoundFormat::flac},
+        {"Header only.mp3", SoundFormat::aiff},
         {"broken.wav", SoundFormat::flac},
         {"broken.wav", SoundFormat::mp3},
         {"empty.wav", SoundFormat::m4a},

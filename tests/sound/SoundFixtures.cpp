@@ -33,6 +33,26 @@ void makeVideo(const fs::path& file, bool withSound) {
            "-c:v libx264 -pix_fmt yuv420p" + std::string(withSound ? " -c:a aac -shortest" : ""));
 }
 
+void makeVideoWithUnreadableSound(const fs::path& file) {
+    const fs::path whole = file.parent_path() / ("whole " + file.filename().string());
+    makeVideo(whole, true);
+    std::string bytes = readText(whole);
+    fs::remove(whole);
+    // The sound track's sample description box becomes a free box of the same size.
+    const auto description = bytes.find("stsd", bytes.find("soun"));
+    if (description == std::string::npos) throw std::runtime_error("no sound sample description");
+    bytes.replace(description, 4, "free");
+    writeText(file, bytes);
+}
+
+void makePrimingOnlyMP3(const fs::path& file) {
+    const fs::path nothing = file.parent_path() / ("nothing " + file.filename().string() + ".wav");
+    ffmpeg("-f lavfi -i anullsrc=sample_rate=24000:channel_layout=stereo", nothing, "-frames:a 0");
+    sh(quote(realLame().string()) + " --silent -V 9 --resample 24 " + quote(nothing.string()) + " " +
+       quote(file.string()));
+    fs::remove(nothing);
+}
+
 void makeBrokenWAV(const fs::path& file) {
     // A RIFF/WAVE start whose format chunk claims 2 bytes, then text where the sound would be.
     std::string bytes("RIFF\x40\x1f\x00\x00WAVEfmt \x02\x00\x00\x00\x01\x00", 22);

@@ -15,6 +15,11 @@ void makeTone(const fs::path& file, double seconds = 0.3, int rate = 44100, int 
 void makeNoise(const fs::path& file, double seconds = 1, int rate = 44100, int channels = 2);
 // A tiny H.264 video with no sound track, or with a tone when `withSound`.
 void makeVideo(const fs::path& file, bool withSound);
+// A tiny H.264 MP4 with a sound track that no decoder reads: it has no sample description.
+void makeVideoWithUnreadableSound(const fs::path& file);
+// An MP3 of LAME's header and priming alone: it was made from no sound, and what a decoder gives
+// of it all lies before the file's start.
+void makePrimingOnlyMP3(const fs::path& file);
 // A WAV whose header is cut short and followed by bytes that are not sound.
 void makeBrokenWAV(const fs::path& file);
 

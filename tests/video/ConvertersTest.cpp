@@ -5,6 +5,7 @@
 #include "actions/video/ShrinkVideo.h"
 #include "actions/video/VideoToGif.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -168,20 +169,116 @@ TEST(VideoInputs, VariableFrameRateAndTenBitHEVC) {
     EXPECT_EQ(run("gif", {dir / "hevc.mp4"}).size(), 1u);
 }
 
-// A Matroska file written live carries no duration: the GIF and the crop need one and say so; the
-// shrink does without.
-TEST(VideoInputs, AClipWithoutADurationIsRefusedWhereALengthIsNeeded) {
-    TempDir dir;
-    ffmpeg("-f lavfi -i testsrc2=size=64x36:duration=0.5 -c:v libx264 -preset ultrafast -crf 5 -f matroska "
-           "-live 1 " +
-           quote((dir / "live.mkv").string()));
-    for (std::string id : {"gif", "9x16"}) {
-        std::string error;
-        EXPECT_TRUE(run(id, {dir / "live.mkv"}, &error).empty()) << id;
-        EXPECT_EQ(error, "This video's length can't be read") << id;
+namespace {
+// An FLI animation (Autodesk's format, which FFmpeg reads but cannot write) of `frames` frames of
+// 32 × 24 at 14 frames a second: a palette, then each frame one grey run per line.
+std::string fliAnimation(int frames) {
+    auto le16 = [](std::string& s, unsigned v) { s += char(v & 0xff), s += char(v >> 8 & 0xff); };
+    auto le32 = [&](std::string& s, unsigned v) { le16(s, v & 0xffff), le16(s, v >> 16); };
+    std::string body;
+    for (int i = 0; i < frames; ++i) {
+        std::string chunks;
+        int count = 1;
+        if (i == 0) {
+            std::string palette;
+            le16(palette, 1);
+            palette += '\0', palette += '\0'; // skip none, then all 256 colours
+            for (int c = 0; c < 256; ++c)
+                palette += std::string(3, char(c * 63 / 255));
+            le32(chunks, unsigned(6 + palette.size())), le16(chunks, 11), chunks += palette;
+            ++count;
+        }
+        std::string lines;
+        for (int y = 0; y < 24; ++y)
+            lines += '\x01', lines += char(32), lines += char(i * 30);
+        le32(chunks, unsigned(6 + lines.size())), le16(chunks, 15), chunks += lines;
+        le32(body, unsigned(16 + chunks.size())), le16(body, 0xF1FA), le16(body, unsigned(count));
+        body += std::string(8, '\0') + chunks;
     }
-    EXPECT_EQ(dir.list(), std::vector<std::string>{"live.mkv"});
-    EXPECT_EQ(run("shrink", {dir / "live.mkv"}), Urls{dir / "live small.mp4"});
+    std::string file;
+    le32(file, unsigned(128 + body.size())), le16(file, 0xAF11), le16(file, unsigned(frames));
+    le16(file, 32), le16(file, 24), le16(file, 8), le16(file, 0), le16(file, 5); // 5/70 s a frame
+    file.resize(128, '\0');
+    return file + body;
+}
+
+// How long a file's frames last as ffprobe decodes them: the last frame's time plus one frame.
+double decodedLength(const fs::path& file) {
+    double last = 0, step = 0;
+    const auto probed = probe(file, true);
+    for (auto& f : probed["frames"]) {
+        if (f.value("media_type", "") != "video") continue;
+        last = std::stod(f.value("best_effort_timestamp_time", "0"));
+        step = std::stod(f.value("pkt_duration_time", f.value("duration_time", "0")));
+    }
+    return last + step;
+}
+} // namespace
+
+// A header may state a length the frames never reach (a damaged or cut-off file) or none at all
+// (FLI animations, live recordings): the GIF and the crops follow the frames, with no frozen
+// last frame padding them out, and a clip without a stated length converts.
+TEST(VideoInputs, LengthsFollowTheFramesNotTheHeader) {
+    TempDir dir;
+    // 1 s of frames whose movie header says about 600 hours.
+    clip(dir, "whole.mp4", 64, 48, 1.0, 10, false, "-movflags +faststart");
+    std::string lying = testing_support::readText(dir / "whole.mp4");
+    const auto mvhd = lying.find("mvhd");
+    ASSERT_NE(mvhd, std::string::npos);
+    ASSERT_EQ(lying[mvhd + 4], '\0') << "a version 0 header: 32-bit times";
+    lying.replace(mvhd + 4 + 4 + 8 + 4, 4, "\x7f\xff\xff\x00", 4);
+    testing_support::writeText(dir / "lying.mp4", lying);
+    // A 3 s WebM whose download stopped a third of the way in.
+    ffmpeg(
+        "-f lavfi -i testsrc2=size=160x120:rate=10:duration=3 -c:v libvpx -b:v 1M -cluster_time_limit 200 " +
+        quote((dir / "whole.webm").string()));
+    const std::string webm = testing_support::readText(dir / "whole.webm");
+    testing_support::writeText(dir / "cut.webm", webm.substr(0, webm.size() / 3));
+    // Matroska written live carries no length; nor does FLI.
+    ffmpeg("-f lavfi -i testsrc2=size=64x36:rate=10:duration=0.5 -c:v libx264 -preset ultrafast -crf 5 "
+           "-f matroska -live 1 " +
+           quote((dir / "live.mkv").string()));
+    testing_support::writeText(dir / "anim.fli", fliAnimation(7));
+    fs::remove(dir / "whole.mp4");
+    fs::remove(dir / "whole.webm");
+
+    for (const char* name : {"lying.mp4", "cut.webm", "live.mkv", "anim.fli"}) {
+        const fs::path input = dir / name;
+        const double frames = decodedLength(input);
+        ASSERT_GT(frames, 0.3) << name;
+        ASSERT_LT(frames, 1.5) << name;
+        const auto gif = run("gif", {input});
+        ASSERT_EQ(gif.size(), 1u) << name;
+        const double gifFrames = double(probe(gif[0], true)["frames"].size());
+        EXPECT_GE(gifFrames, std::floor(frames * 10) - 1) << name;
+        EXPECT_LE(gifFrames, std::ceil(frames * 10)) << name << ": no frozen frames past the last one";
+        std::string error;
+        const auto crop = run("1x1", {input}, &error);
+        ASSERT_EQ(crop.size(), 1u) << name << ": " << error;
+        const double cropped = std::stod(probe(crop[0])["format"].value("duration", "0"));
+        EXPECT_NEAR(cropped, frames, 0.15) << name;
+    }
+}
+
+// A sound track that no decoder reads (it has no sample description) is left out: the picture
+// still shrinks and crops.
+TEST(VideoInputs, AnUnreadableSoundTrackIsLeftOut) {
+    TempDir dir;
+    clip(dir, "whole.mp4", 160, 90, 0.5, 30, true, "-crf 5");
+    std::string bytes = testing_support::readText(dir / "whole.mp4");
+    // The sound track's sample description box becomes a free box of the same size.
+    const auto description = bytes.find("stsd", bytes.find("soun"));
+    ASSERT_NE(description, std::string::npos);
+    bytes.replace(description, 4, "free");
+    testing_support::writeText(dir / "Mute.mp4", bytes);
+    for (const char* id : {"shrink", "1x1"}) {
+        std::string error;
+        const auto result = run(id, {dir / "Mute.mp4"}, &error);
+        ASSERT_EQ(result.size(), 1u) << id << ": " << error;
+        const auto probed = probe(result[0]);
+        EXPECT_FALSE(stream(probed, "video").is_null()) << id;
+        EXPECT_TRUE(stream(probed, "audio").is_null()) << id;
+    }
 }
 
 TEST(GifWriter, FailsWithItsOwnMessages) {

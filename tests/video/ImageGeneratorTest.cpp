@@ -34,7 +34,7 @@ TEST(ImageGenerator, GivesTheFrameShownAtEachTimeInAnyOrder) {
     const auto asset = MediaAsset::open(numberedClip(dir));
     ImageGenerator generator(asset, 480, 480, 0, 0);
     // Forward, backward, across key frames, the first and the last frame.
-    for (double t : {0.0, 0.5, 0.2, 1.9, 1.0, 1.03, 0.1, 1.966, 5.0}) {
+    for (double t : {0.0, 0.5, 0.2, 1.9, 1.0, 1.03, 0.1, 1.966, 1.99}) {
         auto image = generator.image(t);
         ASSERT_TRUE(image) << t;
         const int expected = std::min(59, int(std::lround(t * 30)));
@@ -43,6 +43,12 @@ TEST(ImageGenerator, GivesTheFrameShownAtEachTimeInAnyOrder) {
         EXPECT_EQ(image->width, 96);
         EXPECT_EQ(image->height, 64);
     }
+    // Past the last frame's end there is nothing to show: holding that frame would freeze it.
+    EXPECT_FALSE(generator.image(2.1));
+    EXPECT_FALSE(generator.image(5.0));
+    auto again = generator.image(0.5);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(frameNumber(*again), 15);
 }
 
 TEST(ImageGenerator, ScalesToFitTheBoxAndStaysWithinTheTolerance) {

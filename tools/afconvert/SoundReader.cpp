@@ -40,13 +40,23 @@ SoundReader::~SoundReader() {
     avformat_close_input(&format_);
 }
 
+bool SoundReader::primingOnly(const AVFrame* frame) const {
+    const AVStream* stream = format_->streams[stream_];
+    if (frame->best_effort_timestamp == AV_NOPTS_VALUE || stream->start_time == AV_NOPTS_VALUE ||
+        frame->sample_rate <= 0)
+        return false;
+    const int64_t end = frame->best_effort_timestamp +
+                        av_rescale_q(frame->nb_samples, {1, frame->sample_rate}, stream->time_base);
+    return end <= stream->start_time;
+}
+
 void SoundReader::decode(const std::function<void(const AVFrame*)>& sink) {
     for (;;) {
         int rc = avcodec_receive_frame(decoder_, frame_);
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return;
         if (rc == AVERROR_INVALIDDATA) continue;
         if (rc < 0) throw Failure("Couldn't decode the sound in " + name_ + ": " + avText(rc));
-        sink(frame_);
+        if (!primingOnly(frame_)) sink(frame_);
         av_frame_unref(frame_);
     }
 }

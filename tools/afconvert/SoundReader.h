@@ -29,6 +29,10 @@ public:
     const std::string& name() const { return name_; }
 
 private:
+    // Whether all of a frame's samples lie before the stream's start: the encoder's priming, which
+    // an MP3's gapless information places there, is no sound of the file, and a file of nothing
+    // else has no sound to convert.
+    bool primingOnly(const AVFrame* frame) const;
     void decode(const std::function<void(const AVFrame*)>& sink);
 
     std::string name_;

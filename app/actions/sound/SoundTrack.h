@@ -1,6 +1,6 @@
 #pragma once
 #include <filesystem>
 
-// Whether a media file opens and holds at least one sound track. Reads only the container's
-// headers (and as much of the streams as it takes to identify them); never fails.
+// Whether a media file opens and its first sound track that a decoder reads gives any sound at or
+// after the file's start (it decodes up to the first such frame); never fails.
 bool hasSoundTrack(const std::filesystem::path& input);

@@ -44,6 +44,11 @@ AudioLane::~AudioLane() {
 }
 
 void AudioLane::frame(AVFrame* f) {
+    // The encoder's priming, which an MP3's gapless information places before the file's start,
+    // is no sound of the file: a file of nothing else exports nothing.
+    const double at = libav::seconds(f->best_effort_timestamp, input_->time_base);
+    if (!std::isnan(at) && f->sample_rate > 0 && at + double(f->nb_samples) / f->sample_rate <= start_ + 1e-9)
+        return;
     if (!resampler_) {
         // The decoder's layout is only sure once it has given a frame.
         AVChannelLayout in{};
@@ -57,9 +62,8 @@ void AudioLane::frame(AVFrame* f) {
         av_channel_layout_uninit(&in);
         libav::check(made);
         libav::check(swr_init(resampler_));
-        const double t = libav::seconds(f->best_effort_timestamp, input_->time_base);
         nextPts_ =
-            std::isnan(t) ? 0 : std::max<int64_t>(0, std::llround((t - start_) * encoder_->sample_rate));
+            std::isnan(at) ? 0 : std::max<int64_t>(0, std::llround((at - start_) * encoder_->sample_rate));
     }
     convert(f);
     drain(false);

@@ -3,6 +3,7 @@
 #include "Export.h"
 #include "actions/ActionError.h"
 #include "actions/OutputUrl.h"
+#include "core/Files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +72,7 @@ Urls cropVideo(const fs::path& input, double aspectW, double aspectH, const Prog
     const MediaAsset asset = MediaAsset::open(input);
     const VideoInfo info = videoInfo(asset);
     // The composition spans the movie's length; without one there is nothing to span.
-    if (!std::isfinite(info.duration)) throw ActionError("This video's length can't be read");
+    if (!std::isfinite(info.duration)) throw ActionError("Couldn't read " + files::name(input));
     const CropSize size = cropSize(info.width, info.height, aspectW, aspectH);
     const SubjectPath path = subjectPath(asset, info.duration, [&](double p) {
         if (progress) progress(0.3 * p);

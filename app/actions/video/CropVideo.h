@@ -35,6 +35,7 @@ std::string traceLine(const PathEntry& entry);
 // Crops a movie to aspectW:aspectH with a window that follows its subject, as
 // "<name> <W>x<H>.mp4" at the highest-quality preset. Sampling fills the first 30 % of the
 // progress, the export the rest. With QUILLABY_DEBUG set, the path is traced on standard error.
-// Throws ActionError "No video found in this file", "This video's length can't be read", or the
-// export's failures; a movie without a recognisable subject is cropped around the centre.
+// Throws ActionError "No video found in this file", "Couldn't read NAME" when neither the header
+// nor any packet tells the movie's length, or the export's failures; a movie without a recognisable subject
+// is cropped around the centre.
 Urls cropVideo(const std::filesystem::path& input, double aspectW, double aspectH, const Progress& progress);

@@ -53,6 +53,11 @@ struct ImageGenerator::Reader {
         return t - start;
     }
 
+    double heldDuration() const {
+        const double d = libav::seconds(held->pkt_duration, stream->time_base);
+        return d > 0 ? d : frameStep;
+    }
+
     // The next frame in presentation order, or null at the end of the stream.
     libav::Frame decodeNext() {
         auto frame = libav::makeFrame();
@@ -148,6 +153,9 @@ struct ImageGenerator::Reader {
         while (held && heldTime < t - slack && advance()) {
         }
         if (!held) return nullptr;
+        // Past the last frame the movie has nothing to show: holding that frame would freeze it
+        // over a length the file states but its frames never reach.
+        if (decoderDone && t > heldTime + heldDuration() + after + slack) return nullptr;
         // The nearer of the frame before `t` and the first one at or after it.
         if (previous && previousTime <= t && t - previousTime < heldTime - t) return previous.get();
         return held.get();

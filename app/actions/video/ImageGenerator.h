@@ -32,7 +32,7 @@ public:
     // then on. Off by default.
     void setFastDecoding(bool fast);
 
-    // The picture at `seconds`, or none when the movie cannot give one.
+    // The picture at `seconds`, or none when the movie cannot give one (also past its last frame).
     std::optional<VideoImage> image(double seconds);
 
 private:

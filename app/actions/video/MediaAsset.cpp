@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/display.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -44,6 +45,57 @@ AffineTransform preferredTransform(const AVStream* stream) {
     return {};
 }
 
+// A track whose samples no decoder of ours reads (a sound track without a sample description, a
+// codec this build lacks) can't be converted: it is left out, as if the file did not have it, so
+// that the tracks that can be read still are.
+bool decodable(const AVStream* stream) {
+    return avcodec_find_decoder(stream->codecpar->codec_id) != nullptr;
+}
+
+// How far a seek before the stated end reaches back for the last packets.
+constexpr double tailWindow = 10;
+
+// The end of the last packet of `streams` read from where the input stands, in seconds from its
+// start; NaN when none comes.
+double packetsEnd(AVFormatContext* input, const std::vector<int>& streams) {
+    const double start = libav::startTime(input);
+    double end = std::nan("");
+    auto packet = libav::makePacket();
+    while (av_read_frame(input, packet.get()) >= 0) {
+        const AVStream* s = input->streams[packet->stream_index];
+        if (std::find(streams.begin(), streams.end(), packet->stream_index) != streams.end()) {
+            const int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            const double t = libav::seconds(at, s->time_base);
+            if (!std::isnan(t)) {
+                const double last =
+                    t + libav::seconds(std::max<int64_t>(packet->duration, 0), s->time_base) - start;
+                if (std::isnan(end) || last > end) end = last;
+            }
+        }
+        av_packet_unref(packet.get());
+    }
+    return end;
+}
+
+// How long the tracks last by their packets. A header may state a length the frames never reach
+// (a cut-off file, a fragmented movie whose header says 39 hours for one second of frames) or none
+// at all (FLI animations, live recordings): the converters follow what the file holds. A long file
+// is read from just before its stated end; only when nothing comes from there is it read whole.
+double reachedLength(const fs::path& url, AVFormatContext* input, const std::vector<int>& streams,
+                     double stated) {
+    if (std::isfinite(stated) && stated > 2 * tailWindow) {
+        const double start = libav::startTime(input);
+        const auto target = int64_t((start + stated - tailWindow) * AV_TIME_BASE);
+        if (av_seek_frame(input, -1, target, AVSEEK_FLAG_BACKWARD) >= 0) {
+            const double end = packetsEnd(input, streams);
+            if (!std::isnan(end)) return end;
+        }
+        libav::FormatInput again = libav::openInput(url);
+        return packetsEnd(again.get(), streams);
+    }
+    return packetsEnd(input, streams);
+}
+
 double nominalFrameRate(const AVStream* stream) {
     for (AVRational r : {stream->avg_frame_rate, stream->r_frame_rate})
         if (r.num > 0 && r.den > 0) return av_q2d(r);
@@ -66,6 +118,7 @@ MediaAsset MediaAsset::open(const fs::path& url) {
     for (unsigned i = 0; i < input->nb_streams; ++i) {
         const AVStream* stream = input->streams[i];
         const auto kind = stream->codecpar->codec_type;
+        if (!decodable(stream)) continue;
         MediaTrack track;
         track.streamIndex = int(i);
         if (kind == AVMEDIA_TYPE_VIDEO) {
@@ -82,8 +135,21 @@ MediaAsset MediaAsset::open(const fs::path& url) {
         }
         asset.tracks_.push_back(track);
     }
-    asset.duration_ =
+    const double stated =
         input->duration == AV_NOPTS_VALUE ? std::nan("") : double(input->duration) / AV_TIME_BASE;
+    std::vector<int> streams;
+    for (auto& t : asset.tracks_)
+        streams.push_back(t.streamIndex);
+    double reached = std::nan("");
+    try {
+        reached = reachedLength(url, input.get(), streams, stated);
+    } catch (const libav::Error&) {
+        // The file opened a moment ago: what the header says stands.
+    }
+    // A stated length shorter than the packets (an edit list that trims the end) is the one shown.
+    asset.duration_ = std::isnan(reached)     ? stated
+                      : std::isfinite(stated) ? std::min(stated, reached)
+                                              : reached;
     return asset;
 }
 

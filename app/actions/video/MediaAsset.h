@@ -24,9 +24,11 @@ public:
     static MediaAsset open(const std::filesystem::path& url);
 
     const std::filesystem::path& url() const { return url_; }
-    // The tracks of one media type, in file order. Cover pictures and still images are not video.
+    // The tracks of one media type, in file order. Cover pictures and still images are not video;
+    // tracks that no decoder reads are left out.
     std::vector<MediaTrack> tracks(MediaType type) const;
-    // Seconds; NaN when the file does not tell its length.
+    // Seconds: as far as the tracks' packets reach, never beyond the length the header states; the
+    // header's length when no packet can be read; NaN when neither tells.
     double duration() const { return duration_; }
 
 private:

@@ -25,7 +25,8 @@ Urls videoToGIF(const fs::path& input, const Progress& progress) {
     const MediaAsset asset = MediaAsset::open(input);
     const VideoInfo info = videoInfo(asset);
     const std::vector<double> times = gifFrameTimes(info.duration);
-    if (times.empty()) throw ActionError("This video's length can't be read");
+    // Neither the header nor any packet tells a length: nothing of the movie can be read.
+    if (times.empty()) throw ActionError("Couldn't read " + files::name(input));
     ImageGenerator generator(asset, 480, 480, 1.0 / 30, 1.0 / 30);
     const fs::path result = outputURL(input, "", "gif");
     files::writeNew(result, [&](const fs::path& temporary) {
