@@ -19,7 +19,8 @@
 #
 # Usage: bench/corpus_run.sh OUT CORPUS-NAME FOLDER [BUILD]
 #        bench/corpus_run.sh --summary OUT        (counts per corpus, action and outcome)
-# JOBS (default 4) runs that many conversions side by side.
+# JOBS (default 4) runs that many conversions side by side; ACTIONS (a space-separated list of ids)
+# runs only those of the offered actions.
 set -uo pipefail
 
 if [ "${1:-}" = "--summary" ]; then
@@ -133,7 +134,18 @@ EOF
     mp4 | gif | mp3 | wav | m4a | flac | aiff)
         local d
         d=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$result" 2>/dev/null)
-        awk -v d="$d" 'BEGIN { exit !(d + 0 > 0) }' || echo "no duration ($d)"
+        awk -v d="$d" 'BEGIN { exit !(d + 0 > 0) }' || { echo "no duration ($d)"; return; }
+        # A GIF or a crop lasts no longer than the input's decoded frames and sound: a longer one
+        # pads with a frozen frame.
+        if [ "${ext,,}" = gif ] || [[ "$result" =~ \ (9x16|4x5|1x1)(\ [0-9]+)?\.mp4$ ]]; then
+            local reach
+            reach=$(timeout 120 ffprobe -v error -show_entries frame=best_effort_timestamp_time,pkt_duration_time \
+                -of csv=p=0 "$input" 2>/dev/null | awk -F, '$1 != "N/A" && $1 != "" {
+                    s = $1 + 0; e = s + ($2 == "N/A" ? 0 : $2); if (n++ == 0 || s < lo) lo = s; if (e > hi) hi = e }
+                    END { if (n) print hi - lo }')
+            [ -n "$reach" ] && awk -v d="$d" -v r="$reach" 'BEGIN { exit !(d > r + 0.25) }' &&
+                echo "frozen tail: lasts $d s, the input decodes to $reach s"
+        fi
         ;;
     esac
 }
@@ -149,6 +161,7 @@ cd "$folder" || exit 1
 find . -type f ! -path './.git/*' -print0 | sort -z | while IFS= read -r -d '' f; do
     f=${f#./}
     for id in $(offered "$folder/$f"); do
+        [ -z "${ACTIONS:-}" ] || [[ " $ACTIONS " == *" $id "* ]] || continue
         printf '%s\0%s\0%s\0%s\0%s\0%s\0' "$corpus" "$folder/$f" "$id" "$out" "$quillaby" "$f"
     done
 done | xargs -0 -n 6 -P "${JOBS:-4}" bash -c 'one "$@"' _ >>"$out/runs.tsv"

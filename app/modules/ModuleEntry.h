@@ -44,6 +44,9 @@ using PdfBytesEntry = void (*)(const char* data, std::size_t size, void* context
 using PdfCopyEntry = int (*)(const char* file, PdfBytesEntry take, void* context);
 inline constexpr const char* pdfPagesRewrittenEntryName = "quillabyPdfPagesRewritten";
 inline constexpr const char* pdfFieldsUnsharedEntryName = "quillabyPdfFieldsUnshared";
+// The first page (from 1) that unpacks to more than `limit` bytes, or 0 (PageContentLimit.h).
+using PdfPageOverLimitEntry = int (*)(const char* file, unsigned long long limit);
+inline constexpr const char* pdfPageOverLimitEntryName = "quillabyPdfPageOverContentLimit";
 
 // The PDF Word module's conversion, lent to the PDF module (see PdfWordThroughModule.cpp).
 inline constexpr const char* pdfToWordEntryName = "quillabyPdfToWord";

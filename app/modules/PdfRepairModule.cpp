@@ -1,4 +1,5 @@
 #include "ModuleEntry.h"
+#include "actions/pdf/PageContentLimit.h"
 #include "actions/pdf/PdfDocument.h"
 
 #include <optional>
@@ -25,4 +26,8 @@ QUILLABY_MODULE_ENTRY int quillabyPdfPagesRewritten(const char* file, PdfBytesEn
 
 QUILLABY_MODULE_ENTRY int quillabyPdfFieldsUnshared(const char* file, PdfBytesEntry take, void* context) {
     return handOver(fieldsUnshared(file), take, context);
+}
+
+QUILLABY_MODULE_ENTRY int quillabyPdfPageOverContentLimit(const char* file, unsigned long long limit) {
+    return pageOverContentLimit(file, limit).value_or(0);
 }

@@ -4,6 +4,7 @@
 // these functions.
 #include "ModuleEntry.h"
 #include "ModuleLoader.h"
+#include "actions/pdf/PageContentLimit.h"
 #include "actions/pdf/PdfDocument.h"
 
 namespace {
@@ -29,4 +30,10 @@ std::optional<std::string> pagesRewritten(const std::filesystem::path& file) {
 
 std::optional<std::string> fieldsUnshared(const std::filesystem::path& file) {
     return copyThroughModule(pdfFieldsUnsharedEntryName, file);
+}
+
+std::optional<int> pageOverContentLimit(const std::filesystem::path& file, std::uint64_t limit) {
+    auto entry = reinterpret_cast<PdfPageOverLimitEntry>(moduleEntry("pdfrepair", pdfPageOverLimitEntryName));
+    const int page = entry ? entry(file.c_str(), limit) : 0;
+    return page > 0 ? std::optional<int>(page) : std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
+#include <zlib.h>
 
 using namespace testing_support;
 using namespace pdf_fixtures;
@@ -115,6 +116,7 @@ TEST(DamagedFiles, NeverGiveABrokenResult) {
             } catch (const ActionError& e) {
                 // The file's name, or one of the messages that say what went wrong without it.
                 const std::set<std::string> unnamed = {"Couldn't save the PDF",
+                                                       "This PDF is already as small as it gets",
                                                        "No text found. This PDF looks like a scan"};
                 EXPECT_TRUE(e.message().find(name) != std::string::npos || unnamed.count(e.message()))
                     << action.name << ": " << e.message();
@@ -194,4 +196,112 @@ TEST(DamagedFiles, FieldsListedOverAndOverAreReadOnce) {
     } catch (const ActionError& e) {
         EXPECT_EQ(e.message(), "No text found. This PDF looks like a scan");
     }
+}
+
+namespace {
+std::string stream(const std::string& dictionary, const std::string& data) {
+    return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+           "\nendstream";
+}
+
+// `copies` copies of `unit`, deflated as one stream, without ever holding the whole.
+std::string deflated(const std::string& unit, long copies) {
+    z_stream z{};
+    deflateInit(&z, Z_BEST_SPEED);
+    std::string block, out;
+    while (block.size() < (1 << 20))
+        block += unit;
+    const long perBlock = long(block.size() / unit.size());
+    char buffer[1 << 16];
+    for (long left = copies; left > 0; left -= perBlock) {
+        const size_t bytes = size_t(std::min(left, perBlock)) * unit.size();
+        z.next_in = reinterpret_cast<Bytef*>(block.data());
+        z.avail_in = uInt(bytes);
+        const int flush = left <= perBlock ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, flush);
+            out.append(buffer, sizeof buffer - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return out;
+}
+} // namespace
+
+// Decompression bombs of a few hundred kilobytes: a content stream in JBIG2 that declares a
+// 100000 × 100000 bitmap, and a form drawn by the second page whose drawing unpacks to 300 MB.
+// Poppler would read either for ever. What reads the pages' contents refuses them, naming the
+// page and the file and writing nothing; merge and shrink copy the streams as they are.
+TEST(DamagedFiles, PagesThatUnpackTooFarAreRefused) {
+    TempDir dir;
+    const std::string text = "BT /F1 24 Tf 72 700 Td (Potato) Tj ET";
+    const std::string font = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+    // One JBIG2 segment: page information (type 48) of 19 bytes, 100000 pixels a side.
+    std::string jbig2("\0\0\0\0\x30\x00\x01\0\0\0\x13\x00\x01\x86\xa0\x00\x01\x86\xa0", 19);
+    jbig2 += std::string(11, '\0');
+    handWrittenPdf(dir / "Giant.pdf",
+                   {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents [4 0 R 5 0 R] "
+                    "/Resources << /Font << /F1 6 0 R >> >> >>",
+                    stream("", text), stream("/Filter /JBIG2Decode", jbig2), font});
+    handWrittenPdf(dir / "Packed.pdf",
+                   {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R "
+                    "/Resources << /Font << /F1 8 0 R >> >> >>",
+                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 6 0 R "
+                    "/Resources << /XObject << /X0 7 0 R >> >> >>",
+                    stream("", text), stream("", "/X0 Do"),
+                    stream("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Filter /FlateDecode",
+                           deflated("1 1 m 2 2 l S\n", 300L * 1000 * 1000 / 14)),
+                    font});
+    const std::vector<std::string> inputs = dir.list();
+    for (auto [file, message] : {std::pair{"Giant.pdf", "Page 1 of Giant.pdf is too large to read"},
+                                 std::pair{"Packed.pdf", "Page 2 of Packed.pdf is too large to read"}})
+        for (auto& action : everyAction()) {
+            const std::string name = action.name;
+            // Unpacking a quarter of a gigabyte once, for text, shows the flate bomb is bounded.
+            if (name == "merge" || name == "shrink" || (name != "text" && file == std::string("Packed.pdf")))
+                continue;
+            try {
+                action.run(dir / file, {});
+                ADD_FAILURE() << name << " on " << file << " succeeded";
+            } catch (const ActionError& e) {
+                EXPECT_EQ(e.message(), message) << name;
+            }
+            EXPECT_EQ(dir.list(), inputs) << name << " on " << file;
+        }
+    EXPECT_EQ(pageCount(mergePDFs({dir / "Giant.pdf", dir / "Packed.pdf"}, nullptr)), 3);
+}
+
+// qpdf's bad16.pdf: a trailer with a syntax error, which poppler reads past and qpdf can't. Shrink
+// makes its copy from poppler's drawing of the pages: the picture comes out smaller, the text
+// stays text.
+TEST(DamagedFiles, ShrinksWhatOnlyPopplerReadsThroughItsDrawing) {
+    TempDir dir;
+    std::string noise;
+    for (unsigned i = 0; i < 400 * 400 * 3; ++i)
+        noise += char((i * 7919u + i / 3 * 104729u) % 251u);
+    handWrittenPdf(dir / "Whole.pdf",
+                   {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                    "/Resources << /Font << /F1 5 0 R >> /XObject << /Im0 6 0 R >> >> >>",
+                    stream("", "BT /F1 24 Tf 72 700 Td (Potato) Tj ET q 144 0 0 144 72 400 cm /Im0 Do Q"),
+                    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                    stream("/Type /XObject /Subtype /Image /Width 400 /Height 400 /ColorSpace /DeviceRGB "
+                           "/BitsPerComponent 8",
+                           noise)});
+    std::string damaged = readText(dir / "Whole.pdf");
+    const auto root = damaged.rfind("/Root 1 0 R");
+    ASSERT_NE(root, std::string::npos);
+    damaged.insert(root + 11, " /Something[");
+    writeText(dir / "Damaged.pdf", damaged);
+    ASSERT_NE(runProcess({"qpdf", "--check", (dir / "Damaged.pdf").string()}).status, 0) << "qpdf reads it";
+
+    const fs::path small = shrinkPDF(dir / "Damaged.pdf");
+    EXPECT_EQ(small, dir / "Damaged small.pdf");
+    EXPECT_EQ(pageCount(small), 1);
+    EXPECT_NE(textOf(small).find("Potato"), std::string::npos);
+    EXPECT_LT(fs::file_size(small), fs::file_size(dir / "Damaged.pdf") / 4);
 }

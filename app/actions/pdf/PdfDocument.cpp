@@ -1,6 +1,8 @@
 #include "PdfDocument.h"
 
+#include "PageContentLimit.h"
 #include "PdfFormHint.h"
+#include "PdfUnpackHint.h"
 #include "actions/ActionError.h"
 #include "core/Files.h"
 
@@ -56,4 +58,12 @@ std::unique_ptr<poppler::document> openPDF(const fs::path& file) {
     if (doc->pages() >= 1 && !std::unique_ptr<poppler::page>(doc->create_page(0)))
         if (auto rewritten = rewrittenPages(file)) return rewritten;
     return doc;
+}
+
+void refuseOversizedPages(const fs::path& file) {
+    // Only a file whose bytes leave it open asks qpdf, so that reading most files never loads it.
+    if (!mayUnpackTooFar(file, pageContentLimit)) return;
+    if (auto page = pageOverContentLimit(file))
+        throw ActionError("Page " + std::to_string(*page) + " of " + files::name(file) +
+                          " is too large to read");
 }

@@ -24,6 +24,10 @@ inline ActionError pdfUnreadable(const std::filesystem::path& file) {
     return ActionError("Couldn't open " + files::name(file));
 }
 
+// Refuses a PDF that one of its pages unpacks too far to be read (PageContentLimit.h), with
+// ActionError "Page N of NAME is too large to read"; what reads the pages' contents asks first.
+void refuseOversizedPages(const std::filesystem::path& file);
+
 // Whether qpdf finds that the file needs a password: it tells a missing password apart from damage
 // reliably, where poppler gives no document for either when it cannot decrypt at all.
 bool qpdfWantsPassword(const std::filesystem::path& file);

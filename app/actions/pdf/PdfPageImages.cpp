@@ -34,6 +34,7 @@ Urls pdfToImages(const fs::path& file, const Progress& progress) {
     // the pages on its own.
     const int count = openPDF(file)->pages();
     if (count < 1) throw ActionError("That PDF has no pages");
+    refuseOversizedPages(file);
     std::optional<fs::path> folder;
     if (count > 1) {
         folder = outputURL(file, "pages", "", true);

@@ -111,6 +111,7 @@ bool appendPage(RichText& rich, const poppler::page& page) {
 RichText pdfRichText(const fs::path& file) {
     auto doc = openPDF(file);
     RichText rich;
+    refuseOversizedPages(file);
     bool gathered = false;
     std::string plain;
     const int count = doc->pages();

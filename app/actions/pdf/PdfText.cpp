@@ -89,6 +89,7 @@ std::string pageText(const poppler::page& page) {
 std::string pdfText(const fs::path& file) {
     auto doc = openPDF(file);
     std::string text;
+    refuseOversizedPages(file);
     const int count = doc->pages();
     for (int k = 0; k < count; ++k) {
         std::unique_ptr<poppler::page> page(doc->create_page(k));

@@ -1,0 +1,78 @@
+#include "PdfUnpackHint.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+namespace {
+// What the deflated data that starts at `at` unpacks to, counted up to `left` (and one byte more
+// when it goes on past it); 0 when it is not deflated data.
+std::uint64_t inflatedSize(std::string_view bytes, size_t at, std::uint64_t left) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return 0;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + at));
+    z.avail_in = uInt(std::min<size_t>(bytes.size() - at, 1u << 30));
+    std::vector<unsigned char> scratch(1 << 16);
+    std::uint64_t total = 0;
+    while (total <= left) {
+        z.next_out = scratch.data();
+        z.avail_out = uInt(scratch.size());
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        total += scratch.size() - z.avail_out;
+        if (rc != Z_OK) break;
+    }
+    inflateEnd(&z);
+    return total;
+}
+
+// The start of a stream's data after the keyword "stream" at `at`, or npos when it is not one.
+size_t streamData(std::string_view bytes, size_t at) {
+    if (at > 0 && bytes[at - 1] == 'd') return std::string_view::npos; // "endstream"
+    size_t data = at + 6;
+    if (data < bytes.size() && bytes[data] == '\r') ++data;
+    if (data < bytes.size() && bytes[data] == '\n') return data + 1;
+    return std::string_view::npos;
+}
+} // namespace
+
+bool mayUnpackTooFar(const std::filesystem::path& file, std::uint64_t limit) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return true;
+    }
+    if (info.st_size == 0) {
+        ::close(fd);
+        return false;
+    }
+    void* mapped = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (mapped == MAP_FAILED) return true;
+    const std::string_view bytes(static_cast<const char*>(mapped), size_t(info.st_size));
+    bool may = false;
+    for (auto name : {"/JBIG2Decode", "/LZWDecode", "/LZW", "/RunLengthDecode", "/RL", "/Encrypt"})
+        for (size_t at = bytes.find(name); at != std::string_view::npos && !may;
+             at = bytes.find(name, at + 1)) {
+            // A whole name, not the start of a longer one.
+            const size_t end = at + std::string_view(name).size();
+            may = end >= bytes.size() || !std::isalnum(static_cast<unsigned char>(bytes[end]));
+        }
+    std::uint64_t total = 0;
+    for (size_t at = bytes.find("stream"); at != std::string_view::npos && !may;
+         at = bytes.find("stream", at + 6)) {
+        const size_t data = streamData(bytes, at);
+        if (data == std::string_view::npos) continue;
+        total += inflatedSize(bytes, data, limit - total);
+        may = total > limit;
+    }
+    ::munmap(mapped, size_t(info.st_size));
+    return may;
+}
