@@ -14,11 +14,22 @@
 #   crash       ended by a signal
 #   hang        still running after the time limit (TIMEOUT seconds, default 120)
 #   status-N    any other exit status
+#   empty       status 0 but a document's result holds no word where the peer reads some
+#   garbled     status 0 but a document's result holds U+FFFD where the peer's text holds none
 # and "+leftover" is added when the run left anything beside the input and its results, or in its
 # private temporary folder.
 #
+# A sixth column says what a peer tool does with the same file, where the script can tell:
+#   images     "reads" (ImageMagick decodes it without a complaint), "warns" (it decodes it with a
+#              complaint about something else than its pixels: stray bytes between header segments),
+#              "damaged" (it decodes what it can but says the data is cut or corrupt), "refuses"
+#   documents  "words=N", the number of words the peer reads (antiword for Word 97, the text of
+#              the XML for Word and OpenDocument files, the visible text of a web page, RTF without
+#              its control words, plain text as it is)
+#
 # Usage: bench/corpus_run.sh OUT CORPUS-NAME FOLDER [BUILD]
 #        bench/corpus_run.sh --summary OUT        (counts per corpus, action and outcome)
+#        bench/corpus_run.sh --classes OUT        (counts per file kind, outcome and peer judgement)
 # JOBS (default 4) runs that many conversions side by side; ACTIONS (a space-separated list of ids)
 # runs only those of the offered actions.
 set -uo pipefail
@@ -26,6 +37,15 @@ set -uo pipefail
 if [ "${1:-}" = "--summary" ]; then
     awk -F'\t' '{ split($4, o, "+"); key = $1 "\t" $3 "\t" o[1]; n[key]++
                   if ($4 ~ /leftover/) n[$1 "\t" $3 "\tleftover"]++ }
+                END { for (k in n) print k "\t" n[k] }' "$2/runs.tsv" | sort
+    exit 0
+fi
+if [ "${1:-}" = "--classes" ]; then
+    awk -F'\t' '{ split($4, o, "+"); peer = $6
+                  kind = peer ~ /^words=/ ? "document" : (peer == "" ? "other" : "image")
+                  if (peer ~ /^words=/) peer = (peer == "words=0" ? "peer reads nothing" : "peer reads words")
+                  else if (peer != "") peer = "peer " peer
+                  n[kind "\t" o[1] "\t" peer]++ }
                 END { for (k in n) print k "\t" n[k] }' "$2/runs.tsv" | sort
     exit 0
 fi
@@ -41,6 +61,15 @@ mkdir -p "$out/work"
 # One file and one action: prints the tsv line.
 one() {
     local corpus=$1 src=$2 id=$3 out=$4 quillaby=$5 rel=$6
+    local peer key
+    key=$(printf '%s' "$src" | md5sum | cut -c1-32)
+    # Judged once per file, whichever of its runs comes first.
+    if [ -f "$out/peers/$key" ]; then
+        peer=$(cat "$out/peers/$key")
+    else
+        peer=$(peer_judgement "$src")
+        mkdir -p "$out/peers" && printf '%s' "$peer" >"$out/peers/$key"
+    fi
     local dir
     dir=$(mktemp -d "$out/work/run.XXXXXX")
     mkdir -p "$dir/in" "$dir/tmp" "$dir/home/Downloads" "$dir/config"
@@ -72,7 +101,13 @@ one() {
             [ -n "$why" ] && problems+="$(basename "$result"): $why; "
         done <"$dir/stdout"
         [ -s "$dir/stdout" ] || problems="no result; "
-        if [ -n "$problems" ]; then outcome=broken; detail=$problems; fi
+        if [ -n "$problems" ]; then
+            outcome=broken
+            detail=$problems
+        elif [[ "$peer" == words=* ]]; then
+            read -r outcome detail < <(judge_text "$dir/stdout" "${peer#words=}" "$src")
+            [ -n "$outcome" ] || outcome=ok
+        fi
     else
         outcome=status-$status
         detail=$(head -c 200 "$dir/stdout" | tr '\n\t' '  ')
@@ -87,7 +122,7 @@ one() {
         outcome+="+leftover"
         detail+=" [left: $(echo "$extra" | tr '\n' ' ')]"
     fi
-    printf '%s\t%s\t%s\t%s\t%s\n' "$corpus" "$rel" "$id" "$outcome" "$(echo "$detail" | tr '\t\n' '  ')"
+    printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$corpus" "$rel" "$id" "$outcome" "$(echo "$detail" | tr '\t\n' '  ')" "$peer"
     rm -rf "$dir"
 }
 
@@ -149,7 +184,96 @@ EOF
         ;;
     esac
 }
-export -f one check_result
+# ---- Peers for images and documents -------------------------------------------------------------
+
+# What a peer tool makes of the file (see the header), or nothing for other kinds.
+peer_judgement() {
+    local src=$1
+    case "${src##*.}" in
+    jpg | jpeg | JPG | JPEG | jfif | png | PNG | gif | bmp | tif | tiff | webp | tga | ppm | pgm | pbm | pcx | ico | sgi | psd | dds | qoi)
+        local complaint
+        if ! timeout 60 convert "$src[0]" null: >/dev/null 2>&1; then
+            echo refuses
+        elif complaint=$(timeout 60 convert -regard-warnings "$src[0]" null: 2>&1 >/dev/null); then
+            echo reads
+        elif grep -qiE 'premature end|truncat|bad huffman|corrupt image|insufficient image data|must resync|unexpected end|incomplete|short read' <<<"$complaint"; then
+            echo damaged
+        else
+            echo warns
+        fi
+        ;;
+    doc | DOC | docx | odt | html | htm | rtf | txt | md)
+        echo "words=$(peer_text "$src" | wc -w)"
+        ;;
+    esac
+}
+
+# The peer's text of a document.
+peer_text() {
+    local src=$1
+    case "${src##*.}" in
+    doc | DOC) timeout 60 antiword -w 0 -- "$src" 2>/dev/null ;;
+    txt | md) cat -- "$src" ;;
+    *)
+        timeout 60 python3 - "$src" <<'EOF' 2>/dev/null
+import html.parser, re, sys, zipfile
+src = sys.argv[1]
+ext = src.rsplit(".", 1)[-1].lower()
+if ext in ("docx", "odt"):
+    z = zipfile.ZipFile(src)
+    xml = z.read("word/document.xml" if ext == "docx" else "content.xml").decode("utf-8", "replace")
+    if ext == "docx":
+        print(" ".join(re.findall(r"<w:t(?:\s[^>]*)?>([^<]*)</w:t>", xml)))
+    else:
+        print(re.sub(r"<[^>]+>", " ", xml[xml.find("<office:body"):]))
+elif ext in ("html", "htm"):
+    class Text(html.parser.HTMLParser):
+        skip = 0
+        out = []
+        def handle_starttag(self, tag, attrs):
+            if tag in ("script", "style", "title"): self.skip += 1
+        def handle_endtag(self, tag):
+            if tag in ("script", "style", "title") and self.skip: self.skip -= 1
+        def handle_data(self, data):
+            if not self.skip: self.out.append(data)
+    p = Text(convert_charrefs=True)
+    p.feed(open(src, "rb").read().decode("latin-1"))
+    print(" ".join(p.out))
+elif ext == "rtf":
+    t = open(src, "rb").read().decode("latin-1")
+    t = re.sub(r"\{\\\*[^{}]*\}", " ", t)
+    for group in ("fonttbl", "colortbl", "stylesheet", "info", "pict", "listtable", "listoverridetable"):
+        t = re.sub(r"\{\\" + group + r"(?:[^{}]|\{[^{}]*\})*\}", " ", t)
+    t = re.sub(r"\\'[0-9a-fA-F]{2}", "x", t)
+    t = re.sub(r"\\[a-zA-Z]+-?[0-9]* ?|\\.|[{}]", " ", t)
+    print(t)
+EOF
+        ;;
+    esac
+}
+
+# For a document run that succeeded: "empty" or "garbled" and why, or nothing.
+judge_text() {
+    local results=$1 peer_words=$2 src=$3 words=0 fffd=0 result text
+    while IFS= read -r result; do
+        [ -f "$result" ] || continue
+        case "${result##*.}" in
+        txt) text=$(cat -- "$result") ;;
+        pdf) text=$(timeout 60 pdftotext -q "$result" - 2>/dev/null) ;;
+        docx) text=$(unzip -p "$result" word/document.xml 2>/dev/null | sed 's/<[^>]*>/ /g') ;;
+        *) continue ;;
+        esac
+        words=$((words + $(printf '%s' "$text" | wc -w)))
+        fffd=$((fffd + $(printf '%s' "$text" | grep -o $'\xef\xbf\xbd' | wc -l)))
+    done <"$results"
+    if [ "$peer_words" -gt 0 ] && [ "$words" -eq 0 ]; then
+        echo "empty no words where the peer reads $peer_words"
+    elif [ "$fffd" -gt 0 ] && ! peer_text "$src" | grep -q $'\xef\xbf\xbd'; then
+        echo "garbled $fffd U+FFFD"
+    fi
+}
+
+export -f one check_result peer_judgement peer_text judge_text
 
 # The actions offered for a file: its kind's list from the unknown-id line.
 offered() {
@@ -166,3 +290,4 @@ find . -type f ! -path './.git/*' -print0 | sort -z | while IFS= read -r -d '' f
     done
 done | xargs -0 -n 6 -P "${JOBS:-4}" bash -c 'one "$@"' _ >>"$out/runs.tsv"
 rmdir "$out/work" 2>/dev/null || true
+rm -rf "$out/peers"

@@ -264,3 +264,99 @@ TEST_F(ImageConversionTest, TilesThatFailToDecodeAreAFailureToRead) {
         EXPECT_EQ(dir.list(), std::vector<std::string>{"tiles.heic"}) << id;
     }
 }
+
+namespace {
+// A 256 × 256 photo-like JPEG (noise, so its scan is long), optionally stored sideways.
+std::string noisyJpeg(int orientation = 1) {
+    ensureVips();
+    VImage noise = VImage::gaussnoise(256, 256, VImage::option()->set("sigma", 60)).cast(VIPS_FORMAT_UCHAR);
+    VImage rgb = VImage::bandjoin({noise, noise.rot90(), noise.flip(VIPS_DIRECTION_VERTICAL)}).copy_memory();
+    if (orientation != 1) rgb.set(VIPS_META_ORIENTATION, orientation);
+    void* buffer = nullptr;
+    size_t size = 0;
+    rgb.write_to_buffer(".jpg", &buffer, &size, VImage::option()->set("Q", 90));
+    std::string bytes(static_cast<const char*>(buffer), size);
+    g_free(buffer);
+    return bytes;
+}
+
+// `jpeg` with `count` stray bytes before its first `marker` segment.
+std::string withStrayBytesBefore(std::string jpeg, char marker, size_t count) {
+    const size_t at = jpeg.find(std::string{'\xFF', marker});
+    EXPECT_NE(at, std::string::npos);
+    jpeg.insert(at, std::string(count, '\x42'));
+    return jpeg;
+}
+
+// The upright pixels of an image file, as libvips decodes them.
+VImage uprightPixels(const fs::path& file) {
+    return VImage::new_from_file(file.c_str()).autorot().copy_memory();
+}
+} // namespace
+
+// Editors leave stray bytes between a JPEG's header segments (16 before the EXIF block, one before
+// a quantisation table); the JPEG library skips them and shows the picture whole, so every action
+// must too, with exactly the pixels of the intact file.
+TEST_F(ImageConversionTest, StrayBytesBetweenHeaderSegmentsDoNotRefuseAPicture) {
+    const std::string intact = noisyJpeg(6);
+    writeText(dir / "intact.jpg", intact);
+    struct Case {
+        const char* name;
+        char marker;
+        size_t count;
+    } cases[] = {{"before-exif.jpg", '\xE1', 16}, {"before-tables.jpg", '\xDB', 1}};
+    for (const auto& c : cases) {
+        writeText(dir / c.name, withStrayBytesBefore(intact, c.marker, c.count));
+        for (auto id : {"png", "half", "pdf"}) {
+            std::vector<std::string> out;
+            try {
+                out = runOutputs(id, {dir / c.name});
+            } catch (const ActionError& e) {
+                ADD_FAILURE() << c.name << " " << id << ": " << e.message();
+                continue;
+            }
+            ASSERT_EQ(out.size(), 1u) << c.name << " " << id;
+            if (std::string(id) == "pdf") {
+                // The page shows the picture upright, from bytes a PDF reader decodes without complaint.
+                auto r = runProcess({"pdftoppm", "-r", "72", "-png", "-singlefile", (dir / out[0]).string(),
+                                     (dir / "page").string()});
+                ASSERT_EQ(r.status, 0) << r.err;
+                EXPECT_EQ(sizeOf(dir / "page.png"), (Size{256, 256})) << c.name;
+                EXPECT_EQ(r.err, "") << c.name;
+                fs::remove(dir / "page.png");
+            } else if (std::string(id) == "png") {
+                EXPECT_EQ((uprightPixels(dir / out[0]) - uprightPixels(dir / "intact.jpg")).abs().max(), 0)
+                    << c.name;
+            }
+            fs::remove(dir / out[0]);
+        }
+    }
+}
+
+// A scan that ends early (the file cut, or cut and closed with an end marker) is refused by every
+// action alike, whether or not the photo is stored sideways, and nothing is written. Each file has a
+// name of its own: libvips keeps opened files by name, and its JPEG decoder tells a file's damage once.
+TEST_F(ImageConversionTest, ACutScanIsRefusedByEveryAction) {
+    for (int orientation : {1, 6}) {
+        const std::string whole = noisyJpeg(orientation);
+        const std::string cut = whole.substr(0, whole.size() * 6 / 10);
+        struct Case {
+            std::string name, bytes;
+        } cases[] = {{"cut-" + std::to_string(orientation) + ".jpg", cut},
+                     {"closed-" + std::to_string(orientation) + ".jpg", cut + "\xFF\xD9"}};
+        for (const auto& c : cases) {
+            writeText(dir / c.name, c.bytes);
+            // The format conversions share one loop; "shrink" and "half" decode at a smaller size.
+            for (auto id : {"png", "shrink", "half", "pdf"}) {
+                try {
+                    runOutputs(id, {dir / c.name});
+                    ADD_FAILURE() << c.name << " (orientation " << orientation << ") converted by " << id;
+                } catch (const ActionError& e) {
+                    EXPECT_EQ(e.message(), "Couldn't read " + c.name) << id << " orientation " << orientation;
+                }
+                EXPECT_EQ(dir.list(), std::vector<std::string>{c.name}) << id;
+            }
+            fs::remove(dir / c.name);
+        }
+    }
+}

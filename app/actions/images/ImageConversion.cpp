@@ -1,5 +1,6 @@
 #include "ImageConversion.h"
 #include "EncodingHeartbeat.h"
+#include "ImageSource.h"
 
 #include "actions/ActionError.h"
 #include "actions/OutputUrl.h"
@@ -93,11 +94,11 @@ void refuseDamagedCompressedSvg(const fs::path& file) {
     if (!bytes || !isWholeCompressedSvg(*bytes)) throw ActionError("Couldn't open " + files::name(file));
 }
 
-VImage openHeader(const fs::path& file) {
-    ensureVips();
+VImage openHeader(const ImageSource& source) {
+    const fs::path& file = source.file();
     refuseDamagedCompressedSvg(file);
     try {
-        return VImage::new_from_file(file.c_str(), VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+        return source.open(VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
     } catch (const vips::VError&) {
         vips_error_clear();
         throw ActionError("Couldn't open " + files::name(file));
@@ -130,7 +131,9 @@ void failOnDecodingErrors() {
 } // namespace
 
 VImage loadImage(const fs::path& file, std::optional<int> maxSide, std::optional<double> scale) {
-    VImage header = openHeader(file);
+    ensureVips();
+    const ImageSource source(file);
+    VImage header = openHeader(source);
     int width = header.width() > 0 ? header.width() : 4000;
     int height = header.height() > 0 ? header.height() : 4000;
     int longest = std::max(width, height);
@@ -143,13 +146,20 @@ VImage loadImage(const fs::path& file, std::optional<int> maxSide, std::optional
                            ->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
         // JPEG 2000's shrink-on-load picks a resolution level far below the one asked for (a quarter
         // of the size, or less), so those images are decoded whole and then resampled.
-        if (loaderOf(header) == "jp2kload")
-            return VImage::new_from_file(file.c_str(),
-                                         VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED))
-                .thumbnail_image(longest, options);
-        // Elsewhere the bound goes to the loader (shrink-on-load), so large images are never decoded
-        // whole only to be resampled; the orientation tag is applied on the way.
-        return VImage::thumbnail(file.c_str(), longest, options);
+        vips_error_clear();
+        VImage image =
+            loaderOf(header) == "jp2kload"
+                ? source.open(VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED))
+                      .thumbnail_image(longest, options)
+                // Elsewhere the bound goes to the loader (shrink-on-load), so large images are never
+                // decoded whole only to be resampled; the orientation tag is applied on the way.
+                : source.thumbnail(longest, options);
+        // Turning a picture upright may decode it here already; what the JPEG decoder said then
+        // counts as much as what it says while the result is written. (Other loaders leave notes
+        // in the buffer while libvips picks a shrink-on-load; the result's write judges those.)
+        if (std::string(vips_error_buffer()).find("VipsJpeg") != std::string::npos)
+            throw vips::VError(vips_error_buffer());
+        return image;
     } catch (const vips::VError&) {
         vips_error_clear();
         throw ActionError("Couldn't read " + files::name(file));
@@ -175,9 +185,10 @@ VImage decodedWhole(const VImage& image, const fs::path& file) {
 bool decodesWhole(const fs::path& file) {
     try {
         vips_error_clear();
-        VImage::new_from_file(
-            file.c_str(),
-            VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED))
+        ImageSource(file)
+            .open(VImage::option()
+                      ->set("access", VIPS_ACCESS_SEQUENTIAL)
+                      ->set("fail_on", VIPS_FAIL_ON_TRUNCATED))
             .avg();
         failOnDecodingErrors();
         return true;
@@ -320,19 +331,22 @@ struct Page {
     SurfacePtr surface{nullptr, cairo_surface_destroy};
     double width = 0, height = 0; // upright, in points = pixels
     cairo_matrix_t transform;
-    std::shared_ptr<std::string> jpegBytes; // kept alive while the surface refers to them
+    std::shared_ptr<const std::string> jpegBytes; // kept alive while the surface refers to them
 };
 
 // A JPEG in RGB or grey is handed to the PDF as it is; the orientation becomes the drawing transform.
-std::optional<Page> jpegPage(const fs::path& file, const VImage& header) {
-    if (loaderOf(header) != "jpegload") return std::nullopt;
+std::optional<Page> jpegPage(const ImageSource& source, const VImage& header) {
+    const fs::path& file = source.file();
+    const std::string loader = loaderOf(header);
+    if (loader != "jpegload" && loader != "jpegload_buffer") return std::nullopt;
     if (!(header.bands() == 3 && header.interpretation() == VIPS_INTERPRETATION_sRGB) && header.bands() != 1)
         return std::nullopt;
-    auto bytes = files::read(file);
+    // The bytes the decoder reads go into the PDF, so its readers see no stray bytes either.
+    auto bytes = source.bytes();
     if (!bytes) return std::nullopt;
     VImage raw;
     try {
-        raw = VImage::new_from_file(file.c_str(), VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+        raw = source.open(VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
     } catch (const vips::VError&) {
         vips_error_clear();
         throw ActionError("Couldn't read " + files::name(file));
@@ -341,12 +355,12 @@ std::optional<Page> jpegPage(const fs::path& file, const VImage& header) {
     int orientation = header.get_typeof(VIPS_META_ORIENTATION) ? header.get_int(VIPS_META_ORIENTATION) : 1;
     Page page;
     page.surface = surfaceFrom(raw);
-    page.jpegBytes = std::make_shared<std::string>(std::move(*bytes));
-    auto keep = new std::shared_ptr<std::string>(page.jpegBytes);
+    page.jpegBytes = std::move(bytes);
+    auto keep = new std::shared_ptr<const std::string>(page.jpegBytes);
     cairo_surface_set_mime_data(
         page.surface.get(), CAIRO_MIME_TYPE_JPEG,
         reinterpret_cast<const unsigned char*>(page.jpegBytes->data()), page.jpegBytes->size(),
-        [](void* p) { delete static_cast<std::shared_ptr<std::string>*>(p); }, keep);
+        [](void* p) { delete static_cast<std::shared_ptr<const std::string>*>(p); }, keep);
     const double w = raw.width(), h = raw.height();
     const bool turned = orientation >= 5 && orientation <= 8;
     page.width = turned ? h : w;
@@ -376,8 +390,10 @@ fs::path imagesToPDF(const Urls& files, const Progress& progress) {
             if (cairo_surface_status(pdf.get()) != CAIRO_STATUS_SUCCESS)
                 throw ActionError("Couldn't save the PDF");
             for (size_t i = 0; i < n; ++i) {
-                VImage header = openHeader(files[i]);
-                auto page = jpegPage(files[i], header);
+                ensureVips();
+                const ImageSource source(files[i]);
+                VImage header = openHeader(source);
+                auto page = jpegPage(source, header);
                 if (!page) page = losslessPage(files[i]);
                 if (!page->surface || cairo_surface_status(page->surface.get()) != CAIRO_STATUS_SUCCESS)
                     throw ActionError("Couldn't add " + files::name(files[i]));
