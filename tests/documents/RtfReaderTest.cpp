@@ -49,6 +49,10 @@ TEST(RtfReader, DecodesUnicodeAndCodePages) {
         {R"({\rtf1 \u-10179?\u-8704?})", "\U0001F600"},
         {R"({\rtf1 a\~b\_c\{\}\\ \emdash\lquote x\rquote})", "a\u00A0b\u2011c{}\\ \u2014\u2018x\u2019"},
         {R"({\rtf1 a\bin3 {{{b})", "ab"},
+        // LibreOffice's list bullets: its symbol font is declared Japanese, its bullet written in the
+        // document's code page; a Japanese character in that font still reads as one.
+        {R"({\rtf1\ansi{\fonttbl{\f3\fnil\fcharset128 OpenSymbol;}}{\listtext\f3 \'96\tab}\f3 \'82\'a0})",
+         "\u2013\t\u3042"},
     };
     for (auto& c : cases) {
         auto doc = readRtf(c.rtf);

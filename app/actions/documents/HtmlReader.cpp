@@ -1,8 +1,10 @@
 #include "HtmlReader.h"
 
 #include "FormatError.h"
+#include "HtmlCharset.h"
 #include "HtmlListStarts.h"
 #include "HtmlNesting.h"
+#include "HtmlScripts.h"
 #include "TextDocumentConversion.h"
 
 #include <QFile>
@@ -141,6 +143,33 @@ void replaceMissingPictures(QTextDocument& doc, AltTexts alts) {
         if (!it->second.isEmpty()) cursor.insertText(it->second);
     }
 }
+
+bool hasPictures(const QTextDocument& doc) {
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) return true;
+    return false;
+}
+
+bool startsWithByteOrderMark(const QByteArray& bytes) {
+    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
+// The page's text: in the encoding of its byte-order mark or of its own declaration, UTF-8 otherwise.
+// Qt finds a declaration only in quotes and only near the top, so ours is asked first.
+QString decodedPage(const QByteArray& bytes) {
+    if (!startsWithByteOrderMark(bytes)) {
+        const std::string declared =
+            declaredHtmlCharset(std::string_view(bytes.constData(), size_t(bytes.size())));
+        if (!declared.empty()) {
+            QStringDecoder decoder(declared.c_str());
+            if (decoder.isValid()) return decoder.decode(bytes);
+        }
+    }
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
+    if (!decoder.isValid()) decoder = QStringDecoder(QStringDecoder::Utf8);
+    return decoder.decode(bytes);
+}
 } // namespace
 
 std::unique_ptr<QTextDocument> readHtml(const QByteArray& bytes, const std::filesystem::path& file) {
@@ -149,13 +178,13 @@ std::unique_ptr<QTextDocument> readHtml(const QByteArray& bytes, const std::file
     auto doc = std::make_unique<LocalResourceDocument>();
     prepareTextDocument(*doc);
     doc->setBaseUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
-    // The encoding from a byte-order mark or the page's own charset declaration; UTF-8 otherwise.
-    QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
-    if (!decoder.isValid()) decoder = QStringDecoder(QStringDecoder::Utf8);
-    const QString html = decoder.decode(bytes);
+    const QString html = withoutScripts(decodedPage(bytes));
     doc->setHtml(markListStarts(html));
     applyListStarts(*doc);
     replaceMissingPictures(*doc, altTexts(html));
+    // A page that shows text never becomes an empty document reported as done.
+    if (doc->toPlainText().trimmed().isEmpty() && !hasPictures(*doc) && hasVisibleText(html))
+        throw FormatError("its text can’t be read");
     if (tableNesting(doc->rootFrame()) > maxTableNesting) return toTextDocument(fromTextDocument(*doc));
     return doc;
 }

@@ -595,7 +595,14 @@ private:
 
     void flushBytes() {
         if (pendingBytes_.empty()) return;
-        const std::string decoded = decoder_.decode(pendingPage_, pendingBytes_);
+        std::string decoded = decoder_.decode(pendingPage_, pendingBytes_);
+        // LibreOffice gives its symbol font (OpenSymbol) a Japanese character set but writes its
+        // list bullets in the document's code page ("\'96" for an en dash): bytes the font's code
+        // page can't read are read in the document's.
+        if (pendingPage_ != documentCodePage_ && decoded.find("\uFFFD") != std::string::npos) {
+            std::string inDocumentPage = decoder_.decode(documentCodePage_, pendingBytes_);
+            if (inDocumentPage.find("\uFFFD") == std::string::npos) decoded = std::move(inDocumentPage);
+        }
         pendingBytes_.clear();
         if (state().destination == Destination::fontTable)
             fontName(decoded);

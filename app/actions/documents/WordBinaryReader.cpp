@@ -1,5 +1,6 @@
 #include "WordBinaryReader.h"
 
+#include "Cesu8.h"
 #include "FormatError.h"
 #include "PlainTextReader.h"
 #include "WordBinaryText.h"
@@ -12,7 +13,7 @@ RichText readWordBinary(const std::filesystem::path& file, std::string_view byte
     // name that starts with a dash from being taken as an option.
     const ChildOutput output =
         runChild({.program = *antiword, .arguments = {"-m", "UTF-8.txt", "-w", "0", "--", file.string()}});
-    if (output.status == 0) return readPlainText(output.out);
+    if (output.status == 0) return readPlainText(joinedSurrogatePairs(output.out));
     // antiword reads no text stream under a few hundred bytes: short documents are read from their
     // piece table by us.
     if (auto text = wordBinaryText(bytes)) return readPlainText(*text);
