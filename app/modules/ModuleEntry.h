@@ -50,3 +50,9 @@ inline constexpr const char* pdfPageOverLimitEntryName = "quillabyPdfPageOverCon
 
 // The PDF Word module's conversion, lent to the PDF module (see PdfWordThroughModule.cpp).
 inline constexpr const char* pdfToWordEntryName = "quillabyPdfToWord";
+
+// The image module's re-encoding of a picture as PNG, lent to the document module (see
+// PictureAsPngThroughModule.cpp): 0 with the PNG handed to `take`, or 1 when the picture can't be read.
+using PictureBytesEntry = void (*)(const char* data, std::size_t size, void* context);
+using PictureAsPngEntry = int (*)(const char* data, std::size_t size, PictureBytesEntry take, void* context);
+inline constexpr const char* pictureAsPngEntryName = "quillabyPictureAsPng";

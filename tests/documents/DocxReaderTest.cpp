@@ -337,3 +337,77 @@ TEST(DocxReader, RubyEquationsAndEveryBody) {
     EXPECT_EQ(texts(readDocx(bytesOf(dir / "mixed.docx"))),
               (std::vector<std::string>{"In 東京 then x 2 +1", "a b", "first body", "second body"}));
 }
+
+namespace {
+// A Word package whose document relates rId1 to media/p.png.
+void writeDocxWithPicture(const fs::path& file, const std::string& body, const std::string& pngBytes) {
+    const std::string ns =
+        R"( xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
+        R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")"
+        R"( xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing")"
+        R"( xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main")"
+        R"( xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture")"
+        R"( xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape")"
+        R"( xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-microsoft-com:office:office")";
+    writeZip(
+        file,
+        {{"[Content_Types].xml",
+          R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+          R"(<Default Extension="xml" ContentType="application/xml"/></Types>)"},
+         {"_rels/.rels",
+          R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+          R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
+          R"(</Relationships>)"},
+         {"word/_rels/document.xml.rels",
+          R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+          R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/p.png"/>)"
+          R"(</Relationships>)"},
+         {"word/media/p.png", pngBytes},
+         {"word/document.xml",
+          "<?xml version=\"1.0\"?><w:document" + ns + "><w:body>" + body + "</w:body></w:document>"}});
+}
+
+int pictures(const RichText& doc) {
+    int n = 0;
+    for (const auto& p : doc.paragraphs)
+        for (const auto& r : p.runs)
+            n += r.image ? 1 : 0;
+    return n;
+}
+} // namespace
+
+// A picture inside a text box with its caption shows once, with the caption after the paragraph
+// that anchors the box; an object embedded with a VML picture shows that picture.
+TEST(DocxReader, KeepsPicturesInTextBoxesAndEmbeddedObjects) {
+    TempDir dir;
+    const std::string inline_ =
+        R"(<w:r><w:drawing><wp:inline><wp:extent cx="508000" cy="254000"/>)"
+        R"(<a:graphic><a:graphicData><pic:pic><pic:blipFill><a:blip r:embed="rId1"/>)"
+        R"(</pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>)";
+    const std::string textBox =
+        R"(<w:p><w:r><w:t>Anchor</w:t></w:r><w:r><w:drawing><wp:anchor><wp:extent cx="900000" cy="900000"/>)"
+        R"(<a:graphic><a:graphicData><wps:wsp><wps:txbx><w:txbxContent><w:p>)" +
+        inline_ +
+        R"(</w:p><w:p><w:r><w:t>Figure 1: the caption</w:t></w:r></w:p></w:txbxContent></wps:txbx></wps:wsp>)"
+        R"(</a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>)";
+    const std::string object =
+        R"(<w:p><w:r><w:t>Object </w:t></w:r><w:r><w:object><v:shape style="width:40pt;height:20pt">)"
+        R"(<v:imagedata r:id="rId1" o:title=""/></v:shape><o:OLEObject Type="Embed" ProgID="Paint.Picture"/>)"
+        R"(</w:object></w:r></w:p>)";
+    const std::string picture = png(dir);
+    struct Case {
+        const char* what;
+        std::string body;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"a picture in a text box with its caption", textBox, {"Anchor", "", "Figure 1: the caption"}},
+        {"a VML picture embedded as an object", object, {"Object "}},
+    };
+    for (const auto& c : cases) {
+        writeDocxWithPicture(dir / "pictures.docx", c.body, picture);
+        const RichText doc = readDocx(bytesOf(dir / "pictures.docx"));
+        EXPECT_EQ(texts(doc), c.texts) << c.what;
+        EXPECT_EQ(pictures(doc), 1) << c.what;
+        fs::remove(dir / "pictures.docx");
+    }
+}

@@ -212,3 +212,33 @@ TEST(OdtReader, BulletsShowTheirCharacter) {
     EXPECT_EQ(texts(readOdt(bytesOf(dir / "bullets.odt"))),
               (std::vector<std::string>{"◦ round", "\t• private"}));
 }
+
+// A TIFF picture (which Qt can't draw) comes through as PNG; frames anchored to the page, not to a
+// paragraph, keep their picture and their formula's text, even when they are all the document holds.
+TEST(OdtReader, KeepsTiffPicturesAndFramesAnchoredToThePage) {
+    TempDir dir;
+    sh("vips black " + quote((dir / "p.tif").string()) + " 40 20");
+    const std::string formula =
+        R"(<math xmlns="http://www.w3.org/1998/Math/MathML"><semantics><mrow><mi>E</mi><mo>=</mo>)"
+        R"(<mi>m</mi><msup><mi>c</mi><mn>²</mn></msup></mrow>)"
+        R"(<annotation encoding="StarMath 5.0">E=mc^2</annotation></semantics></math>)";
+    const std::string text =
+        R"(<draw:frame text:anchor-type="page" draw:name="Formula"><draw:object xlink:href="./Object 1"/></draw:frame>)"
+        R"(<text:p>A picture <draw:frame svg:width="40pt" svg:height="20pt"><draw:image xlink:href="Pictures/p.tif"/>)"
+        R"(</draw:frame></text:p>)"
+        R"(<draw:frame text:anchor-type="page" svg:width="40pt" svg:height="20pt"><draw:image xlink:href="Pictures/p.tif"/>)"
+        R"(</draw:frame>)";
+    writeOdt(dir / "frames.odt", text, "", "",
+             {{"Object 1/content.xml", formula}, {"Pictures/p.tif", bytesOf(dir / "p.tif")}});
+    const RichText doc = readOdt(bytesOf(dir / "frames.odt"));
+    ASSERT_EQ(doc.paragraphs.size(), 3u);
+    EXPECT_EQ(textOf(doc.paragraphs[0]), "E = m c ²");
+    for (const auto& paragraph : {doc.paragraphs[1], doc.paragraphs[2]}) {
+        ASSERT_FALSE(paragraph.runs.empty());
+        const auto& picture = paragraph.runs.back().image;
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->extension, "png");
+        EXPECT_EQ(picture->bytes.substr(0, 8), "\x89PNG\r\n\x1A\n");
+        EXPECT_DOUBLE_EQ(picture->width, 40);
+    }
+}

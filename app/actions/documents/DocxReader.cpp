@@ -1,5 +1,6 @@
 #include "DocxReader.h"
 #include "CharacterProperties.h"
+#include "DrawablePicture.h"
 #include "core/Ascii.h"
 
 #include "FormatError.h"
@@ -588,7 +589,8 @@ private:
                 } else {
                     text += '\n';
                 }
-            } else if (name == "drawing" || name == "pict") {
+            } else if (name == "drawing" || name == "pict" || name == "object") {
+                // An embedded object (w:object) shows its VML picture, as Word shows it.
                 flush();
                 picture(n, current);
                 textBoxes(n);
@@ -621,30 +623,37 @@ private:
         current = std::move(next);
     }
 
-    void picture(pugi::xml_node drawing, TextParagraph& current) {
-        // DrawingML keeps the picture's part in a:blip r:embed and its size in wp:extent (EMU);
-        // the older VML form keeps it in v:imagedata r:id.
-        std::string id;
-        double width = 0, height = 0;
-        for (auto n : drawing.select_nodes(".//*")) {
-            auto e = n.node();
+    // The picture's part and size, outside the text boxes the drawing holds: a picture in a text box
+    // is its paragraphs' own, read with them.
+    static void pictureParts(pugi::xml_node node, std::string& id, double& width, double& height, int depth) {
+        if (depth > 32) return;
+        for (auto e : node.children()) {
+            if (e.type() != pugi::node_element) continue;
             const auto name = localName(e.name());
+            if (name == "txbxContent") continue;
             if (name == "blip" && id.empty()) id = value(e, "embed");
             if (name == "imagedata" && id.empty()) id = value(e, "id");
             if (name == "extent" && width == 0) {
                 width = attribute(e, "cx").as_double(0) / 12700;
                 height = attribute(e, "cy").as_double(0) / 12700;
             }
+            pictureParts(e, id, width, height, depth + 1);
         }
+    }
+
+    void picture(pugi::xml_node drawing, TextParagraph& current) {
+        // DrawingML keeps the picture's part in a:blip r:embed and its size in wp:extent (EMU);
+        // the older VML form keeps it in v:imagedata r:id.
+        std::string id;
+        double width = 0, height = 0;
+        pictureParts(drawing, id, width, height, 0);
         auto target = targets_.find(id);
         if (target == targets_.end()) return;
-        std::string extension =
-            ascii::lowered(target->second.second.substr(target->second.second.rfind('.') + 1));
-        if (extension == "jpg") extension = "jpeg";
-        if (extension != "png" && extension != "jpeg" && extension != "gif") return;
+        std::string extension = target->second.second.substr(target->second.second.rfind('.') + 1);
         auto bytes = zip_.read(target->second.second);
         if (!bytes || bytes->size() > pictureBudget - std::min(pictureBudget, pictureBytes_)) return;
         pictureBytes_ += bytes->size();
+        if (!makeDrawable(*bytes, extension)) return;
         TextRun run;
         run.image = InlineImage{std::move(*bytes), extension, width, height};
         current.runs.push_back(std::move(run));

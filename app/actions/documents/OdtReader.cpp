@@ -1,5 +1,6 @@
 #include "OdtReader.h"
 #include "CharacterProperties.h"
+#include "DrawablePicture.h"
 #include "core/Ascii.h"
 
 #include "FormatError.h"
@@ -263,6 +264,8 @@ private:
                 listBlock(n, out, listLevel, list);
             else if (name == "table")
                 table(n, out);
+            else if (name == "frame")
+                pageFrame(n, out);
             else if (name == "section" || name == "index-body" || name == "index-title" ||
                      name == "table-of-content" || name == "alphabetical-index" ||
                      name == "illustration-index" || name == "bibliography" || name == "user-index" ||
@@ -416,6 +419,20 @@ private:
         }
         out.push_back(std::move(current));
         // The text of frames anchored in the paragraph (captions, text boxes) follows it.
+        for (auto& box : boxes_)
+            out.push_back(std::move(box));
+        boxes_ = std::move(enclosing);
+    }
+
+    // A frame anchored to the page stands among the paragraphs, not in one: its picture or formula
+    // is a paragraph of its own, and the paragraphs of its text box follow.
+    void pageFrame(pugi::xml_node f, std::vector<TextParagraph>& out) {
+        std::vector<TextParagraph> enclosing;
+        enclosing.swap(boxes_);
+        TextParagraph holder;
+        lastWasSpace_ = true;
+        frame(f, defaultText_, holder);
+        if (!holder.runs.empty()) out.push_back(std::move(holder));
         for (auto& box : boxes_)
             out.push_back(std::move(box));
         boxes_ = std::move(enclosing);
@@ -593,12 +610,11 @@ private:
         const std::string href = value(image, "href");
         if (href.empty() || href.find("://") != std::string::npos) return;
         std::string part = resolve("", href);
-        std::string extension = ascii::lowered(part.substr(part.rfind('.') + 1));
-        if (extension == "jpg") extension = "jpeg";
-        if (extension != "png" && extension != "jpeg" && extension != "gif") return;
+        std::string extension = part.substr(part.rfind('.') + 1);
         auto bytes = zip_.read(part);
         if (!bytes || bytes->size() > pictureBudget - std::min(pictureBudget, pictureBytes_)) return;
         pictureBytes_ += bytes->size();
+        if (!makeDrawable(*bytes, extension)) return;
         TextRun run;
         run.image = InlineImage{std::move(*bytes), extension, points(value(frame, "width")).value_or(0),
                                 points(value(frame, "height")).value_or(0)};

@@ -1,0 +1,29 @@
+#include "PictureAsPng.h"
+#include "ImageConversion.h"
+
+#include <glib.h>
+#include <memory>
+
+std::optional<std::string> pictureAsPng(std::string_view encoded) {
+    ensureVips();
+    try {
+        vips_error_clear();
+        vips::VImage picture =
+            vips::VImage::new_from_buffer(encoded.data(), encoded.size(), "",
+                                          vips::VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+        // Turned upright and in memory, so a picture that fails part way shows as no picture.
+        picture = picture.autorot().copy_memory();
+        if (vips_error_buffer()[0] != '\0') {
+            vips_error_clear();
+            return std::nullopt;
+        }
+        void* png = nullptr;
+        size_t size = 0;
+        picture.write_to_buffer(".png", &png, &size);
+        std::unique_ptr<void, decltype(&g_free)> owned(png, g_free);
+        return std::string(static_cast<const char*>(png), size);
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+}
