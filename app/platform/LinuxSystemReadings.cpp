@@ -47,11 +47,16 @@ std::optional<double> ratio(const fs::path& supply, const char* now, const char*
     return *n / *f;
 }
 
+// The supplies that power this computer, in name order. A wireless mouse, keyboard or headset
+// reports its own battery with the scope "Device"; only "System" (or no scope, as older drivers
+// and most laptop batteries and adapters give) is the computer's.
 std::vector<fs::path> supplies(const fs::path& folder) {
     std::vector<fs::path> out;
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        out.push_back(it->path());
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto scope = firstLine(it->path() / "scope");
+        if (!scope || *scope == "System") out.push_back(it->path());
+    }
     std::sort(out.begin(), out.end());
     return out;
 }
