@@ -30,7 +30,8 @@ public:
     virtual void post(std::function<void()> block) = 0;
     // Runs `block` on the main thread `seconds` from now; call on the main thread.
     virtual Cancellable after(double seconds, std::function<void()> block) = 0;
-    // Seconds on a monotonic clock.
+    // Seconds on a monotonic clock that goes on while the machine sleeps (`after` delays count
+    // waking time only, as the main loop's timers do).
     virtual double now() const = 0;
     // Seconds since 1970 on the wall clock, for what shows or follows the time of day.
     virtual double wallClock() const;

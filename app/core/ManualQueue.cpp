@@ -53,6 +53,13 @@ void ManualQueue::advance(double seconds) {
     now_ = end;
 }
 
+void ManualQueue::sleep(double seconds) {
+    std::lock_guard lock(mutex_);
+    now_ += seconds;
+    for (Timer& timer : timers_)
+        timer.due += seconds;
+}
+
 bool ManualQueue::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {

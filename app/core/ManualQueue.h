@@ -19,6 +19,9 @@ public:
     void advance(double seconds);
     // Runs everything posted (and anything those post) without moving the clock.
     void drain();
+    // The machine sleeps for `seconds`: the clocks move on while nothing runs, and every delayed
+    // block waits as much longer, as the main loop's timers count only waking time.
+    void sleep(double seconds);
     // Drains repeatedly, sleeping briefly in real time, until `done` holds or `timeout` passes;
     // for tests whose work runs on other threads. Answers `done()`.
     bool waitUntil(const std::function<bool()>& done,

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
-#include <chrono>
+#include <ctime>
 
 void QtMainQueue::post(std::function<void()> block) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(block), Qt::QueuedConnection);
@@ -37,6 +37,10 @@ Cancellable QtMainQueue::every(double seconds, std::function<void()> block) {
 }
 
 double QtMainQueue::now() const {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
+    // The boot-time clock goes on while the machine is suspended (the steady clock stops), so a
+    // moment reckoned on it, such as the countdown's end, comes at wake-up if it fell in the sleep
+    // instead of as much later as the sleep was long. The timers still wait on waking time.
+    timespec t{};
+    clock_gettime(CLOCK_BOOTTIME, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }

@@ -8,5 +8,6 @@ public:
     Cancellable after(double seconds, std::function<void()> block) override;
     // One repeating timer: no timer object made and registered again for every turn.
     Cancellable every(double seconds, std::function<void()> block) override;
+    // Seconds since boot, the time the machine slept included.
     double now() const override;
 };

@@ -103,6 +103,23 @@ TEST_F(TimerStoreTest, TheEndStopsFirstThenCallsTheHandlerOnce) {
     EXPECT_EQ(finishes, 2);
 }
 
+TEST_F(TimerStoreTest, TimeAsleepCountsAndAnEndInTheSleepComesAtWakeUp) {
+    timer->start(); // 25 minutes
+    queue->advance(300);
+    EXPECT_EQ(timer->label(), "20:00");
+    queue->sleep(600); // no tick runs while the lid is closed
+    EXPECT_EQ(timer->label(), "20:00");
+    queue->advance(TimerStore::tickInterval);
+    EXPECT_EQ(timer->label(), "10:00") << "the first tick after waking shows the ten minutes asleep";
+    EXPECT_TRUE(timer->running());
+    queue->sleep(900);
+    EXPECT_EQ(finishes, 0);
+    queue->advance(TimerStore::tickInterval);
+    EXPECT_EQ(finishes, 1) << "ends at wake-up, not ten minutes of waking time later";
+    EXPECT_TRUE(timer->finished());
+    EXPECT_EQ(timer->label(), "0:00");
+}
+
 TEST_F(TimerStoreTest, PauseKeepsThePublishedTimeAndResumeCountsDownFromIt) {
     timer->choose(1);
     timer->start();
