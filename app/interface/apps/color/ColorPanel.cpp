@@ -4,6 +4,8 @@
 #include "interface/PillButton.h"
 #include "ui/Qui.h"
 
+#include <algorithm>
+
 using namespace qui;
 
 namespace {
@@ -31,9 +33,14 @@ View ColorPanel(const std::shared_ptr<ColorStore>& colors, std::function<void()>
                            .frame({.maxWidth = infinity}));
         rows.push_back(Spacer());
     } else {
+        // A list made longer by hand would push the page, and the tab strip with it, off the screen:
+        // two rows of seven are what a pick ever keeps, and all the page shows.
+        const auto& all = colors->colors();
+        const std::vector<std::string> shown(
+            all.begin(), all.begin() + std::ptrdiff_t(std::min(all.size(), ColorStore::limit)));
         rows.push_back(Grid(7, 10, 8, 8,
                             {ForEach(
-                                colors->colors(), [](const std::string& code) { return code; },
+                                shown, [](const std::string& code) { return code; },
                                 [&](const std::string& code) { return ColorSwatch(colors, code); })}));
         rows.push_back(Spacer(0));
     }

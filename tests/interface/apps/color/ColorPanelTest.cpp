@@ -87,3 +87,26 @@ TEST_F(ColorPanelTest, ClickingASwatchCopiesItsCodeAndTheHeaderConfirmsItForAMom
     EXPECT_FALSE(find("#FF5A5F copied"));
     EXPECT_TRUE(find("Click a color to copy its code"));
 }
+
+TEST_F(ColorPanelTest, AHandEditedListOfSixteenShowsItsFirstFourteenAndTheHeaderStaysInPlace) {
+    std::vector<std::string> sixteen;
+    for (int i = 0; i < 16; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "#%02X%02X00", 0x10 * (i + 1), 0x80);
+        sixteen.push_back(code);
+    }
+    const double titleTop = find("Color picker").frame.top();
+    store->colors.set(sixteen);
+    queue->drain();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(bool(find(QString::fromStdString(sixteen[std::size_t(i)]))), i < 14)
+            << sixteen[std::size_t(i)];
+    EXPECT_EQ(store->colors().size(), 16u) << "the stored list is left as it is";
+    auto title = find("Color picker");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title.frame.top(), titleTop) << "the page does not grow upwards";
+    auto last = find(QString::fromStdString(sixteen[13]));
+    ASSERT_TRUE(last);
+    EXPECT_LE(last.frame.bottom(), 190) << "two rows fit in the page";
+    EXPECT_NEAR(last.frame.center().y(), find(QString::fromStdString(sixteen[7])).frame.center().y(), 0.5);
+}
