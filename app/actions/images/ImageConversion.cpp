@@ -201,9 +201,9 @@ bool decodesWhole(const fs::path& file) {
 
 void writeImage(const VImage& source, const fs::path& destination, ImageType type, double quality) {
     ensureVips();
-    if (type == ImageType::avif && !canWriteAVIF()) throw ActionError("This Mac can't write avif files");
+    if (type == ImageType::avif && !canWriteAVIF()) throw ActionError("This computer can't write avif files");
     if (type == ImageType::heic && !heif_have_encoder_for_format(heif_compression_HEVC))
-        throw ActionError("This Mac can't write heic files");
+        throw ActionError("This computer can't write heic files");
     const int q = std::clamp(int(std::lround(quality * 100)), 1, 100);
     try {
         vips_error_clear();

@@ -58,7 +58,7 @@ View ResultPanel(const std::shared_ptr<NotchModel>& model, const Urls& urls) {
     };
     auto back = weakly(model, [](NotchModel& m) { m.back(); });
     auto close = weakly(model, [](NotchModel& m) { m.collapse(); });
-    View buttons = HStack(VAlign::center, {PillButton("Show in Finder", reveal), PillButton("Do more", back),
+    View buttons = HStack(VAlign::center, {PillButton("Show in Folder", reveal), PillButton("Do more", back),
                                            PillButton("Close", close), Spacer()});
     return VStack(Align::center, 9, {Spacer(0), result, buttons, Spacer(0)});
 }

@@ -70,7 +70,7 @@ TEST_F(ResultPanelTest, NamesWhatWasSavedUnderDone) {
 
 TEST_F(ResultPanelTest, ContentSitsInTheMiddleWithTheButtonsAtTheLeadingEdge) {
     showResults({file("a.jpg"), file("b.jpg")});
-    QRectF icon = image().frame, show = find("Show in Finder").frame;
+    QRectF icon = image().frame, show = find("Show in Folder").frame;
     QRectF top = icon | find("Done").frame, bottom = show;
     // The pill is the text padded by 6 points above and below.
     EXPECT_NEAR(190 - (bottom.bottom() + 6), top.top(), 1e-6);
@@ -94,7 +94,7 @@ TEST_F(ResultPanelTest, TheIconDragsEveryResultAtOnce) {
 TEST_F(ResultPanelTest, ShowInFinderRevealsAllAndCloses) {
     Urls results{file("a.jpg"), file("b.jpg")};
     showResults(results);
-    click(centre("Show in Finder"));
+    click(centre("Show in Folder"));
     EXPECT_EQ(workspace->revealed, std::vector<Urls>{results});
     EXPECT_FALSE(model->expanded());
 }
