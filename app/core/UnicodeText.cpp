@@ -57,6 +57,18 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(std::size_t(begin), std::size_t(end - begin));
 }
 
+std::size_t whiteSpaceLength(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return 0;
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) return byte == ' ' || (byte >= '\t' && byte <= '\r') ? 1 : 0;
+    // One character takes at most four bytes.
+    const std::string_view rest = text.substr(at, 4);
+    int32_t i = 0;
+    UChar32 c;
+    U8_NEXT(rest.data(), i, int32_t(rest.size()), c);
+    return c >= 0 && u_isUWhiteSpace(c) ? std::size_t(i) : 0;
+}
+
 bool canonicallyEqual(std::string_view a, std::string_view b) {
     if (a == b) return true;
     UErrorCode status = U_ZERO_ERROR;

@@ -9,6 +9,9 @@ namespace unicode {
 std::string firstCharacters(std::string_view text, std::size_t count);
 // `text` without white space and line breaks (of any script) at either end.
 std::string_view trimmed(std::string_view text);
+// The length in bytes of the white space or line break (of any script: U+00A0, U+2009, U+3000 …)
+// that starts at byte `at` of `text`; 0 when something else starts there, or a malformed sequence.
+std::size_t whiteSpaceLength(std::string_view text, std::size_t at);
 // Whether two texts are the same once normalised (canonical equivalence: "é" precomposed or as "e"
 // with a combining accent).
 bool canonicallyEqual(std::string_view a, std::string_view b);

@@ -6,8 +6,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -48,6 +51,33 @@ template <class T> using Ref = std::unique_ptr<T, Unref<T>>;
 std::optional<std::string> text(const char* value) {
     if (!value || !*value) return std::nullopt;
     return std::string(value);
+}
+
+// The name of the local time zone in the zone database: the one TZ names (a name, or a path into the
+// database), else the zone /etc/localtime links to, else /etc/timezone's. Empty when it has no name
+// there (TZ given as bare rules).
+std::string localZoneName() {
+    auto inDatabase = [](std::string name) {
+        if (!name.empty() && name[0] == ':') name.erase(0, 1);
+        if (const auto at = name.rfind("zoneinfo/"); at != std::string::npos) name.erase(0, at + 9);
+        return name;
+    };
+    if (const char* tz = std::getenv("TZ")) return *tz ? inDatabase(tz) : "UTC"; // an empty TZ is UTC
+    std::error_code ec;
+    const auto link = std::filesystem::read_symlink("/etc/localtime", ec);
+    if (!ec) return inDatabase(link.string());
+    std::ifstream file("/etc/timezone");
+    std::string name;
+    std::getline(file, name);
+    return inDatabase(name);
+}
+
+// The local time zone for EDS. EDS takes floating times and all-day dates, and the days of the
+// window it is asked for, in the client's default zone, which is UTC until it is set.
+ICalTimezone* localZone() {
+    const std::string name = localZoneName();
+    ICalTimezone* zone = name.empty() ? nullptr : i_cal_timezone_get_builtin_timezone(name.c_str());
+    return zone ? zone : i_cal_timezone_get_utc_timezone();
 }
 
 // An instant of an occurrence as seconds since 1970: dates and floating times in the local zone.
@@ -137,6 +167,12 @@ bool registryRuns(GDBusConnection* bus) {
 }
 } // namespace
 
+// The calendar service picks the events it hands over by reading floating times and all-day dates
+// in UTC, whatever zone the client set; the occurrences are then made in the client's zone. A day
+// either side is wider than any zone's distance from UTC, so nothing in the local window is missed,
+// and the occurrences are cut to the window afterwards.
+constexpr double zoneMargin = 86400;
+
 std::pair<Calendars::Status, std::vector<Calendars::Event>> EdsCalendars::readNow(double from, double to) {
     std::vector<Event> events;
     GError* error = nullptr;
@@ -158,6 +194,7 @@ std::pair<Calendars::Status, std::vector<Calendars::Event>> EdsCalendars::readNo
         g_clear_error(&error);
         return {Status::denied, {}};
     }
+    ICalTimezone* zone = localZone(); // libical's own: not to be released
     GList* sources = e_source_registry_list_enabled(registry.get(), E_SOURCE_EXTENSION_CALENDAR);
     for (GList* item = sources; item; item = item->next) {
         auto* source = static_cast<ESource*>(item->data);
@@ -170,12 +207,14 @@ std::pair<Calendars::Status, std::vector<Calendars::Event>> EdsCalendars::readNo
             g_clear_error(&error);
             continue; // a calendar that cannot be opened is left out
         }
+        e_cal_client_set_default_timezone(E_CAL_CLIENT(client.get()), zone);
         Collecting collecting{colorOf(source), &events};
-        e_cal_client_generate_instances_sync(E_CAL_CLIENT(client.get()), static_cast<time_t>(from),
-                                             static_cast<time_t>(to), cancel.get(), takeOccurrence,
-                                             &collecting);
+        e_cal_client_generate_instances_sync(
+            E_CAL_CLIENT(client.get()), static_cast<time_t>(from - zoneMargin),
+            static_cast<time_t>(to + zoneMargin), cancel.get(), takeOccurrence, &collecting);
     }
     g_list_free_full(sources, g_object_unref);
+    std::erase_if(events, [from, to](const Event& e) { return !(e.end > from) || !(e.start < to); });
     return {Status::authorised, std::move(events)};
 }
 

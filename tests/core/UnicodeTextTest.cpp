@@ -26,6 +26,29 @@ TEST(UnicodeText, TrimmedRemovesEveryKindOfSpaceAtTheEnds) {
     EXPECT_EQ(unicode::trimmed("x"), "x");
 }
 
+TEST(UnicodeText, WhiteSpaceLengthOfTheCharacterAtAByte) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t at, length;
+    } cases[] = {
+        {"a space", "a b", 1, 1},
+        {"a tab", "\t", 0, 1},
+        {"a no-break space after a letter", "a\u00A0", 1, 2},
+        {"a thin space", "\u2009", 0, 3},
+        {"an ideographic space", "\u3000", 0, 3},
+        {"a line separator", "\u2028", 0, 3},
+        {"a letter", "a b", 0, 0},
+        {"an accented letter", "\u00E9", 0, 0},
+        {"a zero-width space is not white space", "\u200B", 0, 0},
+        {"the second byte of a no-break space", "\u00A0", 1, 0},
+        {"a no-break space cut short", "\xC2", 0, 0},
+        {"past the end", "a", 1, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(unicode::whiteSpaceLength(c.text, c.at), c.length) << c.what;
+}
+
 TEST(UnicodeText, CanonicalEquivalence) {
     EXPECT_TRUE(unicode::canonicallyEqual("caf\u00E9", "cafe\u0301"));
     EXPECT_TRUE(unicode::canonicallyEqual("\u212B", "\u00C5")); // Angstrom sign and A with ring

@@ -179,3 +179,15 @@ TEST_F(SnapshotStateTest, MiniAppStatesFillTheWritingAppsWithTheirDemonstrationD
     apply({"settings"});
     EXPECT_TRUE(hub->todos->items().empty()) << "other states show no demonstration data";
 }
+
+TEST_F(SnapshotStateTest, TheCalendarShowsAWeeklySyncWithItsZoomLinkAndTheDentist) {
+    apply({"calendar"});
+    EXPECT_EQ(hub->calendar->access(), CalendarStore::Access::granted);
+    const double t = now.unix();
+    const std::vector<Meeting> expected{
+        {"1", "Weekly sync", t + 1500, t + 3300, false, "#0A84FF", "https://zoom.us/j/5551234567", true},
+        {"2", "Dentist", t + 9000, t + 12000, false, "#FF9F0A", std::nullopt, true},
+    };
+    EXPECT_EQ(hub->calendar->meetings(), expected);
+    EXPECT_TRUE(MeetingLink::of(expected[0].link, {}, {}).known) << "the link is one of Zoom's";
+}

@@ -20,7 +20,12 @@ double CalendarStore::endOfTomorrow(double now) {
 }
 
 std::vector<Meeting> CalendarStore::coming(std::vector<Calendars::Event> events, double now) {
-    std::erase_if(events, [now](const Calendars::Event& e) { return !(e.end > now); });
+    // The calendars may hand over more than the window (an event that starts right at its end, or
+    // all-day dates they place in another zone): only what has not ended and starts before
+    // midnight after tomorrow is coming.
+    const double until = endOfTomorrow(now);
+    std::erase_if(events,
+                  [now, until](const Calendars::Event& e) { return !(e.end > now) || !(e.start < until); });
     std::stable_sort(events.begin(), events.end(),
                      [](const Calendars::Event& a, const Calendars::Event& b) { return a.start < b.start; });
     if (events.size() > limit) events.resize(limit);

@@ -30,8 +30,8 @@ public:
     // Asks for access, then refreshes whatever the answer.
     void request();
 
-    // The meetings that the events give at `now` (seconds since 1970): those not ended, by start
-    // (stable), the first eight.
+    // The meetings that the events give at `now` (seconds since 1970): those not ended that start
+    // before midnight after tomorrow (local), by start (stable), the first eight.
     static std::vector<Meeting> coming(std::vector<Calendars::Event> events, double now);
     // Midnight at the start of the day after tomorrow in the local time zone; `now` when it cannot be
     // worked out.

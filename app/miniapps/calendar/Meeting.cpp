@@ -1,5 +1,6 @@
 #include "Meeting.h"
 
+#include "core/UnicodeText.h"
 #include "core/Uuid.h"
 
 #include <algorithm>
@@ -36,13 +37,15 @@ constexpr std::string_view meetingHosts[] = {
     "ringcentral.com",
 };
 
-bool endsLink(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == '<' ||
-           c == '>' || c == '"';
+// A link runs to white space of any script (a no-break space after a meeting number is common in
+// invitations), "<", ">" or a double quote.
+bool endsLink(std::string_view text, std::size_t at) {
+    const char c = text[at];
+    return c == '<' || c == '>' || c == '"' || unicode::whiteSpaceLength(text, at) > 0;
 }
 
 std::size_t runEnd(std::string_view text, std::size_t from) {
-    while (from < text.size() && !endsLink(text[from]))
+    while (from < text.size() && !endsLink(text, from))
         ++from;
     return from;
 }

@@ -103,6 +103,21 @@ TEST_F(CalendarStoreTest, KeepsTheEightEarliestThatHaveNotEndedInAStableOrder) {
                                                "later 1", "later 2", "later 3"}));
 }
 
+TEST_F(CalendarStoreTest, KeepsOnlyWhatStartsBeforeMidnightAfterTomorrow) {
+    // Midnight after tomorrow in Berlin is 2026-03-11 23:00 UTC.
+    const double end = 1773270000;
+    state->events = {
+        event("at midnight after tomorrow", end, end + 3600),
+        event("a second before", end - 1, end + 3600),
+        event("the day after tomorrow, all day", end, end + 86400),
+        event("in three days", end + 86400, end + 90000),
+    };
+    state->events[2].allDay = true;
+    store->refresh();
+    queue->drain();
+    EXPECT_EQ(ids(), std::vector<std::string>{"a second before"});
+}
+
 TEST_F(CalendarStoreTest, AccessFollowsTheStatusAndLeavesTheListAlone) {
     state->events = {event("x", now, now + 60)};
     store->refresh();
@@ -203,6 +218,30 @@ TEST(MeetingLink, TheLinkRule) {
          true},
         {"discord invite", {}, {}, "https://discord.gg/abc", "https://discord.gg/abc", true},
         {"webex", {}, "https://acme.webex.com/meet/sam", {}, "https://acme.webex.com/meet/sam", true},
+        {"ends at a no-break space",
+         {},
+         {},
+         "https://zoom.us/j/5551234567\u00A0(Passcode 1234)",
+         "https://zoom.us/j/5551234567",
+         true},
+        {"ends at a thin space",
+         {},
+         "http://example.com/plan\u2009(2nd floor)",
+         {},
+         "http://example.com/plan",
+         false},
+        {"ends at an ideographic space",
+         {},
+         {},
+         "\u4F1A\u8B70 https://meet.google.com/abc-defg-hij\u3000\u53C2\u52A0",
+         "https://meet.google.com/abc-defg-hij",
+         true},
+        {"letters beyond ASCII belong to the link",
+         {},
+         {},
+         "https://whereby.com/Z\u00FCrich-team next",
+         "https://whereby.com/Z\u00FCrich-team",
+         true},
     };
     const std::string huge(10'000'000, 'x');
     const MeetingLink inHugeNotes = MeetingLink::of({}, {}, "https://" + huge + " https://zoom.us/j/1");

@@ -77,10 +77,8 @@ View CalendarPanel(const std::shared_ptr<CalendarStore>& calendar) {
         }
         break;
     case CalendarStore::Access::denied:
-        body = centered(
-            message("Calendar access is off. Turn it on in System Settings \u203A Privacy & Security "
-                    "\u203A Calendars.",
-                    0.6));
+        body =
+            centered(message("Calendar access is off. The desktop's calendar service isn't running.", 0.6));
         break;
     }
     return VStack(Align::leading, 8, {Text("Coming up").font(15, Weight::semibold), body})

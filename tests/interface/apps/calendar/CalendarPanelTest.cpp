@@ -79,13 +79,41 @@ TEST_F(CalendarPanelTest, TimeTexts) {
     }
 }
 
+TEST_F(CalendarPanelTest, TimeTextsAreLocalInEveryZone) {
+    struct Case {
+        const char* zone;
+        double now, start;
+        QString text;
+    };
+    const Case cases[] = {
+        // 2026-12-17 23:30 in Berlin: a minute before midnight is today, 15:00 the next day tomorrow.
+        {"Europe/Berlin", 1797546600, 1797548340, "11:59 PM"},
+        {"Europe/Berlin", 1797546600, 1797602400, "Tomorrow 3:00 PM"},
+        // 06:17 the next morning in New York.
+        {"America/New_York", 1797592620, 1797624000, "3:00 PM"},
+        // 23:41 twelve hours west of UTC; 13:00 UTC is 1:00 there the next day.
+        {"Etc/GMT+12", 1797594060, 1797598800, "Tomorrow 1:00 AM"},
+        // 00:20 fourteen hours east; the same 13:00 UTC is 3:00 the day after.
+        {"Pacific/Kiritimati", 1797502800, 1797598800, "Tomorrow 3:00 AM"},
+        {"Pacific/Kiritimati", 1797502800, 1797555600, "3:00 PM"},
+        // The evening before the clocks change, a time after the change.
+        {"Europe/Berlin", 1806184200, 1806220800, "Tomorrow 10:00 AM"},
+        {"America/New_York", 1793491200, 1793511000, "Tomorrow 1:30 AM"},
+        {"America/New_York", 1793491200, 1793593800, "Tomorrow 11:30 PM"},
+    };
+    for (const auto& c : cases) {
+        setenv("TZ", c.zone, 1);
+        tzset();
+        EXPECT_EQ(meetingTime(meeting("m", c.start), c.now), c.text) << c.zone << " " << c.start;
+    }
+}
+
 TEST_F(CalendarPanelTest, RefreshesOnAppearingAndShowsTheStateOfAccess) {
     calendars->status = Calendars::Status::denied;
     showPage();
     EXPECT_TRUE(find("Coming up"));
     EXPECT_EQ(calendars->reads, 1) << "the page asks the store to refresh as it appears";
-    auto off = find("Calendar access is off. Turn it on in System Settings \u203A Privacy & Security \u203A "
-                    "Calendars.");
+    auto off = find("Calendar access is off. The desktop's calendar service isn't running.");
     ASSERT_TRUE(off);
     EXPECT_NEAR(off.color.alphaF(), 0.6, 0.01);
 
