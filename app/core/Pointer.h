@@ -15,4 +15,7 @@ class Pointer {
 public:
     virtual ~Pointer() = default;
     virtual PointerState read() = 0;
+    // The window system said the pointer moved (it came onto one of our windows): the next read
+    // looks at it afresh, also where a read would otherwise answer what it saw last.
+    virtual void moved() {}
 };

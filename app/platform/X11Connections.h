@@ -3,7 +3,7 @@
 typedef struct _XDisplay Display;
 
 // Our own connections to the X server (the clipboard reader's, the pointer's, the watchers', the
-// Escape grab's, the keyboard's), and what becomes of them when the server goes away: a logout, a
+// key grab's, the keyboard's), and what becomes of them when the server goes away: a logout, a
 // display server restart, an SSH forward dropping.
 //
 // Xlib's answer to a broken connection is to end the process with exit() on whichever thread

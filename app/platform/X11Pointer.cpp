@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
+#include <utility>
 
 namespace {
 // Qt keeps a screen's top-left corner in device pixels and scales its size; positions within a screen
@@ -49,7 +50,7 @@ PointerState X11Pointer::read() {
     if (!display || x11LostDisplay(display)) return last_;
     Activity activity = rawEvents_ ? takeRawEvents(true) : Activity{true, false};
     PointerState state = last_;
-    if (activity.moved || ++readsSinceQuery_ >= queryEvery) {
+    if (activity.moved || std::exchange(stale_, false) || ++readsSinceQuery_ >= queryEvery) {
         readsSinceQuery_ = 0;
         Window root = 0, child = 0;
         int rootX = 0, rootY = 0, winX = 0, winY = 0;

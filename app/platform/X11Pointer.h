@@ -11,7 +11,7 @@ typedef struct _XDisplay Display;
 // The raw events also tell when the pointer moved or a button changed: while neither happened, a read
 // answers what the last query found instead of waiting for the server, so a pointer at rest costs no
 // round trip. A pointer moved without an input event (another program warping it) is seen by the
-// query every `queryEvery` reads.
+// query every `queryEvery` reads, or at the next read once moved() says so.
 class X11Pointer : public Pointer {
 public:
     X11Pointer();
@@ -20,6 +20,7 @@ public:
     X11Pointer& operator=(const X11Pointer&) = delete;
 
     PointerState read() override;
+    void moved() override { stale_ = true; }
 
     static constexpr int queryEvery = 10;
 
@@ -37,4 +38,5 @@ private:
     int xinputOpcode_ = 0;
     bool rawEvents_ = false;
     int readsSinceQuery_ = 0;
+    bool stale_ = false;
 };

@@ -79,6 +79,12 @@ void PointerTick::tick() {
     outsideSince_.reset();
 }
 
+void PointerTick::pointerEntered() {
+    // The next tick must not take a pointer read from before the move for the truth.
+    pointer_.moved();
+    if (model_->expanded()) setOverOpenNotch(true);
+}
+
 void PointerTick::setOverOpenNotch(bool over) {
     if (over == overOpenNotch_) return;
     overOpenNotch_ = over;

@@ -37,6 +37,10 @@ public:
     std::function<void(bool)> overOpenNotchChanged;
     bool overOpenNotch() const { return overOpenNotch_; }
 
+    // The window system saw the pointer come onto the panel: over the open notch it counts at once,
+    // without waiting for the next look at the pointer (a key pressed right after must be the notch's).
+    void pointerEntered();
+
     // Keeps the notch open for good when the pointer leaves (`--show`); Escape and the pages' own
     // close buttons still close it.
     void pinOpen() { pinnedOpen_ = true; }

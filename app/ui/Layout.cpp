@@ -65,7 +65,11 @@ QTransform Layout::presentedTransform(Node* n) {
 QPainterPath Layout::clipOutline(const QString& key) const {
     std::vector<Node*> out;
     if (root()) collect(root(), key, out, true);
-    for (Node* k = out.empty() ? nullptr : out.front(); k; k = k->parent)
+    return clipOutlineOf(out.empty() ? nullptr : out.front());
+}
+
+QPainterPath Layout::clipOutlineOf(Node* n) {
+    for (Node* k = n; k; k = k->parent)
         if (auto* clip = dynamic_cast<ClipNode*>(k))
             return presentedTransform(clip).map(clip->shape->path(clip->shown));
     return {};

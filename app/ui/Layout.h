@@ -39,6 +39,8 @@ public:
     // The outline that clips the view found by `key` (its own clip shape or its nearest clipping
     // ancestor's), as presented on screen; empty when nothing clips it or it is not in the tree.
     QPainterPath clipOutline(const QString& key) const;
+    // The same for the view `n` of a laid-out tree.
+    static QPainterPath clipOutlineOf(Node* n);
     // The innermost view under a point.
     Found at(QPointF p) const;
     Found describe(Node* n) const;

@@ -21,6 +21,8 @@
 #include "shell/NotchModel.h"
 #include "ui/Qui.h"
 
+#include <algorithm>
+
 using namespace qui;
 
 namespace {
@@ -176,8 +178,11 @@ View NotchView::tabs() const {
 
 View NotchView::tab(AppID id) const {
     auto model = model_;
+    // Over a band shorter than 32 points the badge would rise past the top of the screen: it comes
+    // down by half of what the band lacks, as far from the top as over a 32-point band.
+    const double badgeDrop = model_->island() ? 0 : std::max(0.0, (32 - model_->stripHeight()) / 2);
     return TabButton(std::string(symbol(id)), text(title(id)), model_->mode() == NotchMode::app(id),
-                     badge(id), weakly(model, [id](NotchModel& m) { m.go(NotchMode::app(id)); }));
+                     badge(id), weakly(model, [id](NotchModel& m) { m.go(NotchMode::app(id)); }), badgeDrop);
 }
 
 int NotchView::badge(AppID id) const {

@@ -25,17 +25,18 @@
 #include "platform/QtScreens.h"
 #include "platform/X11BrowserWindows.h"
 #include "platform/X11DragWatcher.h"
-#include "platform/X11EscapeGrab.h"
+#include "platform/X11KeyGrab.h"
 #include "platform/X11Pointer.h"
 #include "platform/XTestKeyboard.h"
 #include "shell/ActionPerformer.h"
 #include "shell/BundleInfo.h"
 #include "shell/ColorPickHandOff.h"
 #include "shell/TextCapture.h"
-#include "ui/Layout.h"
+#include "ui/ClipOutlineWatch.h"
 #include "ui/ViewHost.h"
 
 #include <QApplication>
+#include <X11/keysym.h>
 #include <algorithm>
 
 std::shared_ptr<AppDelegate> AppDelegate::create(std::vector<std::string> args, Services services) {
@@ -96,7 +97,7 @@ void AppDelegate::launch() {
     panel_->setContent(host_);
     panel_->orderFront();
 
-    // The status item: pick a file, check for updates, quit (also Ctrl+Q in the panel).
+    // The status item: pick a file, check for updates, quit (also Ctrl+Q over the open notch).
     statusItem_ = std::make_unique<StatusItem>(weakly(self, [](AppDelegate& d) { d.pickFile(); }),
                                                weakly(self, [](AppDelegate& d) { d.checkForUpdates(); }));
     panel_->addAction(statusItem_->quitAction());
@@ -139,11 +140,16 @@ void AppDelegate::launch() {
         tick_->pinOpen();
         placement_->layout();
     }
-    // The panel has the keyboard only for its text fields; Escape reaches it besides while the
-    // pointer is over the open notch.
-    escapeGrab_ = std::make_unique<X11EscapeGrab>(collapse);
-    X11EscapeGrab* grab = escapeGrab_.get();
+    // The panel has the keyboard only for its text fields; Escape and Ctrl+Q reach it besides while
+    // the pointer is over the open notch.
+    QAction* quit = statusItem_->quitAction();
+    keyGrab_ = std::make_unique<X11KeyGrab>(std::vector<X11KeyGrab::Key>{
+        {XK_Escape, false, collapse},
+        {XK_q, true, [quit] { quit->trigger(); }},
+    });
+    X11KeyGrab* grab = keyGrab_.get();
     tick_->overOpenNotchChanged = [grab](bool over) { grab->setActive(over); };
+    panel_->pointerEntered = weakly(tick_, [](PointerTick& t) { t.pointerEntered(); });
     timer_ = tick_->start();
 
     // The notch moves and resizes with new displays, resolutions, a new primary, or a new screen-shape
@@ -189,14 +195,11 @@ QWidget* AppDelegate::makeRootView() {
         if (auto h = host.lock()) h->invalidate();
     }));
     // Only the body's outline is part of the panel: it alone shows and takes clicks.
-    panel_->setOutline([host] {
-        auto h = host.lock();
-        return h ? qui::Layout(h).clipOutline(QStringLiteral("notch")) : QPainterPath();
+    panel_->setOutline([body = std::make_shared<qui::ClipOutlineWatch>(host, QStringLiteral("notch"))] {
+        return body->current();
     });
     NotchPanel* panel = panel_.get();
-    view->onPainted = [panel, view](const QRect& painted) {
-        panel->outlineChanged(QRect(view->mapTo(panel, painted.topLeft()), painted.size()));
-    };
+    view->onPainted = [panel](const QRect&) { panel->outlineChanged(); };
     return view;
 }
 

@@ -22,7 +22,7 @@ class ScreenChangeRelay;
 class StatusItem;
 class UpdateCheck;
 class X11DragWatcher;
-class X11EscapeGrab;
+class X11KeyGrab;
 class X11Pointer;
 
 // The menu-bar application. Creating it creates the notch model and the hub with every store, so all
@@ -87,7 +87,7 @@ private:
     std::unique_ptr<UpdateCheck> updates_;
     std::unique_ptr<StatusItem> statusItem_;
     std::unique_ptr<EscapeKeyFilter> escape_;
-    std::unique_ptr<X11EscapeGrab> escapeGrab_; // while the pointer is over the open notch
+    std::unique_ptr<X11KeyGrab> keyGrab_; // Escape and Ctrl+Q while the pointer is over the open notch
     std::unique_ptr<ScreenChangeRelay> screenChanges_;
     std::shared_ptr<PointerTick> tick_;
     Cancellable timer_;

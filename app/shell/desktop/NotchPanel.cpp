@@ -58,16 +58,15 @@ void NotchPanel::setOutline(std::function<QPainterPath()> outline) {
     outlineChanged();
 }
 
-void NotchPanel::outlineChanged(std::optional<QRect> painted) {
+void NotchPanel::outlineChanged() {
     if (!outline_ || !shape_) return;
-    if (painted && !outlineBounds_.isEmpty() && !painted->contains(outlineBounds_)) return;
-    const QPainterPath path = outline_();
+    QPainterPath path = outline_();
     // Nothing drawn yet: the window keeps the shape it has.
-    if (path.isEmpty()) return;
-    outlineBounds_ = path.boundingRect().toAlignedRect();
+    if (path.isEmpty() || path == shaped_) return;
     const double scale = devicePixelRatioF();
     shape_->setOutline(
         QRegion(path.toFillPolygon(QTransform::fromScale(scale, scale)).toPolygon(), Qt::WindingFill));
+    shaped_ = std::move(path);
 }
 
 void NotchPanel::describeToWindowSystem() {
@@ -120,6 +119,8 @@ void NotchPanel::setFrame(const ScreenRect& frame) {
     if (shape_ && isVisible()) {
         const double scale = devicePixelRatioF();
         shape_->holdTo(shape_->outline().translated(((geometry().topLeft() - to.topLeft()) * scale)));
+        // The next paint gives the window its shape again, even an outline equal to the last one.
+        shaped_ = QPainterPath();
     }
     setGeometry(to);
     // An open notch must be on top of whatever the window system stacked since.
@@ -148,4 +149,9 @@ void NotchPanel::resignKey() {
 void NotchPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (content_) content_->setGeometry(rect());
+}
+
+void NotchPanel::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    if (pointerEntered) pointerEntered();
 }

@@ -31,12 +31,17 @@ public:
     // Shows the panel on top without taking the keyboard.
     void orderFront();
 
-    // Where the content draws, in the panel's coordinates; asked again at every outlineChanged().
+    // Where the content draws, in the panel's coordinates, as its next paint draws it; asked again at
+    // every outlineChanged().
     void setOutline(std::function<QPainterPath()> outline);
-    // The content was drawn anew (only in `painted`, in the panel's coordinates, when given): the
-    // window's shape follows what it drew. An outline that moves is drawn again whole, so a drawing
-    // that does not cover the last outline (the level bars inside the notch) leaves it as it was.
-    void outlineChanged(std::optional<QRect> painted = std::nullopt);
+    // The content is being drawn anew: the window's shape follows the outline that drawing has,
+    // wherever that lies (past the panel's edges in a spring's overshoot, or left where it was on
+    // screen after a move). An unchanged outline in an unchanged frame (a frame of the level bars)
+    // costs a comparison of two paths.
+    void outlineChanged();
+
+    // The pointer came onto the panel (its outline: the rest takes no pointer).
+    std::function<void()> pointerEntered;
 
     ScreenRect frame() const override;
     void setFrame(const ScreenRect& frame) override;
@@ -46,6 +51,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
 
 private:
     void describeToWindowSystem();
@@ -53,7 +59,7 @@ private:
     QWidget* content_ = nullptr;
     ScreenRect requested_;
     std::function<QPainterPath()> outline_;
-    QRect outlineBounds_; // of the outline last given to the window system
+    QPainterPath shaped_; // the outline last given to the window system, while it still holds
     std::unique_ptr<X11WindowShape> shape_;
     std::unique_ptr<X11CompositorWatch> compositor_;
 };

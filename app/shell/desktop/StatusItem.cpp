@@ -60,7 +60,7 @@ StatusItem::StatusItem(std::function<void()> pickFile, std::function<void()> che
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         static const char message[] =
             "quillaby: this desktop has no status area, so the status item is not shown; quit with "
-            "\u201cQuit\u201d on the settings page, Ctrl+Q in the panel, or SIGTERM.\n";
+            "\u201cQuit\u201d on the settings page, Ctrl+Q over the open notch, or SIGTERM.\n";
         std::fputs(message, stderr);
     }
 }

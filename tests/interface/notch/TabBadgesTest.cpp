@@ -29,3 +29,29 @@ TEST_F(NotchTest, TheToDoTabCountsOpenTasksAndTheShelfTabShelvedFiles) {
     EXPECT_EQ(badgeOn("tray.full.fill"), "1");
     EXPECT_EQ(badgeOn("note.text"), "") << "other tabs have none";
 }
+
+TEST_F(NotchTest, ABadgeStaysBelowTheTopOfTheScreenOnEveryBand) {
+    // The badge's capsule is 13 points tall around its number; its top must stay on screen (at or
+    // below the top of the panel) so that the number can be read. Over a 32-point band and in the
+    // island it rises 4 points above the tab as it always did.
+    struct Case {
+        NotchModel::Size band;
+        bool island;
+        double capsuleTop;
+    };
+    hub->todos->add("one");
+    for (const Case& c : {Case{{190, 24}, false, 1}, Case{{200, 28}, false, 1}, Case{{200, 32}, false, 1},
+                          Case{{200, 38}, false, 4}, Case{{58, 24}, true, 8}}) {
+        SCOPED_TRACE(testing::Message() << c.band.height << (c.island ? " island" : ""));
+        model->notch = c.band;
+        model->island.set(c.island);
+        open(NotchModel::Mode::home());
+        const QRectF tab = find("checklist").frame;
+        const auto number = find("1").frame;
+        ASSERT_FALSE(number.isEmpty());
+        EXPECT_NEAR(number.center().y() - 6.5, c.capsuleTop, 0.01);
+        EXPECT_GT(number.left(), tab.center().x());
+        model->collapse();
+        settle();
+    }
+}

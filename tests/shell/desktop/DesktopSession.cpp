@@ -19,10 +19,11 @@ using namespace std::chrono;
 // Starts `argv` with `env` in place of the variables it names; standard output to a pipe when asked
 // for; `handed` passed on as descriptor 3. None when it cannot be started.
 std::optional<ChildProcess> spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                                  Stream output, int handed = -1) {
+                                  Stream output, int handed = -1, Stream input = Stream::null) {
     ChildCommand command{.program = argv.at(0),
                          .arguments = {argv.begin() + 1, argv.end()},
                          .environment = env,
+                         .input = input,
                          .output = output};
     if (handed >= 0) command.handedOn = {{handed, 3}};
     try {
@@ -47,8 +48,12 @@ std::string field(const std::string& text, const std::string& label) {
 } // namespace
 
 BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv,
-                                     const std::vector<std::string>& env)
-    : child_(spawn(argv, env, Stream::pipe)) {}
+                                     const std::vector<std::string>& env, bool input)
+    : child_(spawn(argv, env, Stream::pipe, -1, input ? Stream::pipe : Stream::null)) {}
+
+bool BackgroundProcess::say(const std::string& line) {
+    return child_ && child_->write(line + "\n");
+}
 
 BackgroundProcess::~BackgroundProcess() {
     stop(child_);
@@ -161,6 +166,12 @@ testing_support::ProcessResult DesktopSession::run(const std::vector<std::string
 std::unique_ptr<BackgroundProcess> DesktopSession::start(const std::vector<std::string>& argv,
                                                          const std::vector<std::string>& extraEnv) const {
     return std::make_unique<BackgroundProcess>(argv, environment(extraEnv));
+}
+
+std::unique_ptr<BackgroundProcess>
+DesktopSession::startWithInput(const std::vector<std::string>& argv,
+                               const std::vector<std::string>& extraEnv) const {
+    return std::make_unique<BackgroundProcess>(argv, environment(extraEnv), true);
 }
 
 std::vector<std::string> DesktopSession::findWindows(const std::string& instance,

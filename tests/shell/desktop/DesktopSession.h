@@ -17,8 +17,10 @@
 // then SIGKILL) when the object goes.
 class BackgroundProcess {
 public:
-    // `env` (NAME=value) in place of the variables it names.
-    BackgroundProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+    // `env` (NAME=value) in place of the variables it names; with `input`, its standard input is a
+    // pipe that say() writes to (else it reads nothing).
+    BackgroundProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                      bool input = false);
     ~BackgroundProcess();
     BackgroundProcess(const BackgroundProcess&) = delete;
     bool started() const { return child_.has_value(); }
@@ -31,6 +33,8 @@ public:
     std::optional<int> status();
     pid_t pid() const { return child_ ? child_->pid() : -1; }
     void signal(int signal);
+    // Writes `line` and a line break to its standard input.
+    bool say(const std::string& line);
 
 private:
     void readAvailable(int timeoutMs);
@@ -63,6 +67,9 @@ public:
     testing_support::ProcessResult run(const std::vector<std::string>& argv) const;
     std::unique_ptr<BackgroundProcess> start(const std::vector<std::string>& argv,
                                              const std::vector<std::string>& extraEnv = {}) const;
+    // The same, with a pipe to its standard input (BackgroundProcess::say).
+    std::unique_ptr<BackgroundProcess> startWithInput(const std::vector<std::string>& argv,
+                                                      const std::vector<std::string>& extraEnv = {}) const;
 
     // The first mapped top-level window of WM_CLASS (instance, class), if any.
     std::optional<std::string> findWindow(const std::string& instance, const std::string& klass) const;
