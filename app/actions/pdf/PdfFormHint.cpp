@@ -1,12 +1,10 @@
 #include "PdfFormHint.h"
 
+#include "MappedFile.h"
+
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <string_view>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 bool isDelimiterOrSpace(unsigned char c) {
@@ -40,26 +38,13 @@ std::string nameAt(std::string_view bytes, size_t from) {
 } // namespace
 
 bool mayHaveForm(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return true;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return true;
-    }
-    if (info.st_size == 0) {
-        ::close(fd);
-        return false;
-    }
-    void* mapped = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
-    if (mapped == MAP_FAILED) return true;
-    const std::string_view bytes(static_cast<const char*>(mapped), size_t(info.st_size));
+    const auto mapped = MappedFile::open(file);
+    if (!mapped) return true;
+    const std::string_view bytes = mapped->bytes();
     bool found = false;
     for (size_t at = bytes.find('/'); at != std::string_view::npos && !found; at = bytes.find('/', at + 1)) {
         const std::string name = nameAt(bytes, at + 1);
         found = name == "AcroForm" || name == "ObjStm";
     }
-    ::munmap(mapped, size_t(info.st_size));
     return found;
 }

@@ -1,12 +1,10 @@
 #include "PdfUnpackHint.h"
 
+#include "MappedFile.h"
+
 #include <algorithm>
 #include <cctype>
-#include <fcntl.h>
 #include <string_view>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
@@ -42,21 +40,9 @@ size_t streamData(std::string_view bytes, size_t at) {
 } // namespace
 
 bool mayUnpackTooFar(const std::filesystem::path& file, std::uint64_t limit) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return true;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return true;
-    }
-    if (info.st_size == 0) {
-        ::close(fd);
-        return false;
-    }
-    void* mapped = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
-    if (mapped == MAP_FAILED) return true;
-    const std::string_view bytes(static_cast<const char*>(mapped), size_t(info.st_size));
+    const auto mapped = MappedFile::open(file);
+    if (!mapped) return true;
+    const std::string_view bytes = mapped->bytes();
     bool may = false;
     for (auto name : {"/JBIG2Decode", "/LZWDecode", "/LZW", "/RunLengthDecode", "/RL", "/Encrypt"})
         for (size_t at = bytes.find(name); at != std::string_view::npos && !may;
@@ -73,6 +59,5 @@ bool mayUnpackTooFar(const std::filesystem::path& file, std::uint64_t limit) {
         total += inflatedSize(bytes, data, limit - total);
         may = total > limit;
     }
-    ::munmap(mapped, size_t(info.st_size));
     return may;
 }
