@@ -1,6 +1,7 @@
 // The staged application on a private X server, driven through XTest like a person would: the notch
 // is found by its WM_CLASS and its state read from the panel's frame (collapsed or open).
 #include "DesktopSession.h"
+#include "SettingsOptionPoint.h"
 #include "core/Defaults.h"
 #include "core/ManualQueue.h"
 #include "interface/apps/shelf/ShelfPanel.h"
@@ -212,21 +213,6 @@ TEST_F(EndToEnd, AClickOnATabOfTheOpenNotchSwitchesThePage) {
         << "the shelf tab never took the click";
     EXPECT_TRUE(is(open)) << frame();
 }
-
-namespace {
-// Where an option of the settings page sits within the page area (508 × 190), from the page's own
-// layout: the rows above the screen shape are the same in every state.
-QPointF settingsOption(const QString& row, const QString& option) {
-    MainQueue::install(std::make_shared<ManualQueue>());
-    Defaults::install(std::make_shared<MemoryDefaults>());
-    auto layout = qui::layout(SettingsPanel(NotchModel::create(), nullptr, "About"), {508, 190});
-    const double y = layout.find(row).frame.center().y();
-    for (const auto& f : layout.findAll(option))
-        if (std::abs(f.frame.center().y() - y) < 1) return f.frame.center();
-    ADD_FAILURE() << "no " << option.toStdString() << " in " << row.toStdString();
-    return {};
-}
-} // namespace
 
 TEST_F(EndToEnd, TheSettingsPageChangesTheNotchsShapeAtOnce) {
     session.pointer({"mousemove", "100", "700"});

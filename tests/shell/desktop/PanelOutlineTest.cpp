@@ -3,6 +3,7 @@
 // after every opening style), the body stays centred while it opens, Escape and Ctrl+Q work under
 // the pointer, and help texts show on the inactive panel.
 #include "DesktopSession.h"
+#include "SettingsOptionPoint.h"
 #include "core/Defaults.h"
 #include "core/ManualQueue.h"
 #include "interface/notch/SettingsPanel.h"
@@ -28,19 +29,6 @@ const WindowGeometry tag{605, 2, 70, 20, true, true};
 const WindowGeometry islandOpen{336, 29, 608, 278, true, true};
 // While a track plays the strip is 140 points wider.
 const WindowGeometry playing{475, 0, 330, 24, true, true};
-
-// Where an option of the settings page sits within the page area (508 × 190), from the page's own
-// layout.
-QPointF settingsOption(const QString& row, const QString& option) {
-    MainQueue::install(std::make_shared<ManualQueue>());
-    Defaults::install(std::make_shared<MemoryDefaults>());
-    auto layout = qui::layout(SettingsPanel(NotchModel::create(), nullptr, "About"), {508, 190});
-    const double y = layout.find(row).frame.center().y();
-    for (const auto& f : layout.findAll(option))
-        if (std::abs(f.frame.center().y() - y) < 1) return f.frame.center();
-    ADD_FAILURE() << "no " << option.toStdString() << " in " << row.toStdString();
-    return {};
-}
 
 std::string helperWindow() {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "shell_drag_source").string();
