@@ -9,12 +9,11 @@ namespace work_report {
 namespace {
 std::mutex mutex;
 std::function<void(const std::string&)> sinkFunction;
-std::chrono::steady_clock::time_point lastSent;
+std::chrono::steady_clock::time_point lastAlive;
 
 void send(const std::string& line) {
     std::lock_guard lock(mutex);
     if (sinkFunction) sinkFunction(line + "\n");
-    lastSent = std::chrono::steady_clock::now();
 }
 
 bool installed() {
@@ -38,9 +37,11 @@ void progress(double fraction) {
 void alive() {
     {
         std::lock_guard lock(mutex);
-        // Tight loops call this often; a few lines a second say as much.
-        if (!sinkFunction || std::chrono::steady_clock::now() - lastSent < std::chrono::milliseconds(200))
-            return;
+        // Tight loops call this often; a few lines a second say as much. Only earlier signs of life
+        // count here, so the first one of a run is always sent, whatever the run said before it.
+        const auto now = std::chrono::steady_clock::now();
+        if (!sinkFunction || now - lastAlive < std::chrono::milliseconds(200)) return;
+        lastAlive = now;
     }
     send("alive");
 }
