@@ -280,11 +280,11 @@ std::string noisyJpeg(int orientation = 1) {
     return bytes;
 }
 
-// `jpeg` with `count` stray bytes before its first `marker` segment.
-std::string withStrayBytesBefore(std::string jpeg, char marker, size_t count) {
+// `jpeg` with `bytes` inserted before its first `marker` segment.
+std::string insertedBefore(std::string jpeg, char marker, const std::string& bytes) {
     const size_t at = jpeg.find(std::string{'\xFF', marker});
     EXPECT_NE(at, std::string::npos);
-    jpeg.insert(at, std::string(count, '\x42'));
+    jpeg.insert(at, bytes);
     return jpeg;
 }
 
@@ -295,18 +295,20 @@ VImage uprightPixels(const fs::path& file) {
 } // namespace
 
 // Editors leave stray bytes between a JPEG's header segments (16 before the EXIF block, one before
-// a quantisation table); the JPEG library skips them and shows the picture whole, so every action
-// must too, with exactly the pixels of the intact file.
+// a quantisation table, an escaped zero that marks no segment); the JPEG library skips them and shows the
+// picture whole, so every action must too, with exactly the pixels of the intact file.
 TEST_F(ImageConversionTest, StrayBytesBetweenHeaderSegmentsDoNotRefuseAPicture) {
     const std::string intact = noisyJpeg(6);
     writeText(dir / "intact.jpg", intact);
     struct Case {
         const char* name;
         char marker;
-        size_t count;
-    } cases[] = {{"before-exif.jpg", '\xE1', 16}, {"before-tables.jpg", '\xDB', 1}};
+        std::string stray;
+    } cases[] = {{"before-exif.jpg", '\xE1', std::string(16, '\x42')},
+                 {"before-tables.jpg", '\xDB', "\x42"},
+                 {"zero-marker-before-tables.jpg", '\xDB', std::string("\xFF\x00\x00\x02", 4)}};
     for (const auto& c : cases) {
-        writeText(dir / c.name, withStrayBytesBefore(intact, c.marker, c.count));
+        writeText(dir / c.name, insertedBefore(intact, c.marker, c.stray));
         for (auto id : {"png", "half", "pdf"}) {
             std::vector<std::string> out;
             try {
@@ -357,6 +359,50 @@ TEST_F(ImageConversionTest, ACutScanIsRefusedByEveryAction) {
                 EXPECT_EQ(dir.list(), std::vector<std::string>{c.name}) << id;
             }
             fs::remove(dir / c.name);
+        }
+    }
+}
+
+// A colour profile segment holding a few bytes that are no profile (some writers put one after the
+// frame header) leaves the pixels readable: the picture converts without it. A real profile stays.
+TEST_F(ImageConversionTest, AProfileThatCanNotBeReadIsLeftOutAndARealOneKept) {
+    ensureVips();
+    const std::string bogus = "ICC_PROFILE" + std::string("\x00\x01\x01", 3) + "profile";
+    const std::string bogusSegment = std::string{'\xFF', '\xE2', 0, char(bogus.size() + 2)} + bogus;
+    const VImage noise = VImage::gaussnoise(64, 48).cast(VIPS_FORMAT_UCHAR);
+    const VImage rgb =
+        VImage::bandjoin({noise, noise.flip(VIPS_DIRECTION_VERTICAL), noise.rot180()}).copy_memory();
+    void* buffer = nullptr;
+    size_t size = 0;
+    rgb.write_to_buffer(".jpg", &buffer, &size, VImage::option()->set("profile", "srgb"));
+    const std::string withSrgb(static_cast<const char*>(buffer), size);
+    g_free(buffer);
+    rgb.write_to_buffer(".jpg", &buffer, &size);
+    const std::string plain(static_cast<const char*>(buffer), size);
+    g_free(buffer);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool keepsProfile;
+    } cases[] = {{"bogus-profile.jpg", insertedBefore(plain, '\xC4', bogusSegment), false},
+                 {"srgb-profile.jpg", withSrgb, true}};
+    for (const auto& c : cases) {
+        writeText(dir / c.name, c.bytes);
+        for (auto id : {"png", "shrink", "half"}) {
+            std::vector<std::string> out;
+            try {
+                out = runOutputs(id, {dir / c.name});
+            } catch (const ActionError& e) {
+                ADD_FAILURE() << c.name << " " << id << ": " << e.message();
+                continue;
+            }
+            ASSERT_EQ(out.size(), 1u);
+            VImage result = VImage::new_from_file((dir / out[0]).c_str());
+            EXPECT_EQ(bool(result.get_typeof(VIPS_META_ICC_NAME)), c.keepsProfile) << c.name << " " << id;
+            if (std::string(id) == "png") {
+                EXPECT_EQ((result - VImage::new_from_file((dir / c.name).c_str())).abs().max(), 0) << c.name;
+            }
+            fs::remove(dir / out[0]);
         }
     }
 }

@@ -26,6 +26,8 @@ TEST(JpegHeaderTest, TakesOutOnlyStrayBytesBeforeTheFirstScan) {
         {"bytes before a table", soi + app0 + "\x42" + dqt + scan, soi + app0 + dqt + scan},
         {"bytes before the first segment and fill bytes",
          soi + "\x01\x02\xFF\xFF" + app0.substr(1) + dqt + scan, soi + app0 + dqt + scan},
+        {"an escaped zero and bytes before a table",
+         soi + app0 + std::string("\xFF\x00\x00\x02", 4) + dqt + scan, soi + app0 + dqt + scan},
         {"bytes inside the scan are the decoder's",
          soi + app0 + dqt + scan.substr(0, 14) + "\x99" + scan.substr(14), std::nullopt},
         {"not a JPEG", "\x89PNG\r\n\x1A\n" + app0, std::nullopt},

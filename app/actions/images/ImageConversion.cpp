@@ -121,6 +121,21 @@ bool hasAlpha(const VImage& image) {
     return image.bands() == 2 || image.bands() == 4;
 }
 
+// A colour profile the colour library can't read (a few bytes under the profile's name) is left
+// out by the savers, but its complaint stays behind in the error buffer, where it would pass for a
+// tile that failed to decode. Such a profile describes nothing, so it is taken out before writing.
+VImage withoutUnreadableProfile(const VImage& image) {
+    if (!image.get_typeof(VIPS_META_ICC_NAME)) return image;
+    size_t length = 0;
+    const void* profile = image.get_blob(VIPS_META_ICC_NAME, &length);
+    const bool usable = vips_icc_is_compatible_profile(image.get_image(), profile, length);
+    vips_error_clear();
+    if (usable) return image;
+    VImage copy = image.copy();
+    copy.remove(VIPS_META_ICC_NAME);
+    return copy;
+}
+
 // A tile whose pixels fail to decode is blacked out, and the threads of a sink may still finish
 // the image around it without an error; the loader's own error stays behind in the error buffer.
 // Call after vips_error_clear() and the work that decodes.
@@ -209,7 +224,7 @@ void writeImage(const VImage& source, const fs::path& destination, ImageType typ
         vips_error_clear();
         files::writeNew(destination, [&](const fs::path& temporary) {
             const EncodingHeartbeat heartbeat(encodingAllowance(double(source.width()) * source.height()));
-            VImage image = source;
+            VImage image = withoutUnreadableProfile(source);
             switch (type) {
             case ImageType::jpeg:
                 if (hasAlpha(image))

@@ -28,7 +28,11 @@ std::optional<std::string> withoutStrayHeaderBytes(std::string_view jpeg) {
             ++pos;
         if (pos >= jpeg.size()) return std::nullopt;
         const unsigned char marker = byte(pos++);
-        if (marker == 0x00) return std::nullopt; // an escaped data byte: not a header any more
+        if (marker == 0x00) {
+            // Between segments a zero after 0xFF marks no segment: the decoder skips both bytes.
+            stray += pos - next;
+            continue;
+        }
         kept.push_back(char(markerStart));
         kept.push_back(char(marker));
         if (marker == startOfScan) {
