@@ -103,6 +103,39 @@ TEST(Afconvert, WritesEachFormatKeepingRateAndChannels) {
     }
 }
 
+// A rate the format can't hold (AAC takes a fixed list, FFmpeg's FLAC nothing above 655,350 Hz) is
+// resampled to the nearest one it can, keeping the sound's length; rates it holds are kept.
+TEST(Afconvert, ResamplesARateTheFormatCanNotHoldToTheNearestOneItHolds) {
+    TempDir dir;
+    makeTone(dir / "44000.wav", 0.5, 44000, 1);
+    makeTone(dir / "705600.wav", 0.5, 705600, 2);
+    struct Case {
+        const char* source;
+        std::vector<std::string> arguments;
+        const char* extension;
+        int rate;
+    } cases[] = {
+        {"44000.wav", {"-f", "m4af", "-d", "aac", "-b", "64000"}, "m4a", 44100},
+        {"44000.wav", {"-f", "flac", "-d", "flac"}, "flac", 44000},
+        {"705600.wav", {"-f", "m4af", "-d", "aac", "-b", "128000"}, "m4a", 96000},
+        {"705600.wav", {"-f", "flac", "-d", "flac"}, "flac", 384000},
+        {"705600.wav", {"-f", "WAVE", "-d", "LEI24"}, "wav", 705600},
+    };
+    for (auto& c : cases) {
+        const auto out = dir / (std::string("out.") + c.extension);
+        auto arguments = c.arguments;
+        arguments.push_back((dir / c.source).string());
+        arguments.push_back(out.string());
+        auto r = afconvert(arguments);
+        ASSERT_EQ(r.status, 0) << c.source << " to " << c.extension << ": " << r.err;
+        EXPECT_EQ(probe(out)["sample_rate"], std::to_string(c.rate)) << c.source << " to " << c.extension;
+        auto length = runProcess(
+            {"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", out.string()});
+        EXPECT_NEAR(std::stod(length.out), 0.5, 0.05) << c.source << " to " << c.extension;
+        fs::remove(out);
+    }
+}
+
 TEST(Afconvert, RefusesWhatItCannotDecodeAndLeavesNoOutput) {
     TempDir dir;
     makeVideo(dir / "silent.mp4", false);

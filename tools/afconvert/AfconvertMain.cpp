@@ -1,6 +1,7 @@
 // afconvert: converts the sound of a media file into WAVE, AIFF, MPEG-4 AAC or FLAC, keeping its
-// sample rate and channel count. It exits 0 only once the output is complete in the requested
-// format; otherwise the reason is the last line on standard error and no output is left.
+// sample rate (or the nearest one the format holds) and channel count. It exits 0 only once the output is
+// complete in the requested format; otherwise the reason is the last line on standard error and no output is
+// left.
 #include "Arguments.h"
 #include "Failure.h"
 #include "PartialFile.h"

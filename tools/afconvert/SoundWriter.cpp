@@ -1,6 +1,7 @@
 #include "SoundWriter.h"
 
 #include "Failure.h"
+#include "SampleRate.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -17,13 +18,6 @@ AVSampleFormat sampleFormat(const AVCodec* codec, int bits) {
     for (const AVSampleFormat* f = codec->sample_fmts; *f != AV_SAMPLE_FMT_NONE; ++f)
         if (*f == wanted) return wanted;
     return codec->sample_fmts[0];
-}
-
-bool supportsRate(const AVCodec* codec, int rate) {
-    if (!codec->supported_samplerates) return true;
-    for (const int* r = codec->supported_samplerates; *r; ++r)
-        if (*r == rate) return true;
-    return false;
 }
 
 // The layout to encode: the source's own when the encoder takes it, else one the encoder takes
@@ -61,10 +55,8 @@ SoundWriter::SoundWriter(const Target& target, std::int64_t bitRate, int mostCha
     : title_(target.codec == AV_CODEC_ID_AAC ? "AAC" : std::string(target.fileFormat)) {
     const AVCodec* codec = avcodec_find_encoder(target.codec);
     if (!codec) throw Failure("This build can't write " + title_);
-    const int rate = first->sample_rate;
-    if (rate <= 0) throw Failure("The sound has no sample rate");
-    if (!supportsRate(codec, rate))
-        throw Failure(title_ + " can't hold sound at " + std::to_string(rate) + " Hz");
+    if (first->sample_rate <= 0) throw Failure("The sound has no sample rate");
+    const int rate = rateToWrite(codec, first->sample_rate);
 
     encoder_ = avcodec_alloc_context3(codec);
     packet_ = av_packet_alloc();

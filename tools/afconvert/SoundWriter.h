@@ -14,7 +14,8 @@ struct AVPacket;
 struct AVStream;
 
 // Encodes sound into one file of a target format, keeping the sample rate and channel count of
-// the first frame it is given (channels beyond `mostChannels`, when above 0, are mixed down).
+// the first frame it is given (channels beyond `mostChannels`, when above 0, are mixed down; a rate
+// the format can't hold becomes the nearest one it can).
 class SoundWriter {
 public:
     // Opens the encoder and the file for a source whose first decoded frame is `first`;
