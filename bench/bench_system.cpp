@@ -42,19 +42,20 @@ void samplingPass(benchmark::State& state, const fs::path& root) {
     auto queue = std::make_shared<ManualQueue>();
     MainQueue::install(queue);
     {
-        SystemStore store(std::make_unique<LinuxSystemReadings>(root, fs::temp_directory_path()));
+        auto store =
+            SystemStore::create(std::make_unique<LinuxSystemReadings>(root, fs::temp_directory_path()));
         int n = 0;
         for (auto _ : state) {
             // Showing the page samples at once; hiding it drops the timer again.
-            store.setActive(true);
-            store.setActive(false);
+            store->setActive(true);
+            store->setActive(false);
             if (++n % 4096 == 0) {
                 state.PauseTiming();
                 queue->advance(SystemStore::interval); // lets the dropped timers go
                 state.ResumeTiming();
             }
         }
-        benchmark::DoNotOptimize(store.memory());
+        benchmark::DoNotOptimize(store->memory());
     }
     MainQueue::install(nullptr);
 }

@@ -31,22 +31,22 @@ int main(int argc, char** argv) {
     const double settle = 2.0;
     MainQueue::install(std::make_shared<QtMainQueue>());
 
-    SoundLevels levels(std::make_unique<PulseTap>());
+    auto levels = SoundLevels::create(std::make_unique<PulseTap>());
     long shown = 0;
-    auto sub = levels.levels.subscribe([&](const SoundLevels::Levels& l, const Transaction&) {
+    auto sub = levels->levels.subscribe([&](const SoundLevels::Levels& l, const Transaction&) {
         if (l) ++shown;
     });
 
     const double cpuStart = cpuNow(), wallStart = wallNow();
     double cpuSettled = 0, wallSettled = 0;
-    levels.setRunning(true);
+    levels->setRunning(true);
     QTimer::singleShot(int(settle * 1000), &app, [&] {
         cpuSettled = cpuNow();
         wallSettled = wallNow();
     });
     QTimer::singleShot(int(duration * 1000), &app, [&] {
         const double cpu = cpuNow(), wall = wallNow();
-        levels.setRunning(false);
+        levels->setRunning(false);
         std::printf("%.1f s: %.3f %% of one core overall (%.1f ms CPU), %.3f %% after the first %.0f s; "
                     "levels shown %ld times\n",
                     wall - wallStart, 100 * (cpu - cpuStart) / (wall - wallStart), 1000 * (cpu - cpuStart),

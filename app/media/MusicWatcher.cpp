@@ -14,8 +14,13 @@ struct MusicWatcher::Update {
     std::optional<QImage> image; // the artwork, when the line carried a readable one
 };
 
+std::shared_ptr<MusicWatcher> MusicWatcher::create(std::unique_ptr<OutputMute> mute,
+                                                   std::unique_ptr<AppLauncher> launcher) {
+    return std::shared_ptr<MusicWatcher>(new MusicWatcher(std::move(mute), std::move(launcher)));
+}
+
 MusicWatcher::MusicWatcher(std::unique_ptr<OutputMute> mute, std::unique_ptr<AppLauncher> launcher)
-    : mute_(std::move(mute)), launcher_(std::move(launcher)), self_(std::make_shared<MusicWatcher*>(this)) {}
+    : mute_(std::move(mute)), launcher_(std::move(launcher)) {}
 
 MusicWatcher::~MusicWatcher() {
     muteTimer_.cancel();
@@ -31,9 +36,9 @@ void MusicWatcher::start() {
     started_ = true;
     launchHelper();
     readMute(/*always*/ true);
-    std::weak_ptr<MusicWatcher*> weak = self_;
+    std::weak_ptr<MusicWatcher> weak = weak_from_this();
     muteTimer_ = MainQueue::shared().every(mutePollInterval, [weak] {
-        if (auto self = weak.lock()) (*self)->readMute(/*always*/ false);
+        if (auto self = weak.lock()) self->readMute(/*always*/ false);
     });
 }
 
@@ -46,7 +51,7 @@ void MusicWatcher::launchHelper() {
     const fs::path launcher = bundle::resources() / launcherName;
 
     const std::uint64_t number = helperNumber_ + 1;
-    std::weak_ptr<MusicWatcher*> weak = self_;
+    std::weak_ptr<MusicWatcher> weak = weak_from_this();
     HelperProcess::Handlers handlers;
     // On the child's reading thread: the heavy part of a line (megabytes of JSON and Base64, the
     // image decoding) stays off the main thread; only the result is handed over, in line order.
@@ -58,14 +63,14 @@ void MusicWatcher::launchHelper() {
             Update update{std::move(state->track), state->hasArt, std::nullopt};
             if (state->art) update.image = decodeArtwork(*state->art);
             MainQueue::shared().post([weak, update = std::move(update)] {
-                if (auto self = weak.lock()) (*self)->apply(update);
+                if (auto self = weak.lock()) self->apply(update);
             });
         });
         // An unfinished line dies with its child: a new child starts its output afresh.
     };
     handlers.ended = [weak, number] {
         MainQueue::shared().post([weak, number] {
-            if (auto self = weak.lock()) (*self)->childEnded(number);
+            if (auto self = weak.lock()) self->childEnded(number);
         });
     };
     auto child = HelperProcess::start(perl, {launcher.string(), library.string()}, std::move(handlers));
@@ -77,10 +82,10 @@ void MusicWatcher::launchHelper() {
 
 void MusicWatcher::childEnded(std::uint64_t number) {
     if (number != helperNumber_) return;
-    std::weak_ptr<MusicWatcher*> weak = self_;
+    std::weak_ptr<MusicWatcher> weak = weak_from_this();
     MainQueue::shared().after(restartDelay, [weak, number] {
         auto self = weak.lock();
-        if (self && (*self)->helperNumber_ == number) (*self)->launchHelper();
+        if (self && self->helperNumber_ == number) self->launchHelper();
     });
 }
 
@@ -133,26 +138,26 @@ void MusicWatcher::openPlayer() {
 
 void MusicWatcher::toggleMute() {
     const bool target = !muted();
-    std::weak_ptr<MusicWatcher*> weak = self_;
+    std::weak_ptr<MusicWatcher> weak = weak_from_this();
     mute_->set(target, [weak, target](bool done) {
         if (!done) return; // the server said no, or there is none: nothing changed
         MainQueue::shared().post([weak, target] {
-            if (auto self = weak.lock()) (*self)->muted.set(target);
+            if (auto self = weak.lock()) self->muted.set(target);
         });
     });
 }
 
 void MusicWatcher::readMute(bool always) {
-    std::weak_ptr<MusicWatcher*> weak = self_;
+    std::weak_ptr<MusicWatcher> weak = weak_from_this();
     mute_->read([weak, always](bool value) {
         MainQueue::shared().post([weak, always, value] {
             auto self = weak.lock();
             if (!self) return;
             // The first reading is published even when it matches; the poll only corrects.
             if (always)
-                (*self)->muted.force(value);
+                self->muted.force(value);
             else
-                (*self)->muted.set(value);
+                self->muted.set(value);
         });
     });
 }

@@ -25,7 +25,10 @@ class HelperProcess;
 //
 // Main thread only. The child's output is read, cut into lines and decoded (artwork included) on the
 // child's own thread; the results reach the main thread in the order the lines were written.
-class MusicWatcher {
+//
+// Owned through std::shared_ptr (see create()): deferred blocks and the child's thread hold it weakly
+// and do nothing once it is gone.
+class MusicWatcher : public std::enable_shared_from_this<MusicWatcher> {
 public:
     static constexpr const char* perl = "/usr/bin/perl";
     static constexpr const char* launcherName = "run.pl";          // in the bundle's Resources
@@ -34,7 +37,8 @@ public:
     static constexpr double mutePollInterval = 2.0;
 
     // Starts nothing: no child, no mute poll, until start().
-    MusicWatcher(std::unique_ptr<OutputMute> mute, std::unique_ptr<AppLauncher> launcher);
+    static std::shared_ptr<MusicWatcher> create(std::unique_ptr<OutputMute> mute,
+                                                std::unique_ptr<AppLauncher> launcher);
     ~MusicWatcher();
     MusicWatcher(const MusicWatcher&) = delete;
     MusicWatcher& operator=(const MusicWatcher&) = delete;
@@ -68,6 +72,7 @@ private:
     // What one state line does to the store, decoded off the main thread.
     struct Update;
 
+    MusicWatcher(std::unique_ptr<OutputMute> mute, std::unique_ptr<AppLauncher> launcher);
     void launchHelper();
     void send(const char* word);
     void apply(const Update& update);
@@ -81,6 +86,4 @@ private:
     std::uint64_t helperNumber_ = 0;
     bool started_ = false;
     Cancellable muteTimer_;
-    // Deferred blocks and other threads hold this weakly; they do nothing once the store is gone.
-    std::shared_ptr<MusicWatcher*> self_;
 };

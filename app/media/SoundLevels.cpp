@@ -56,9 +56,12 @@ struct SoundLevels::Latest {
     }
 };
 
+std::shared_ptr<SoundLevels> SoundLevels::create(std::unique_ptr<AudioTap> tap) {
+    return std::shared_ptr<SoundLevels>(new SoundLevels(std::move(tap)));
+}
+
 SoundLevels::SoundLevels(std::unique_ptr<AudioTap> tap)
-    : tap_(std::move(tap)), lastSound_(-std::numeric_limits<double>::infinity()),
-      self_(std::make_shared<SoundLevels*>(this)) {}
+    : tap_(std::move(tap)), lastSound_(-std::numeric_limits<double>::infinity()) {}
 
 SoundLevels::~SoundLevels() {
     if (running_) tap_->stop();
@@ -77,9 +80,9 @@ void SoundLevels::start() {
     const std::uint64_t generation = ++generation_;
     auto latest = std::make_shared<Latest>(generation);
     latest_ = latest;
-    std::weak_ptr<SoundLevels*> weak = self_;
+    std::weak_ptr<SoundLevels> weak = weak_from_this();
     frames_ = MainQueue::shared().frameClock().join([weak] {
-        if (auto self = weak.lock()) (*self)->pull();
+        if (auto self = weak.lock()) self->pull();
     });
     AudioTap::Handlers handlers;
     // Runs on the tap's thread: each stream gets its own analyser, which lives as long as the feed.
@@ -88,7 +91,7 @@ void SoundLevels::start() {
         auto analyser = std::make_shared<Analyser>(sampleRate, [weak, latest](const Analyser::Levels& v) {
             if (!latest->write(v)) return;
             MainQueue::shared().post([weak, latest] {
-                if (auto self = weak.lock()) (*self)->wake(latest);
+                if (auto self = weak.lock()) self->wake(latest);
             });
         });
         return [analyser](const void* data, size_t bytes, unsigned channels) {
@@ -97,7 +100,7 @@ void SoundLevels::start() {
     };
     handlers.lost = [weak, generation] {
         MainQueue::shared().post([weak, generation] {
-            if (auto self = weak.lock()) (*self)->lose(generation);
+            if (auto self = weak.lock()) self->lose(generation);
         });
     };
     tap_->start(std::move(handlers));

@@ -20,7 +20,9 @@
 // frames does the store stop pulling; the next report then wakes the main thread once and the
 // frames pull again. Coming and going of the levels rebuilds the views; a change of their values
 // alone is set quietly, for the views that follow them.
-class SoundLevels {
+//
+// Owned through std::shared_ptr (see create()): deferred blocks and the tap's thread hold it weakly.
+class SoundLevels : public std::enable_shared_from_this<SoundLevels> {
 public:
     using Levels = std::optional<std::vector<double>>;
     static constexpr double silenceThreshold = 0.02; // a band strictly above it counts as sound
@@ -33,7 +35,7 @@ public:
     // Frames in a row without a new report after which the store stops pulling.
     static constexpr int idleFrames = 6;
 
-    explicit SoundLevels(std::unique_ptr<AudioTap> tap);
+    static std::shared_ptr<SoundLevels> create(std::unique_ptr<AudioTap> tap);
     ~SoundLevels();
     SoundLevels(const SoundLevels&) = delete;
     SoundLevels& operator=(const SoundLevels&) = delete;
@@ -49,6 +51,7 @@ public:
     bool pulling() const { return frames_ && frames_->pulling(); }
 
 private:
+    explicit SoundLevels(std::unique_ptr<AudioTap> tap);
     void start();
     void stop();
     // The latest report of a stream, handed from the tap's thread to the main thread.
@@ -64,6 +67,4 @@ private:
     std::shared_ptr<Latest> latest_; // the current stream's slot while running
     std::shared_ptr<FrameClock::Client> frames_;
     double lastSound_;
-    // Deferred blocks hold this weakly and do nothing once the store is gone.
-    std::shared_ptr<SoundLevels*> self_;
 };

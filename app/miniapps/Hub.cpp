@@ -1,11 +1,10 @@
 #include "Hub.h"
 
 Hub::Hub(Services services, bool persist)
-    : music(std::make_shared<MusicWatcher>(std::move(services.outputMute), std::move(services.appLauncher))),
-      sound(std::make_shared<SoundLevels>(std::move(services.audioTap))),
-      timer(std::make_shared<TimerStore>()),
-      calendar(std::make_shared<CalendarStore>(std::move(services.calendars))),
-      system(std::make_shared<SystemStore>(std::move(services.systemReadings))),
+    : music(MusicWatcher::create(std::move(services.outputMute), std::move(services.appLauncher))),
+      sound(SoundLevels::create(std::move(services.audioTap))), timer(TimerStore::create()),
+      calendar(CalendarStore::create(std::move(services.calendars))),
+      system(SystemStore::create(std::move(services.systemReadings))),
       clips(ClipboardStore::create(persist, services.pasteboard, std::move(services.frontApplication))),
       todos(std::make_shared<TodoStore>(persist)), apps(std::make_shared<AppsStore>(persist)),
       shelf(std::make_shared<ShelfStore>(persist)), note(std::make_shared<NoteStore>(persist)),

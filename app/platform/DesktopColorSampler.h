@@ -12,11 +12,11 @@ class DesktopColorSampler : public ColorSampler {
 public:
     DesktopColorSampler();
     DesktopColorSampler(std::unique_ptr<PortalColorSampler> portal,
-                        std::unique_ptr<ScreenColorSampler> screen);
+                        std::shared_ptr<ScreenColorSampler> screen);
 
     void show(std::function<void(std::optional<RGBColor>)> answer) override;
 
 private:
     std::unique_ptr<PortalColorSampler> portal_;
-    std::unique_ptr<ScreenColorSampler> screen_;
+    std::shared_ptr<ScreenColorSampler> screen_;
 };

@@ -235,6 +235,10 @@ void ScreenColorSampler::Window::keyPressEvent(QKeyEvent* e) {
     if (session_ && e->key() == Qt::Key_Escape) session_->finish(std::nullopt);
 }
 
+std::shared_ptr<ScreenColorSampler> ScreenColorSampler::create() {
+    return std::shared_ptr<ScreenColorSampler>(new ScreenColorSampler());
+}
+
 ScreenColorSampler::ScreenColorSampler() = default;
 
 ScreenColorSampler::~ScreenColorSampler() {
@@ -243,17 +247,21 @@ ScreenColorSampler::~ScreenColorSampler() {
 
 void ScreenColorSampler::show(std::function<void(std::optional<RGBColor>)> answer) {
     dismiss();
-    std::weak_ptr<int> alive = alive_;
+    std::weak_ptr<ScreenColorSampler> weak = weak_from_this();
     // The session answers on a turn of the main loop after its windows are hidden; its pictures are
     // let go of then, unless a newer sampling has replaced it.
-    auto done = [this, alive, answer = std::move(answer)](Session* session, std::optional<RGBColor> color) {
-        if (alive.expired()) return;
-        if (session_.get() == session) session_.reset();
+    auto done = [weak, answer = std::move(answer)](Session* session, std::optional<RGBColor> color) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (self->session_.get() == session) self->session_.reset();
         answer(color);
     };
-    pending_ = MainQueue::shared().after(settleDelay, [this, done] {
-        session_ = std::make_unique<Session>(done);
-        if (!session_->open()) session_->finish(std::nullopt); // a screen that cannot be pictured
+    pending_ = MainQueue::shared().after(settleDelay, [weak, done] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->session_ = std::make_unique<Session>(done);
+        // A screen that cannot be pictured answers none.
+        if (!self->session_->open()) self->session_->finish(std::nullopt);
     });
 }
 

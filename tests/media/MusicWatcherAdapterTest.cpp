@@ -55,9 +55,9 @@ protected:
     SessionBus bus;
     TempDir dir;
     std::shared_ptr<ManualQueue> queue = std::make_shared<ManualQueue>();
-    std::unique_ptr<MusicWatcher> watcher = std::make_unique<MusicWatcher>(
-        std::make_unique<FakeMute>(std::make_shared<FakeMuteState>()),
-        std::make_unique<FakeLauncher>(std::make_shared<std::vector<std::string>>()));
+    std::shared_ptr<MusicWatcher> watcher =
+        MusicWatcher::create(std::make_unique<FakeMute>(std::make_shared<FakeMuteState>()),
+                             std::make_unique<FakeLauncher>(std::make_shared<std::vector<std::string>>()));
 };
 } // namespace
 

@@ -70,8 +70,8 @@ protected:
     void makeWatcher() {
         nowSeen.clear();
         artSeen.clear();
-        watcher = std::make_unique<MusicWatcher>(std::make_unique<FakeMute>(mute),
-                                                 std::make_unique<FakeLauncher>(opened));
+        watcher =
+            MusicWatcher::create(std::make_unique<FakeMute>(mute), std::make_unique<FakeLauncher>(opened));
         subscriptions = {
             watcher->now.subscribe(
                 [this](const std::optional<NowPlaying>& n, const Transaction&) { nowSeen.push_back(n); }),
@@ -110,7 +110,7 @@ protected:
     std::shared_ptr<ManualQueue> queue = std::make_shared<ManualQueue>();
     std::shared_ptr<FakeMuteState> mute = std::make_shared<FakeMuteState>();
     std::shared_ptr<std::vector<std::string>> opened = std::make_shared<std::vector<std::string>>();
-    std::unique_ptr<MusicWatcher> watcher;
+    std::shared_ptr<MusicWatcher> watcher;
     std::vector<Subscription> subscriptions;
     std::vector<std::optional<NowPlaying>> nowSeen;
     std::vector<std::string> artSeen;

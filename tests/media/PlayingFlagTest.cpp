@@ -11,10 +11,10 @@ protected:
     void TearDown() override { MainQueue::install(nullptr); }
 
     std::shared_ptr<ManualQueue> queue = std::make_shared<ManualQueue>();
-    std::shared_ptr<MusicWatcher> music = std::make_shared<MusicWatcher>(
-        std::make_unique<FakeMute>(std::make_shared<FakeMuteState>()),
-        std::make_unique<FakeLauncher>(std::make_shared<std::vector<std::string>>()));
-    std::shared_ptr<SoundLevels> sound = std::make_shared<SoundLevels>(std::make_unique<SilentTap>());
+    std::shared_ptr<MusicWatcher> music =
+        MusicWatcher::create(std::make_unique<FakeMute>(std::make_shared<FakeMuteState>()),
+                             std::make_unique<FakeLauncher>(std::make_shared<std::vector<std::string>>()));
+    std::shared_ptr<SoundLevels> sound = SoundLevels::create(std::make_unique<SilentTap>());
     std::vector<bool> refits;
 };
 

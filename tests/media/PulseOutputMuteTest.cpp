@@ -35,7 +35,7 @@ protected:
 
     // A watcher on the real mute switch; no adapter library is found, so no child runs.
     void makeWatcher() {
-        watcher = std::make_unique<MusicWatcher>(
+        watcher = MusicWatcher::create(
             std::make_unique<PulseOutputMute>(),
             std::make_unique<FakeLauncher>(std::make_shared<std::vector<std::string>>()));
     }
@@ -53,7 +53,7 @@ protected:
     std::shared_ptr<ManualQueue> queue = std::make_shared<ManualQueue>();
     PrivateSoundServer server{48000, 2};
     TempDir noBundle; // a bundle without the adapter library
-    std::unique_ptr<MusicWatcher> watcher;
+    std::shared_ptr<MusicWatcher> watcher;
 };
 } // namespace
 

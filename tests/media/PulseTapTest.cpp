@@ -62,7 +62,7 @@ protected:
     }
 
     std::shared_ptr<ManualQueue> queue = std::make_shared<ManualQueue>();
-    std::unique_ptr<SoundLevels> store = std::make_unique<SoundLevels>(std::make_unique<PulseTap>());
+    std::shared_ptr<SoundLevels> store = SoundLevels::create(std::make_unique<PulseTap>());
 };
 
 double processSeconds() {

@@ -55,7 +55,7 @@ protected:
 
     std::shared_ptr<ManualQueue> queue = std::make_shared<ManualQueue>();
     std::shared_ptr<FakeTapState> tap = std::make_shared<FakeTapState>();
-    std::unique_ptr<SoundLevels> store = std::make_unique<SoundLevels>(std::make_unique<FakeTap>(tap));
+    std::shared_ptr<SoundLevels> store = SoundLevels::create(std::make_unique<FakeTap>(tap));
 };
 
 const auto loud = tones::onBin(32, 0.9); // the fourth band at full height at 48 kHz

@@ -1,7 +1,7 @@
 #include "media/WebPlayerSkip.h"
-#include "support/FakeServices.h"
 #include "core/ManualQueue.h"
 #include "media/MusicWatcher.h"
+#include "support/FakeServices.h"
 
 #include <gtest/gtest.h>
 
@@ -53,9 +53,8 @@ class WebPlayerSkipTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MainQueue::install(queue);
-        watcher =
-            std::make_shared<MusicWatcher>(std::make_unique<FakeMute>(std::make_shared<FakeMuteState>()),
-                                           std::make_unique<FakeLauncher>(opened));
+        watcher = MusicWatcher::create(std::make_unique<FakeMute>(std::make_shared<FakeMuteState>()),
+                                       std::make_unique<FakeLauncher>(opened));
         WebPlayerSkip::install(watcher, std::make_shared<FakeBrowsers>(desktop));
     }
     void TearDown() override { MainQueue::install(nullptr); }

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <ctime>
 
-CalendarStore::CalendarStore(std::shared_ptr<Calendars> calendars)
-    : calendars_(std::move(calendars)), self_(std::make_shared<CalendarStore*>(this)) {}
+std::shared_ptr<CalendarStore> CalendarStore::create(std::shared_ptr<Calendars> calendars) {
+    return std::shared_ptr<CalendarStore>(new CalendarStore(std::move(calendars)));
+}
+
+CalendarStore::CalendarStore(std::shared_ptr<Calendars> calendars) : calendars_(std::move(calendars)) {}
 
 double CalendarStore::endOfTomorrow(double now) {
     const std::time_t seconds = static_cast<std::time_t>(now);
@@ -39,12 +42,12 @@ std::vector<Meeting> CalendarStore::coming(std::vector<Calendars::Event> events,
 void CalendarStore::refresh() {
     if (!calendars_) return; // a hub made without calendars reads none
     const double now = MainQueue::shared().wallClock();
-    std::weak_ptr<CalendarStore*> weak = self_;
+    std::weak_ptr<CalendarStore> weak = weak_from_this();
     calendars_->read(now - lookBack, endOfTomorrow(now),
                      [weak, now](Calendars::Status status, std::vector<Calendars::Event> events) {
                          auto self = weak.lock();
                          if (!self) return;
-                         CalendarStore& store = **self;
+                         CalendarStore& store = *self;
                          switch (status) {
                          case Calendars::Status::authorised:
                              store.access.set(Access::granted);
@@ -62,8 +65,8 @@ void CalendarStore::refresh() {
 
 void CalendarStore::request() {
     if (!calendars_) return;
-    std::weak_ptr<CalendarStore*> weak = self_;
+    std::weak_ptr<CalendarStore> weak = weak_from_this();
     calendars_->request([weak] {
-        if (auto self = weak.lock()) (*self)->refresh();
+        if (auto self = weak.lock()) self->refresh();
     });
 }

@@ -11,14 +11,15 @@
 // the page refreshes the store each time it appears.
 //
 // Main thread only; the calendars answer later on the main thread. A store that is gone when they
-// answer is not touched. A read that fails leaves the state as it was.
-class CalendarStore {
+// answer is not touched (they hold it weakly: it is owned through std::shared_ptr, see create()). A
+// read that fails leaves the state as it was.
+class CalendarStore : public std::enable_shared_from_this<CalendarStore> {
 public:
     enum class Access { unknown, granted, denied };
     static constexpr std::size_t limit = 8;
     static constexpr double lookBack = 3600;
 
-    explicit CalendarStore(std::shared_ptr<Calendars> calendars);
+    static std::shared_ptr<CalendarStore> create(std::shared_ptr<Calendars> calendars);
     CalendarStore(const CalendarStore&) = delete;
     CalendarStore& operator=(const CalendarStore&) = delete;
 
@@ -38,6 +39,7 @@ public:
     static double endOfTomorrow(double now);
 
 private:
+    explicit CalendarStore(std::shared_ptr<Calendars> calendars);
+
     std::shared_ptr<Calendars> calendars_;
-    std::shared_ptr<CalendarStore*> self_;
 };

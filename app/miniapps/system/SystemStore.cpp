@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+std::shared_ptr<SystemStore> SystemStore::create(std::unique_ptr<SystemReadings> readings) {
+    return std::shared_ptr<SystemStore>(new SystemStore(std::move(readings)));
+}
+
 SystemStore::SystemStore(std::unique_ptr<SystemReadings> readings) : readings_(std::move(readings)) {}
 
 SystemStore::~SystemStore() {
+    // The timer would find the store gone, but would go on turning for nothing.
     timer_.cancel();
 }
 
@@ -15,8 +20,9 @@ void SystemStore::setActive(bool active) {
     active_ = active;
     if (!active) return;
     read();
-    // Cancelled before the store goes, so the block never outlives it.
-    timer_ = MainQueue::shared().every(interval, [this] { read(); });
+    timer_ = MainQueue::shared().every(interval, [weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->read();
+    });
 }
 
 void SystemStore::read() {

@@ -9,13 +9,13 @@
 // Battery, processor, memory and disk figures for the gauges. Samples every 2 s, but only while it
 // is active (its page is on screen). A reading that fails leaves its figures as they were, except the
 // battery, which then becomes none. Every figure can be set from outside (demonstration data). Main
-// thread only.
-class SystemStore {
+// thread only. Owned through std::shared_ptr (see create()): the sampling timer holds it weakly.
+class SystemStore : public std::enable_shared_from_this<SystemStore> {
 public:
     static constexpr double interval = 2.0;
 
     // Without readings the figures change only from outside.
-    explicit SystemStore(std::unique_ptr<SystemReadings> readings);
+    static std::shared_ptr<SystemStore> create(std::unique_ptr<SystemReadings> readings);
     ~SystemStore();
     SystemStore(const SystemStore&) = delete;
     SystemStore& operator=(const SystemStore&) = delete;
@@ -32,6 +32,7 @@ public:
     bool active() const { return active_; }
 
 private:
+    explicit SystemStore(std::unique_ptr<SystemReadings> readings);
     void read();
 
     std::unique_ptr<SystemReadings> readings_;

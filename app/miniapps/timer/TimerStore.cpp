@@ -3,9 +3,14 @@
 #include <cmath>
 #include <cstdio>
 
+std::shared_ptr<TimerStore> TimerStore::create() {
+    return std::shared_ptr<TimerStore>(new TimerStore());
+}
+
 TimerStore::TimerStore() = default;
 
 TimerStore::~TimerStore() {
+    // The ticker would find the store gone, but would go on turning for nothing.
     ticker_.cancel();
 }
 
@@ -31,8 +36,9 @@ void TimerStore::start() {
     running.set(true);
     ticker_.cancel();
     ticking_ = true;
-    // The handle is cancelled before the store goes, so the block never outlives it.
-    ticker_ = queue.every(tickInterval, [this] { tick(); });
+    ticker_ = queue.every(tickInterval, [weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->tick();
+    });
 }
 
 void TimerStore::pause() {

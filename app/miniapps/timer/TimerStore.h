@@ -8,14 +8,15 @@
 
 // One countdown of a chosen number of minutes (25 at first). While it runs a ticker looks at the
 // clock four times a second but publishes `remaining` only when the shown second changes, so the
-// views that show `label` rebuild about once a second. Nothing is saved. Main thread only.
-class TimerStore {
+// views that show `label` rebuild about once a second. Nothing is saved. Main thread only. Owned
+// through std::shared_ptr (see create()): the ticker holds it weakly.
+class TimerStore : public std::enable_shared_from_this<TimerStore> {
 public:
     static constexpr int defaultMinutes = 25;
     static constexpr double tickInterval = 0.25;
     static constexpr int presets[] = {5, 10, 25, 45, 60};
 
-    TimerStore();
+    static std::shared_ptr<TimerStore> create();
     ~TimerStore();
     TimerStore(const TimerStore&) = delete;
     TimerStore& operator=(const TimerStore&) = delete;
@@ -46,6 +47,7 @@ public:
     void reset();
 
 private:
+    TimerStore();
     void tick();
     void stopTicking();
 

@@ -26,9 +26,9 @@ protected:
 
     std::shared_ptr<FakeMuteState> mute = std::make_shared<FakeMuteState>();
     std::shared_ptr<std::vector<std::string>> opened = std::make_shared<std::vector<std::string>>();
-    std::shared_ptr<MusicWatcher> music = std::make_shared<MusicWatcher>(
-        std::make_unique<FakeMute>(mute), std::make_unique<FakeLauncher>(opened));
-    std::shared_ptr<SoundLevels> sound = std::make_shared<SoundLevels>(std::make_unique<SilentTap>());
+    std::shared_ptr<MusicWatcher> music =
+        MusicWatcher::create(std::make_unique<FakeMute>(mute), std::make_unique<FakeLauncher>(opened));
+    std::shared_ptr<SoundLevels> sound = SoundLevels::create(std::make_unique<SilentTap>());
 };
 
 TEST_F(MusicPanelTest, NothingPlayingShowsTheHintAndNoButtons) {

@@ -68,8 +68,7 @@ protected:
     const double now = 1773147600;
     std::shared_ptr<ManualQueue> queue = std::make_shared<ManualQueue>();
     std::shared_ptr<FakeCalendarState> state = std::make_shared<FakeCalendarState>();
-    std::unique_ptr<CalendarStore> store =
-        std::make_unique<CalendarStore>(std::make_shared<FakeCalendars>(state));
+    std::shared_ptr<CalendarStore> store = CalendarStore::create(std::make_shared<FakeCalendars>(state));
 };
 } // namespace
 

@@ -28,7 +28,7 @@ protected:
         MainQueue::install(queue);
         auto r = std::make_unique<FakeReadings>();
         readings = r.get();
-        system = std::make_unique<SystemStore>(std::move(r));
+        system = SystemStore::create(std::move(r));
     }
     void TearDown() override {
         system.reset();
@@ -37,7 +37,7 @@ protected:
 
     std::shared_ptr<ManualQueue> queue = std::make_shared<ManualQueue>();
     FakeReadings* readings = nullptr;
-    std::unique_ptr<SystemStore> system;
+    std::shared_ptr<SystemStore> system;
 };
 } // namespace
 

@@ -9,7 +9,7 @@ class TimerStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MainQueue::install(queue);
-        timer = std::make_unique<TimerStore>();
+        timer = TimerStore::create();
         timer->onFinish = [this] {
             ++finishes;
             runningWhenFinished = timer->running();
@@ -21,7 +21,7 @@ protected:
     }
 
     std::shared_ptr<ManualQueue> queue = std::make_shared<ManualQueue>();
-    std::unique_ptr<TimerStore> timer;
+    std::shared_ptr<TimerStore> timer;
     int finishes = 0;
     bool runningWhenFinished = true;
 };
@@ -223,7 +223,7 @@ TEST_F(TimerStoreTest, TheHandlerCanBeReplacedAndMayBeAbsent) {
 TEST(TimerStoreLifetime, AStoreGoneWhileRunningLeavesNoTickBehind) {
     auto queue = std::make_shared<ManualQueue>();
     MainQueue::install(queue);
-    auto timer = std::make_unique<TimerStore>();
+    auto timer = TimerStore::create();
     timer->start();
     timer.reset();
     queue->advance(5); // would touch freed memory if the ticker outlived the store

@@ -13,15 +13,15 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     MainQueue::install(std::make_shared<QtMainQueue>());
-    ScreenColorSampler sampler;
-    sampler.show([](std::optional<RGBColor> color) {
+    auto sampler = ScreenColorSampler::create();
+    sampler->show([](std::optional<RGBColor> color) {
         std::printf("%s\n", color ? ColorStore::code(*color).c_str() : "cancelled");
         std::fflush(stdout);
     });
     QTimer poll;
     bool ready = false;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (ready || !sampler.holdsInput()) return;
+        if (ready || !sampler->holdsInput()) return;
         ready = true;
         std::printf("ready\n");
         std::fflush(stdout);

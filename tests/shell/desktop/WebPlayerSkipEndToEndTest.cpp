@@ -62,8 +62,7 @@ protected:
     }
     // Presses next on a watcher whose track came from "chromium" and lets the 0.7 s pass.
     void pressNext(const std::string& track) {
-        auto watcher =
-            std::make_shared<MusicWatcher>(std::make_unique<NoMute>(), std::make_unique<NoLauncher>());
+        auto watcher = MusicWatcher::create(std::make_unique<NoMute>(), std::make_unique<NoLauncher>());
         WebPlayerSkip::install(watcher, browsers());
         watcher->now.set(NowPlaying{track, "Artist", true, "Chromium", "chromium"});
         watcher->next();

@@ -33,7 +33,7 @@ protected:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         queue->setWallClock(now);
         calendars = std::make_shared<ListedCalendars>();
-        store = std::make_shared<CalendarStore>(calendars);
+        store = CalendarStore::create(calendars);
     }
     void TearDown() override {
         store.reset();

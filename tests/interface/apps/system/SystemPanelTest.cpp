@@ -30,7 +30,7 @@ protected:
         PageTest::SetUp();
         auto r = std::make_unique<SteadyReadings>();
         readings = r.get();
-        system = std::make_shared<SystemStore>(std::move(r));
+        system = SystemStore::create(std::move(r));
     }
     void TearDown() override {
         host.reset();

@@ -20,7 +20,7 @@ protected:
     // The text drawn inside the view with id `key`.
     qui::Layout::Found textIn(const QString& key) { return firstInside("Text", key); }
 
-    std::shared_ptr<TimerStore> timer = std::make_shared<TimerStore>();
+    std::shared_ptr<TimerStore> timer = TimerStore::create();
 };
 } // namespace
 
