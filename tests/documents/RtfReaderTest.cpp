@@ -85,17 +85,63 @@ TEST(RtfReader, ReadsPngPictures) {
     EXPECT_EQ(runs[2].text, "y");
 }
 
-TEST(RtfReader, RefusesWhatIsNotWholeRtf) {
+TEST(RtfReader, RefusesWhatIsNotRtf) {
     const std::string deep = "{\\rtf1 " + std::string(100000, '{') + std::string(100000, '}') + "}";
-    for (std::string bad : {std::string("plain text"), std::string(""), std::string("{\\rtf1 {\\b open}"),
-                            std::string("{\\rtf1 a\\bin999999999 b}"), std::string("{\\rtf1 a\\bin-5 b}"),
-                            std::string("{\\rtf1 a} extra}"), std::string("{\\rtf1 a\\'4"), deep})
+    for (std::string bad : {std::string("plain text"), std::string(""), std::string("rtf1 {\\b x}"), deep})
         EXPECT_THROW(readRtf(bad), FormatError) << bad.substr(0, 40);
-    EXPECT_NO_THROW(readRtf(std::string("{\\rtf1 a}\r\n\0", 12)));
+}
+
+// Damage after the text starts costs no text: a file cut short or with groups left open shows what
+// it holds, \bin past the end takes what is left, and what follows the document's group (a stray
+// brace, appended bytes) is ignored.
+TEST(RtfReader, ReadsWhatADamagedFileHolds) {
+    struct Case {
+        std::string rtf;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"{\\rtf1 {\\b open} words", {"open words"}},
+        {"{\\rtf1 {\\b one\\par}two", {"one", "two"}},
+        {"{\\rtf1 a\\bin999999999 b}", {"a"}},
+        {"{\\rtf1 a\\bin-5 b}", {"ab"}},
+        {"{\\rtf1 a} extra}", {"a"}},
+        {"{\\rtf1 a}}\n\xef\xbf\xbd" "8\x11$DM", {"a"}},
+        {"{\\rtf1 a\\'4", {"a"}},
+        {"{\\rtf1 a\\", {"a"}},
+        {std::string("{\\rtf1 a}\r\n\0", 12), {"a"}},
+        {"{\\rtf1 {\\rtf1 inner}\\par} lost}", {"inner"}},
+        {"{\\pard cut short", {"cut short"}},
+        {"{\\pard one} two}", {"one two"}},
+        // A list definition astray in the body (its table's group closed early) shows nothing.
+        {"{\\rtf1 x}{\\list\\listtemplateid1{\\listname L1;}\\listid2}}", {"x"}},
+        {"{\\rtf1 x{\\list\\listtemplateid1{\\listname L1;}\\listid2}}", {"x"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(texts(readRtf(c.rtf)), c.texts) << c.rtf;
+}
+
+// \* marks a group it begins as one to skip; later in a group it hides nothing.
+TEST(RtfReader, StarInsideAGroupHidesNothing) {
+    const RichText doc = readRtf(
+        R"({\rtf1{\*\unknown hidden}{\loch\f2\i0\*\cs7\cf0 The quick brown fox}\par{\*\cs8 Link;}\par})");
+    EXPECT_EQ(texts(doc), (std::vector<std::string>{"The quick brown fox", ""}));
+}
+
+// A running head or foot is left out as a plain-text export leaves it, unless the body shows
+// nothing: then its text is the page's, each repeated head once, heads before feet.
+TEST(RtfReader, ReadsRunningHeadsOnlyWhenTheBodyIsEmpty) {
+    const std::string heads =
+        R"({\footer\pard Page foot\par}{\header\pard\qc{\b Animal Hospital}\par (555) 555\par})"
+        R"({\headerf\pard\qc{\b Animal Hospital}\par (555) 555\par})";
+    EXPECT_EQ(texts(readRtf("{\\rtf1 " + heads + "\\pard Body\\par}")), (std::vector<std::string>{"Body"}));
+    const RichText empty = readRtf("{\\rtf1 " + heads + "\\pard\\tab\\par}");
+    EXPECT_EQ(texts(empty), (std::vector<std::string>{"\t", "Animal Hospital", "(555) 555", "Page foot"}));
+    EXPECT_EQ(empty.paragraphs[1].alignment, TextAlignment::center);
+    EXPECT_TRUE(runWith(empty.paragraphs[1], "Animal Hospital").bold);
 }
 
 // A fragment (pandoc's RTF without its standalone option: groups one after another, no document
-// group and no header) is read as the body of a document; a cut-short one is still refused.
+// group and no header) is read as the body of a document.
 TEST(RtfReader, ReadsAFragmentWithoutTheDocumentGroup) {
     const std::string fragment =
         "{\\pard \\ql \\f0 \\fs24 Simple table:\\par}\n"
@@ -115,8 +161,6 @@ TEST(RtfReader, ReadsAFragmentWithoutTheDocumentGroup) {
     EXPECT_NE(table.find("123"), std::string::npos) << table;
     EXPECT_TRUE(runWith(doc.paragraphs.back(), "Last").bold);
     EXPECT_EQ(doc.paragraphs.back().alignment, TextAlignment::center);
-    for (std::string bad : {"{\\pard cut short", "{\\pard one} two}", "\\par}"})
-        EXPECT_THROW(readRtf(bad), FormatError) << bad;
 }
 
 // Notes keep their number in the text and follow the document, footnotes before endnotes, a space

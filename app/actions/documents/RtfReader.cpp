@@ -43,6 +43,14 @@ struct Note {
     TextParagraph interrupted; // the paragraph of the text the note sits in
 };
 
+// A running head or foot being read: its paragraphs are kept apart from the body's.
+struct PageMargin {
+    size_t depth = 0; // the group depth its \header or \footer opened
+    bool footer = false;
+    std::vector<TextParagraph> paragraphs;
+    TextParagraph interrupted; // the paragraph of the body it sits in
+};
+
 struct GroupState {
     Destination destination = Destination::text;
     CharFormat chars;
@@ -112,14 +120,6 @@ int codePageOfCharset(int charset, int documentPage) {
 const std::set<std::string>& skippedDestinations() {
     static const std::set<std::string> names = {"stylesheet",
                                                 "info",
-                                                "header",
-                                                "headerl",
-                                                "headerr",
-                                                "headerf",
-                                                "footer",
-                                                "footerl",
-                                                "footerr",
-                                                "footerf",
                                                 "nonesttables",
                                                 "annotation",
                                                 "atnid",
@@ -130,6 +130,8 @@ const std::set<std::string>& skippedDestinations() {
                                                 "pgdsctbl",
                                                 "listtable",
                                                 "listoverridetable",
+                                                "list",
+                                                "listoverride",
                                                 "revtbl",
                                                 "rsidtbl",
                                                 "filetbl",
@@ -167,6 +169,14 @@ const std::set<std::string>& skippedDestinations() {
     return names;
 }
 
+// The page's running heads and feet: read only when the body shows nothing, since a plain-text
+// export leaves them out while a page of them alone still shows their text.
+const std::set<std::string>& pageMarginDestinations() {
+    static const std::set<std::string> names = {"header", "headerl", "headerr", "headerf",
+                                                "footer", "footerl", "footerr", "footerf"};
+    return names;
+}
+
 // Control words that open a destination we read.
 const std::set<std::string>& readDestinations() {
     static const std::set<std::string> names = {"fldrslt", "shppict", "result", "pntext", "listtext"};
@@ -185,23 +195,19 @@ public:
                 openGroup();
             } else if (c == '}') {
                 closeGroup();
-                if (stack_.empty()) {
-                    finishTrailing();
-                    // Footnotes, then endnotes, follow the text, as a plain-text export places them.
-                    if (!dropCap_.empty()) doc_.paragraphs.push_back({std::move(dropCap_)});
-                    for (auto* notes : {&footnotes_, &endnotes_})
-                        for (auto& paragraph : *notes)
-                            doc_.paragraphs.push_back(std::move(paragraph));
-                    return std::move(doc_);
-                }
+                // Readers stop where the document's group closes: what follows (a stray brace,
+                // bytes appended by a mail program) is no part of it.
+                if (stack_.empty()) return finish();
             } else if (c == '\\') {
                 controlWord();
             } else {
                 character(static_cast<unsigned char>(c));
             }
         }
-        // The outermost group never closed: the file is cut short.
-        throw FormatError();
+        // A file cut short, or one whose writer left groups open, shows what it has so far.
+        while (!stack_.empty())
+            closeGroup();
+        return finish();
     }
 
 private:
@@ -220,6 +226,7 @@ private:
         flushBytes();
         if (picture_ && stack_.size() == picture_->depth) finishPicture();
         if (note_ && stack_.size() == note_->depth) finishNote();
+        if (margin_ && stack_.size() == margin_->depth) finishMargin();
         // The last paragraph needs no \par, but takes the formatting of the document's own group.
         if (stack_.size() == 1) endParagraph(false);
         stack_.pop_back();
@@ -228,20 +235,41 @@ private:
         groupStart_ = false;
     }
 
-    void finishTrailing() {
-        for (; pos_ < in_.size(); ++pos_) {
-            const char c = in_[pos_];
-            if (c != '\0' && c != ' ' && c != '\r' && c != '\n' && c != '\t') throw FormatError();
-        }
+    RichText finish() {
+        // Footnotes, then endnotes, follow the text, as a plain-text export places them.
+        if (!dropCap_.empty()) doc_.paragraphs.push_back({std::move(dropCap_)});
+        for (auto* notes : {&footnotes_, &endnotes_})
+            for (auto& paragraph : *notes)
+                doc_.paragraphs.push_back(std::move(paragraph));
+        if (!showsAnything(doc_.paragraphs))
+            for (auto* margins : {&headers_, &footers_})
+                for (auto& paragraph : *margins)
+                    doc_.paragraphs.push_back(std::move(paragraph));
+        return std::move(doc_);
+    }
+
+    static bool showsAnything(const std::vector<TextParagraph>& paragraphs) {
+        for (const auto& paragraph : paragraphs)
+            for (const auto& run : paragraph.runs)
+                if (run.image || run.text.find_first_not_of(" \t\n\u00A0") != std::string::npos) return true;
+        return false;
     }
 
     // --- reading control words
 
     void controlWord() {
-        if (pos_ >= in_.size()) throw FormatError();
+        if (pos_ >= in_.size()) return;
         const char first = in_[pos_];
         const bool wasGroupStart = groupStart_;
         groupStart_ = false;
+        if (first == '*') {
+            // \* marks the group it begins as a destination to skip when unknown; inside a group
+            // (as some writers put it before a style's number) it marks nothing.
+            ++pos_;
+            ignorable_ = wasGroupStart;
+            groupStart_ = wasGroupStart;
+            return;
+        }
         if (!std::isalpha(static_cast<unsigned char>(first))) {
             ++pos_;
             controlSymbol(first);
@@ -283,12 +311,22 @@ private:
         if (d == Destination::skip) return true;
         if (word == "footnote") {
             // A note inside a note, or in a part we do not show, is left out.
-            if (d != Destination::text || note_) {
+            if (d != Destination::text || note_ || margin_) {
                 d = Destination::skip;
                 return true;
             }
             flushBytes();
             note_ = Note{stack_.size(), ++notesSeen_, false, {}, std::move(paragraph_)};
+            paragraph_ = TextParagraph{};
+            return true;
+        }
+        if (pageMarginDestinations().count(word)) {
+            if (d != Destination::text || note_ || margin_) {
+                d = Destination::skip;
+                return true;
+            }
+            flushBytes();
+            margin_ = PageMargin{stack_.size(), word.starts_with("footer"), {}, std::move(paragraph_)};
             paragraph_ = TextParagraph{};
             return true;
         }
@@ -318,7 +356,10 @@ private:
     void controlSymbol(char c) {
         switch (c) {
         case '\'': {
-            if (pos_ + 2 > in_.size()) throw FormatError();
+            if (pos_ + 2 > in_.size()) {
+                pos_ = in_.size();
+                return;
+            }
             const int hi = hexValue(in_[pos_]), lo = hexValue(in_[pos_ + 1]);
             pos_ += 2;
             if (hi < 0 || lo < 0) return;
@@ -326,10 +367,6 @@ private:
             byte(static_cast<unsigned char>(hi * 16 + lo));
             return;
         }
-        case '*':
-            ignorable_ = true;
-            groupStart_ = true;
-            return;
         case '{':
         case '}':
         case '\\':
@@ -365,11 +402,12 @@ private:
         return -1;
     }
 
+    // Binary data of a picture or object; a count past the end takes what the file has left.
     void binary(long long count) {
-        if (count < 0 || (unsigned long long)count > in_.size() - pos_) throw FormatError();
+        const size_t length = std::min(size_t(std::max(count, 0ll)), in_.size() - pos_);
         if (picture_ && state().destination == Destination::picture)
-            picture_->bytes.append(in_.substr(pos_, size_t(count)));
-        pos_ += size_t(count);
+            picture_->bytes.append(in_.substr(pos_, length));
+        pos_ += length;
     }
 
     // The characters after \uN that stand in for it in readers without Unicode.
@@ -720,7 +758,10 @@ private:
                                    std::make_move_iterator(dropCap_.end()));
             dropCap_.clear();
         }
-        (note_ ? note_->paragraphs : doc_.paragraphs).push_back(std::move(paragraph_));
+        (note_     ? note_->paragraphs
+         : margin_ ? margin_->paragraphs
+                   : doc_.paragraphs)
+            .push_back(std::move(paragraph_));
         paragraph_ = TextParagraph{};
     }
 
@@ -731,6 +772,29 @@ private:
             notes.push_back(std::move(paragraph));
         paragraph_ = std::move(note_->interrupted);
         note_.reset();
+    }
+
+    void finishMargin() {
+        endParagraph(false);
+        // Sections and first, left and right pages often repeat the same head: it is kept once.
+        auto& kept = margin_->footer ? footers_ : headers_;
+        if (std::find(margins_.begin(), margins_.end(), plainTextOf(margin_->paragraphs)) == margins_.end()) {
+            margins_.push_back(plainTextOf(margin_->paragraphs));
+            for (auto& paragraph : margin_->paragraphs)
+                kept.push_back(std::move(paragraph));
+        }
+        paragraph_ = std::move(margin_->interrupted);
+        margin_.reset();
+    }
+
+    static std::string plainTextOf(const std::vector<TextParagraph>& paragraphs) {
+        std::string text;
+        for (const auto& paragraph : paragraphs) {
+            for (const auto& run : paragraph.runs)
+                text += run.text;
+            text += '\n';
+        }
+        return text;
     }
 
     std::string_view in_;
@@ -760,7 +824,10 @@ private:
     int notesSeen_ = 0;
     bool spaceAfterNoteMark_ = false; // a note's own mark was just written
     std::vector<TextParagraph> footnotes_, endnotes_;
-    std::vector<TextRun> dropCap_; // a drop cap waiting for the paragraph it begins
+    std::optional<PageMargin> margin_;
+    std::vector<TextParagraph> headers_, footers_;
+    std::vector<std::string> margins_; // the text of each head and foot kept
+    std::vector<TextRun> dropCap_;     // a drop cap waiting for the paragraph it begins
 };
 } // namespace
 
