@@ -26,6 +26,10 @@ TEST(HtmlCharset, FindsTheDeclarationAsBrowsersPrescanForIt) {
          ""},
         {"a page calling itself UTF-16 in bytes is UTF-8", "<meta charset=utf-16le>", "utf-8"},
         {"no declaration", "<html><body><p>plain</p></body></html>", ""},
+        {"a label names its encoding", "<meta charset=' Latin1 '>", "windows-1252"},
+        {"an unknown label is passed over for the next declaration",
+         "<meta charset=\"3dwindows-1252\"\"><meta charset=x-sjis>", "shift_jis"},
+        {"an encoding that hides markup is not honoured", "<meta charset=iso-2022-kr>", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(declaredHtmlCharset(c.page), c.charset) << c.what;

@@ -1,4 +1,5 @@
 #include "HtmlCharset.h"
+#include "HtmlEncodingLabels.h"
 
 #include <optional>
 
@@ -97,7 +98,12 @@ private:
             else if (a->name == "charset" && fromCharset.empty())
                 fromCharset = a->value;
         }
-        std::string found = !fromCharset.empty() ? fromCharset : pragma ? fromContent : std::string();
+        // A label browsers don't know names nothing: the prescan goes on to the next <meta>.
+        std::string found = encodingOfLabel(!fromCharset.empty() ? fromCharset
+                                            : pragma             ? fromContent
+                                                                 : std::string());
+        // Encodings that hide markup from a byte-wise reader are not honoured.
+        if (found == "replacement") found.clear();
         // A page that calls itself UTF-16 was read as bytes to get here, so it is not.
         if (found.rfind("utf-16", 0) == 0) found = "utf-8";
         if (found == "x-user-defined") found = "windows-1252";

@@ -1,7 +1,7 @@
 #include "HtmlReader.h"
 
 #include "FormatError.h"
-#include "HtmlCharset.h"
+#include "HtmlDecoding.h"
 #include "HtmlListStarts.h"
 #include "HtmlNesting.h"
 #include "HtmlScripts.h"
@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -151,25 +150,6 @@ bool hasPictures(const QTextDocument& doc) {
     return false;
 }
 
-bool startsWithByteOrderMark(const QByteArray& bytes) {
-    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-}
-
-// The page's text: in the encoding of its byte-order mark or of its own declaration, UTF-8 otherwise.
-// Qt finds a declaration only in quotes and only near the top, so ours is asked first.
-QString decodedPage(const QByteArray& bytes) {
-    if (!startsWithByteOrderMark(bytes)) {
-        const std::string declared =
-            declaredHtmlCharset(std::string_view(bytes.constData(), size_t(bytes.size())));
-        if (!declared.empty()) {
-            QStringDecoder decoder(declared.c_str());
-            if (decoder.isValid()) return decoder.decode(bytes);
-        }
-    }
-    QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
-    if (!decoder.isValid()) decoder = QStringDecoder(QStringDecoder::Utf8);
-    return decoder.decode(bytes);
-}
 } // namespace
 
 std::unique_ptr<QTextDocument> readHtml(const QByteArray& bytes, const std::filesystem::path& file) {
@@ -178,7 +158,7 @@ std::unique_ptr<QTextDocument> readHtml(const QByteArray& bytes, const std::file
     auto doc = std::make_unique<LocalResourceDocument>();
     prepareTextDocument(*doc);
     doc->setBaseUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
-    const QString html = withoutScripts(decodedPage(bytes));
+    const QString html = withoutScripts(decodedHtml(bytes));
     doc->setHtml(markListStarts(html));
     applyListStarts(*doc);
     replaceMissingPictures(*doc, altTexts(html));
