@@ -31,6 +31,10 @@ PACKAGES=(
   libglib2.0-dev
   # fonts and icons the view kit draws with
   fonts-inter fonts-material-design-icons-iconfont fonts-dejavu-core adwaita-icon-theme
+  # fonts for the scripts documents are written in beyond DejaVu's (Noto: Devanagari, Thai,
+  # Ethiopic, …; Droid Sans Fallback: Chinese, Japanese, Korean) and a last resort with a glyph for
+  # nearly every character, so no text is lost from a PDF
+  fonts-noto-core fonts-droid-fallback fonts-unifont
   shared-mime-info xdg-user-dirs xdg-utils
   # headless test services and fixture tools
   xvfb x11-utils x11-xserver-utils xdotool xcompmgr openbox dbus dbus-x11 pulseaudio pulseaudio-utils

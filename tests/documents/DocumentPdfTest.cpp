@@ -183,6 +183,18 @@ TEST(DocumentPdf, EmptyFilesGiveOneEmptyPage) {
     }
 }
 
+// Text in a script the document's fonts don't cover is set in an installed font that does: it
+// reaches the PDF instead of leaving a page with no words.
+TEST(DocumentPdf, TextOfEveryScriptReachesThePdf) {
+    TempDir dir;
+    writeText(dir / "tokyo.txt", "\u6771\u4EAC \u3068\u3046\u304D\u3087\u3046 Tokyo");
+    const PdfLayout layout = pdfLayout(pdfOnWorker(dir / "tokyo.txt"));
+    std::vector<std::string> words;
+    for (auto& w : layout.words)
+        words.push_back(w.text);
+    EXPECT_EQ(words, (std::vector<std::string>{"\u6771\u4EAC", "\u3068\u3046\u304D\u3087\u3046", "Tokyo"}));
+}
+
 TEST(DocumentPdf, NeverWritesOverAnExistingFile) {
     TempDir dir;
     writeText(dir / "a.md", "# heading");
