@@ -25,7 +25,8 @@
 #              "damaged" (it decodes what it can but says the data is cut or corrupt), "refuses"
 #   documents  "words=N", the number of words the peer reads (antiword for Word 97, the text of
 #              the XML for Word and OpenDocument files, the visible text of a web page, RTF without
-#              its control words, plain text as it is)
+#              its control words and the destinations no reader shows (tables, pictures, objects' data),
+#              plain text as it is)
 #
 # Usage: bench/corpus_run.sh OUT CORPUS-NAME FOLDER [BUILD]
 #        bench/corpus_run.sh --summary OUT        (counts per corpus, action and outcome)
@@ -240,13 +241,42 @@ elif ext in ("html", "htm"):
     p.feed(open(src, "rb").read().decode("latin-1"))
     print(" ".join(p.out))
 elif ext == "rtf":
-    t = open(src, "rb").read().decode("latin-1")
-    t = re.sub(r"\{\\\*[^{}]*\}", " ", t)
-    for group in ("fonttbl", "colortbl", "stylesheet", "info", "pict", "listtable", "listoverridetable"):
-        t = re.sub(r"\{\\" + group + r"(?:[^{}]|\{[^{}]*\})*\}", " ", t)
-    t = re.sub(r"\\'[0-9a-fA-F]{2}", "x", t)
-    t = re.sub(r"\\[a-zA-Z]+-?[0-9]* ?|\\.|[{}]", " ", t)
-    print(t)
+    # Groups are followed to any depth: a destination marked \\* or named below (tables, pictures,
+    # embedded objects' data) is left out whole, \\binN skips its bytes, escapes count as letters.
+    t = open(src, "rb").read()
+    hidden = {b"fonttbl", b"colortbl", b"stylesheet", b"info", b"pict", b"objdata", b"objclass",
+              b"listtable", b"listoverridetable", b"fldinst", b"themedata", b"datastore",
+              b"latentstyles", b"rsidtbl", b"revtbl", b"xmlnstbl", b"generator", b"pgdsctbl",
+              b"filetbl", b"colorschememapping", b"pntxtb", b"pntxta", b"pnseclvl", b"list",
+              b"listoverride"}
+    out, skip, first, i, n = [], [False], False, 0, len(t)
+    while i < n:
+        c = t[i:i + 1]
+        if c == b"{":
+            skip.append(skip[-1]); first = True; i += 1; continue
+        if c == b"}":
+            if len(skip) > 1: skip.pop()
+            first = False; out.append(" "); i += 1; continue
+        if c == b"\\":
+            m = re.match(rb"\\([a-zA-Z]{1,32})(-?[0-9]+)? ?", t[i:i + 48])
+            if m:
+                word = m.group(1)
+                if word == b"bin":
+                    i += m.end() + max(0, int(m.group(2) or 0)); continue
+                if first and word in hidden: skip[-1] = True
+                if word in (b"u",) and not skip[-1]: out.append("x")
+                first = False; out.append(" "); i += m.end(); continue
+            if t[i + 1:i + 2] == b"*":
+                if first: skip[-1] = True
+                i += 2; continue
+            if t[i + 1:i + 2] == b"'":
+                if not skip[-1]: out.append("x")
+                i += 4; first = False; continue
+            i += 2; first = False; out.append(" "); continue
+        first = False
+        if not skip[-1] and c not in (b"\r", b"\n"): out.append(c.decode("latin-1"))
+        i += 1
+    print("".join(out))
 EOF
         ;;
     esac
