@@ -213,6 +213,26 @@ TEST(OdtReader, BulletsShowTheirCharacter) {
               (std::vector<std::string>{"◦ round", "\t• private"}));
 }
 
+// A picture shows itself, also inside a link; one that can't be shown (linked outside the package,
+// or a part the package lacks) shows its alternative text, its title or else its description.
+TEST(OdtReader, PicturesThatCantBeShownShowTheirAlternativeText) {
+    TempDir dir;
+    sh("vips black " + quote((dir / "p.png").string()) + " 4 2");
+    const std::string text =
+        R"(<text:p><draw:a xlink:href="https://example.org/"><draw:frame svg:width="40pt" svg:height="20pt">)"
+        R"(<draw:image xlink:href="Pictures/p.png"/><svg:title>Visit us</svg:title></draw:frame></draw:a></text:p>)"
+        R"(<text:p>Linked <draw:frame><draw:image xlink:href="https://example.org/logo.png"/>)"
+        R"(<svg:title>Our logo</svg:title><svg:desc>A long description</svg:desc></draw:frame></text:p>)"
+        R"(<text:p>Lost <draw:frame><draw:image xlink:href="Pictures/gone.png"/>)"
+        R"(<svg:desc>A chart of sales</svg:desc></draw:frame></text:p>)";
+    writeOdt(dir / "pictures.odt", text, "", "", {{"Pictures/p.png", bytesOf(dir / "p.png")}});
+    const RichText doc = readOdt(bytesOf(dir / "pictures.odt"));
+    EXPECT_EQ(texts(doc), (std::vector<std::string>{"", "Linked Our logo", "Lost A chart of sales"}));
+    ASSERT_EQ(doc.paragraphs.at(0).runs.size(), 1u);
+    ASSERT_TRUE(doc.paragraphs[0].runs[0].image);
+    EXPECT_EQ(doc.paragraphs[0].runs[0].image->bytes, bytesOf(dir / "p.png"));
+}
+
 // A TIFF picture (which Qt can't draw) comes through as PNG; frames anchored to the page, not to a
 // paragraph, keep their picture and their formula's text, even when they are all the document holds.
 TEST(OdtReader, KeepsTiffPicturesAndFramesAnchoredToThePage) {

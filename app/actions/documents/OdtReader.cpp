@@ -551,7 +551,7 @@ private:
     // a formula shows as its text.
     void frame(pugi::xml_node f, const TextProps& props, TextParagraph& current) {
         const Descent descent(depth_);
-        picture(f, current);
+        picture(f, props, current);
         if (auto box = child(f, "text-box")) {
             std::vector<TextParagraph> inside;
             {
@@ -605,22 +605,34 @@ private:
         }
     }
 
-    void picture(pugi::xml_node frame, TextParagraph& current) {
+    // A picture that can't be shown (one linked outside the package, a part that is missing or
+    // doesn't decode) shows its alternative text, as a browser shows a missing picture's.
+    void picture(pugi::xml_node frame, const TextProps& props, TextParagraph& current) {
         auto image = child(frame, "image");
+        if (!image) return;
+        if (!embeddedPicture(frame, image, current)) {
+            std::string alternative = child(frame, "title").text().get();
+            if (alternative.empty()) alternative = child(frame, "desc").text().get();
+            if (!alternative.empty()) add(alternative, props, current);
+        }
+    }
+
+    bool embeddedPicture(pugi::xml_node frame, pugi::xml_node image, TextParagraph& current) {
         const std::string href = value(image, "href");
-        if (href.empty() || href.find("://") != std::string::npos) return;
+        if (href.empty() || href.find("://") != std::string::npos) return false;
         std::string part = resolve("", href);
         std::string extension = part.substr(part.rfind('.') + 1);
         auto bytes = zip_.read(part);
-        if (!bytes || bytes->size() > pictureBudget - std::min(pictureBudget, pictureBytes_)) return;
+        if (!bytes || bytes->size() > pictureBudget - std::min(pictureBudget, pictureBytes_)) return false;
         pictureBytes_ += bytes->size();
-        if (!makeDrawable(*bytes, extension)) return;
+        if (!makeDrawable(*bytes, extension)) return false;
         TextRun run;
         run.image = InlineImage{std::move(*bytes), extension, points(value(frame, "width")).value_or(0),
                                 points(value(frame, "height")).value_or(0)};
         current.runs.push_back(std::move(run));
         lastWasSpace_ = false;
         collapsedTrailingSpace_ = false;
+        return true;
     }
 
     static TextRun toRun(const TextProps& p, const std::string& text) { return p.run(text); }
