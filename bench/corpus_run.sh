@@ -24,9 +24,9 @@
 #              complaint about something else than its pixels: stray bytes between header segments),
 #              "damaged" (it decodes what it can but says the data is cut or corrupt), "refuses"
 #   documents  "words=N", the number of words the peer reads (antiword for Word 97, the text of
-#              the XML for Word and OpenDocument files, the visible text of a web page, RTF without
-#              its control words and the destinations no reader shows (tables, pictures, objects' data),
-#              plain text as it is)
+#              the XML for Word and OpenDocument files less pictures' titles, the visible text of a
+#              web page, RTF without its control words and the destinations no reader shows
+#              (tables, pictures, objects' data), plain text as it is)
 #
 # Usage: bench/corpus_run.sh OUT CORPUS-NAME FOLDER [BUILD]
 #        bench/corpus_run.sh --summary OUT        (counts per corpus, action and outcome)
@@ -226,7 +226,9 @@ if ext in ("docx", "odt"):
     if ext == "docx":
         print(" ".join(re.findall(r"<w:t(?:\s[^>]*)?>([^<]*)</w:t>", xml)))
     else:
-        print(re.sub(r"<[^>]+>", " ", xml[xml.find("<office:body"):]))
+        # A picture's title and description show only when it can't be shown.
+        body = re.sub(r"<svg:(title|desc)>.*?</svg:\1>", " ", xml[xml.find("<office:body"):], flags=re.S)
+        print(re.sub(r"<[^>]+>", " ", body))
 elif ext in ("html", "htm"):
     class Text(html.parser.HTMLParser):
         skip = 0
