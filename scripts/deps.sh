@@ -12,7 +12,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-multimedia-dev
   libx11-dev libxfixes-dev libxtst-dev libxext-dev libxi-dev libxcb1-dev
   # images, PDF, documents
-  libvips-dev libvips-tools libheif-dev libcairo2-dev libpoppler-cpp-dev libpoppler-glib-dev libjpeg-dev libqpdf-dev qpdf
+  libvips-dev libvips-tools libtiff-dev libheif-dev libcairo2-dev libpoppler-cpp-dev libpoppler-glib-dev libjpeg-dev libqpdf-dev qpdf
   libzip-dev libpugixml-dev antiword
   # the desktop's calendars
   libecal2.0-dev evolution-data-server

@@ -406,3 +406,86 @@ TEST_F(ImageConversionTest, AProfileThatCanNotBeReadIsLeftOutAndARealOneKept) {
         }
     }
 }
+
+namespace {
+// A TIFF in the old-style JPEG layout of early scanners and cameras: one strip holding a whole
+// JPEG stream with 4:2:0 colour (`jpeg`, w × h), named by the JPEG interchange format tags.
+std::string oldStyleJpegTiff(const std::string& jpeg, int w, int h) {
+    const auto u16 = [](unsigned v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
+    const auto u32 = [&](unsigned v) { return u16(v & 0xFFFF) + u16(v >> 16); };
+    struct Entry {
+        unsigned tag, type, count, value;
+    };
+    const unsigned shortType = 3, longType = 4, entries = 13;
+    const unsigned bitsAt = 8 + 2 + entries * 12 + 4, jpegAt = bitsAt + 6;
+    const Entry table[entries] = {
+        {256, shortType, 1, unsigned(w)},
+        {257, shortType, 1, unsigned(h)},
+        {258, shortType, 3, bitsAt},
+        {259, shortType, 1, 6}, // old-style JPEG
+        {262, shortType, 1, 6}, // YCbCr
+        {273, longType, 1, jpegAt},
+        {277, shortType, 1, 3},
+        {278, shortType, 1, unsigned(h)},
+        {279, longType, 1, unsigned(jpeg.size())},
+        {512, shortType, 1, 1},
+        {513, longType, 1, jpegAt},
+        {514, longType, 1, unsigned(jpeg.size())},
+        {530, shortType, 2, 2 | 2 << 16}, // subsampled 2 × 2
+    };
+    std::string tiff = std::string("II*\0", 4) + u32(8) + u16(entries);
+    for (const auto& e : table)
+        tiff += u16(e.tag) + u16(e.type) + u32(e.count) +
+                (e.type == shortType && e.count == 1 ? u16(e.value) + u16(0) : u32(e.value));
+    return tiff + u32(0) + u16(8) + u16(8) + u16(8) + jpeg;
+}
+} // namespace
+
+// libvips reads no TIFF with subsampled colour other than new-style JPEG; an old-style JPEG TIFF
+// converts through libtiff with the pixels of its JPEG, and a cut one is refused by name.
+TEST_F(ImageConversionTest, OldStyleJpegTiffsConvertAndACutOneIsRefused) {
+    ensureVips();
+    // Two colours side by side: a picture turned or shifted on the way shows.
+    const VImage left =
+        VImage::black(16, 16, VImage::option()->set("bands", 3)).new_from_image({200, 40, 30});
+    const VImage right =
+        VImage::black(16, 16, VImage::option()->set("bands", 3)).new_from_image({20, 90, 220});
+    void* buffer = nullptr;
+    size_t size = 0;
+    left.join(right, VIPS_DIRECTION_HORIZONTAL)
+        .cast(VIPS_FORMAT_UCHAR)
+        .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
+        .copy_memory()
+        .write_to_buffer(".jpg", &buffer, &size,
+                         VImage::option()->set("subsample_mode", VIPS_FOREIGN_SUBSAMPLE_ON));
+    const std::string jpeg(static_cast<const char*>(buffer), size);
+    g_free(buffer);
+    writeText(dir / "strip.jpg", jpeg);
+    const std::string tiff = oldStyleJpegTiff(jpeg, 32, 16);
+    writeText(dir / "scan.tif", tiff);
+
+    EXPECT_EQ(runOutputs("png", {dir / "scan.tif"}), std::vector<std::string>{"scan.png"});
+    // Away from where the colours meet, which each library blends in its own way.
+    const VImage converted = VImage::new_from_file((dir / "scan.png").c_str());
+    const VImage reference = VImage::new_from_file((dir / "strip.jpg").c_str());
+    for (int x : {4, 27}) {
+        const auto got = converted.getpoint(x, 8), want = reference.getpoint(x, 8);
+        ASSERT_EQ(got.size(), 3u);
+        for (size_t band = 0; band < 3; ++band)
+            EXPECT_NEAR(got[band], want[band], 3) << "x " << x << " band " << band;
+    }
+    EXPECT_EQ(runOutputs("half", {dir / "scan.tif"}), std::vector<std::string>{"scan half.tiff"});
+    EXPECT_EQ(sizeOf(dir / "scan half.tiff"), (Size{16, 8}));
+    ASSERT_EQ(runOutputs("pdf", {dir / "scan.tif"}), std::vector<std::string>{"scan.pdf"});
+    auto info = runProcess({"pdfinfo", (dir / "scan.pdf").string()});
+    EXPECT_NE(info.out.find(" 32 x 16 pts"), std::string::npos) << info.out;
+
+    writeText(dir / "cut.tif", tiff.substr(0, tiff.size() * 6 / 10));
+    try {
+        runOutputs("png", {dir / "cut.tif"});
+        ADD_FAILURE() << "a cut old-style JPEG TIFF converted";
+    } catch (const ActionError& e) {
+        EXPECT_EQ(e.message(), "Couldn't open cut.tif");
+    }
+    EXPECT_FALSE(fs::exists(dir / "cut.png"));
+}

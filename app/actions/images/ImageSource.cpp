@@ -1,5 +1,6 @@
 #include "ImageSource.h"
 #include "JpegHeader.h"
+#include "TiffRgba.h"
 
 #include "core/Files.h"
 
@@ -9,16 +10,33 @@ namespace fs = std::filesystem;
 using vips::VImage;
 
 namespace {
-bool startsLikeJpeg(const fs::path& file) {
+std::string firstBytes(const fs::path& file, size_t count) {
     std::ifstream in(file, std::ios::binary);
-    char magic[2] = {};
-    // Only the start-of-image marker: stray bytes may come right after it.
-    return in.read(magic, 2) && magic[0] == '\xFF' && magic[1] == '\xD8';
+    std::string bytes(count, '\0');
+    in.read(bytes.data(), std::streamsize(count));
+    bytes.resize(size_t(in.gcount()));
+    return bytes;
+}
+
+bool libvipsReadsTheHeader(const fs::path& file) {
+    try {
+        VImage::new_from_file(file.c_str(), VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+        return true;
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return false;
+    }
 }
 } // namespace
 
 ImageSource::ImageSource(const fs::path& file) : file_(file) {
-    if (!startsLikeJpeg(file)) return;
+    const std::string magic = firstBytes(file, 4);
+    if (magic == std::string("II*\0", 4) || magic == std::string("MM\0*", 4)) {
+        if (!libvipsReadsTheHeader(file)) decoded_ = tiffThroughRgba(file);
+        return;
+    }
+    // Only the start-of-image marker: stray bytes may come right after it.
+    if (magic.substr(0, 2) != "\xFF\xD8") return;
     const auto whole = files::read(file);
     if (!whole) return;
     auto repaired = withoutStrayHeaderBytes(*whole);
@@ -31,6 +49,10 @@ ImageSource::ImageSource(const fs::path& file) : file_(file) {
 }
 
 VImage ImageSource::open(vips::VOption* options) const {
+    if (decoded_) {
+        delete options;
+        return *decoded_;
+    }
     if (!blob_) return VImage::new_from_file(file_.c_str(), options);
     VImage out;
     VImage::call("jpegload_buffer",
@@ -39,6 +61,7 @@ VImage ImageSource::open(vips::VOption* options) const {
 }
 
 VImage ImageSource::thumbnail(int longest, vips::VOption* options) const {
+    if (decoded_) return decoded_->thumbnail_image(longest, options);
     if (!blob_) return VImage::thumbnail(file_.c_str(), longest, options);
     return VImage::thumbnail_buffer(blob_.get(), longest, options);
 }
