@@ -1,6 +1,5 @@
 #include "MusicWatcher.h"
 
-#include "ArtworkImage.h"
 #include "HelperProcess.h"
 #include "LineSplitter.h"
 #include "StateLine.h"
@@ -11,7 +10,7 @@
 struct MusicWatcher::Update {
     std::optional<NowPlaying> track;
     bool hasArt = false;
-    std::optional<QImage> image; // the artwork, when the line carried a readable one
+    std::optional<Artwork> art; // the artwork, when the line carried one in strict Base64
 };
 
 std::shared_ptr<MusicWatcher> MusicWatcher::create(std::unique_ptr<OutputMute> mute,
@@ -53,15 +52,16 @@ void MusicWatcher::launchHelper() {
     const std::uint64_t number = helperNumber_ + 1;
     std::weak_ptr<MusicWatcher> weak = weak_from_this();
     HelperProcess::Handlers handlers;
-    // On the child's reading thread: the heavy part of a line (megabytes of JSON and Base64, the
-    // image decoding) stays off the main thread; only the result is handed over, in line order.
+    // On the child's reading thread: the heavy part of a line (megabytes of JSON and Base64) stays
+    // off the main thread; only the result is handed over, in line order.
     handlers.output = [weak, lines = LineSplitter()](const char* data, size_t size) mutable {
         lines.feed(data, size, [&weak](std::string&& text) {
             auto state = StateLine::parse(text);
             if (!state) return; // not a JSON object: skipped
             text = std::string();
             Update update{std::move(state->track), state->hasArt, std::nullopt};
-            if (state->art) update.image = decodeArtwork(*state->art);
+            // Empty "art" is no picture, as "art" that is not Base64.
+            if (state->art && !state->art->empty()) update.art.emplace(std::move(*state->art));
             MainQueue::shared().post([weak, update = std::move(update)] {
                 if (auto self = weak.lock()) self->apply(update);
             });
@@ -101,11 +101,12 @@ void MusicWatcher::apply(const Update& update) {
     const bool trackChanged =
         !now() || now()->title != update.track->title || now()->artist != update.track->artist;
     now.set(*update.track); // an identical state publishes nothing
-    if (update.image)
-        artwork.set(*update.image);
+    if (update.art)
+        artwork.set(*update.art); // the same bytes again publish nothing
     else if (trackChanged && !update.hasArt)
         artwork.set(std::nullopt);
-    // Otherwise the picture stays: the same track without "art", or "art" that is no image.
+    // Otherwise the picture stays: the same track without "art", or "art" that is not Base64. Bytes
+    // that make no image are published all the same; the views keep drawing the last picture.
 }
 
 void MusicWatcher::send(const char* word) {

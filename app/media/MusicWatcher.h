@@ -1,11 +1,11 @@
 #pragma once
+#include "Artwork.h"
 #include "NowPlaying.h"
 #include "core/AppLauncher.h"
 #include "core/MainQueue.h"
 #include "core/OutputMute.h"
 #include "core/Published.h"
 
-#include <QImage>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,8 +14,9 @@
 
 class HelperProcess;
 
-// The store behind the now-playing parts of the notch: the current track, its artwork and the mute
-// state of the default output, with the transport and mute buttons.
+// The store behind the now-playing parts of the notch: the current track, its artwork (the encoded
+// picture, which the views decode) and the mute state of the default output, with the transport and
+// mute buttons.
 //
 // The track comes from the now-playing adapter, run as a child ("/usr/bin/perl" with the bundle's
 // Resources/run.pl and Helpers/libtunebridge.so) that writes one JSON state line per change on its
@@ -23,8 +24,9 @@ class HelperProcess;
 // is started again 3 s later, without limit. It is never stopped from here: it ends with the
 // application, when its standard input closes.
 //
-// Main thread only. The child's output is read, cut into lines and decoded (artwork included) on the
-// child's own thread; the results reach the main thread in the order the lines were written.
+// Main thread only. The child's output is read, cut into lines and parsed (the artwork's Base64
+// included) on the child's own thread; the results reach the main thread in the order the lines were
+// written.
 //
 // Owned through std::shared_ptr (see create()): deferred blocks and the child's thread hold it weakly
 // and do nothing once it is gone.
@@ -45,7 +47,7 @@ public:
 
     // The published state; each can also be set from outside (demonstration data).
     Published<std::optional<NowPlaying>> now;
-    Published<std::optional<QImage>> artwork;
+    Published<std::optional<Artwork>> artwork;
     Published<bool> muted{false};
 
     // Once, at launch (later calls do nothing): starts the adapter, reads the mute state and polls it

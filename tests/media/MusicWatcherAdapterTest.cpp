@@ -75,7 +75,8 @@ TEST_F(MusicWatcherWithAdapter, ShowsThePlayersTrackAndArtworkAndDrivesThePlayer
     watcher->start();
     const NowPlaying song{"Song", "Band", true, "Fake Player", "fake-player"};
     ASSERT_TRUE(queue->waitUntil([&] { return watcher->now() == song && watcher->artwork(); }));
-    EXPECT_EQ(watcher->artwork()->pixelColor(8, 8), QColor(Qt::red));
+    const QImage shown = QImage::fromData(QByteArray::fromStdString(watcher->artwork()->bytes()));
+    EXPECT_EQ(shown.pixelColor(8, 8), QColor(Qt::red));
 
     watcher->playPause();
     EXPECT_FALSE(watcher->now()->playing) << "shown at once";

@@ -49,13 +49,22 @@ std::string line(const std::string& title, bool playing = true, const std::strin
     return object.dump() + "\n";
 }
 
+// A state line whose "art" is empty.
+std::string emptyArt(const std::string& title) {
+    nlohmann::json object = nlohmann::json::parse(line(title));
+    object["art"] = "";
+    return object.dump() + "\n";
+}
+
 NowPlaying track(const std::string& title, bool playing = true, const std::string& artist = "B") {
     return {title, artist, playing, "Player", "org.example.Player"};
 }
 
-// The colour of an artwork, or "none".
-std::string colourOf(const std::optional<QImage>& image) {
-    return image ? image->pixelColor(0, 0).name().toStdString() : "none";
+// The colour of an artwork's picture, "no picture" for bytes that make none, or "none".
+std::string colourOf(const std::optional<Artwork>& artwork) {
+    if (!artwork) return "none";
+    const QImage image = QImage::fromData(QByteArray::fromStdString(artwork->bytes()));
+    return image.isNull() ? "no picture" : image.pixelColor(0, 0).name().toStdString();
 }
 
 class MusicWatcherTest : public ::testing::Test {
@@ -75,7 +84,7 @@ protected:
         subscriptions = {
             watcher->now.subscribe(
                 [this](const std::optional<NowPlaying>& n, const Transaction&) { nowSeen.push_back(n); }),
-            watcher->artwork.subscribe([this](const std::optional<QImage>& a, const Transaction&) {
+            watcher->artwork.subscribe([this](const std::optional<Artwork>& a, const Transaction&) {
                 artSeen.push_back(colourOf(a));
             }),
         };
@@ -157,11 +166,15 @@ TEST_F(MusicWatcherTest, TurnsStateLinesIntoTrackAndArtwork) {
          {line("A", true, red), line("A", true, blue)},
          {track("A")},
          {redName, blueName}},
-        {"art that is not strict Base64 or not an image keeps the picture",
-         {line("A", true, red), line("A", true, "%%%%"), line("A", true, "cmVk"),
-          line("A", true, base64::encode("not an image")), line("C", true, "cmVk")},
-         {track("A"), track("C")},
+        {"art that is not strict Base64, or empty, keeps the picture",
+         {line("A", true, red), line("A", true, "%%%%"), emptyArt("A"), line("C", true, "%%%%"),
+          emptyArt("D")},
+         {track("A"), track("C"), track("D")},
          {redName}},
+        {"bytes that make no picture are published as they are, once",
+         {line("A", true, red), line("A", true, "cmVk"), line("A", true, "cmVk"), line("C", true, "cmVk")},
+         {track("A"), track("C")},
+         {redName, "no picture"}},
         {"lines that are not JSON objects are skipped one by one",
          {"not json\n[1,2]\n\"A\"\n\n" + line("A") + "{\"title\":\"A\"\n", "{\"title\":7}\n"},
          {track("A"), std::nullopt},
@@ -191,8 +204,7 @@ TEST_F(MusicWatcherTest, TakesArtworkFromALineOfMegabytes) {
     play({line("A", true, art), line("A")});
     ASSERT_EQ(nowSeen, (std::vector<std::optional<NowPlaying>>{track("A")}));
     ASSERT_TRUE(watcher->artwork());
-    EXPECT_EQ(watcher->artwork()->size(), image.size());
-    EXPECT_EQ(watcher->artwork()->pixel(517, 333), image.pixel(517, 333));
+    EXPECT_TRUE(watcher->artwork()->bytes() == png(image)) << "the bytes arrive whole";
     EXPECT_EQ(artSeen.size(), 1u) << "the line after it, without art, keeps it";
 }
 

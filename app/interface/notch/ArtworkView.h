@@ -5,5 +5,6 @@
 #include <optional>
 
 // The current track's artwork as a square with continuous corners, scaled to fill it; without
-// artwork, a dim square with a music note at 0.42 of its side.
+// artwork (or before its picture is decoded: ArtworkPicture), a dim square with a music note at 0.42
+// of its side.
 qui::View ArtworkView(const std::optional<QImage>& image, double size, double corner);

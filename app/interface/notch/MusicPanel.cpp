@@ -1,5 +1,6 @@
 #include "MusicPanel.h"
 
+#include "ArtworkPicture.h"
 #include "ArtworkView.h"
 #include "BarsView.h"
 #include "core/Weakly.h"
@@ -48,7 +49,7 @@ View MusicPanel(const std::shared_ptr<MusicWatcher>& music, const std::shared_pt
     return HStack(
                VAlign::center, 14,
                {
-                   ArtworkView(music->artwork(), 84, 14)
+                   ArtworkView(ArtworkPicture::of(music)->picture(), 84, 14)
                        .onTap(weakly(music, [](MusicWatcher& m) { m.openPlayer(); })),
                    VStack(Align::leading, 4, now ? trackLines(music, *now, sound->levels) : nothingPlaying()),
                    Spacer(0),

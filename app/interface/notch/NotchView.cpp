@@ -4,6 +4,7 @@
 #include "ActionsPanel.h"
 #include "AppPages.h"
 #include "ArrangePanel.h"
+#include "ArtworkPicture.h"
 #include "ArtworkView.h"
 #include "BarsView.h"
 #include "MorePanel.h"
@@ -209,7 +210,7 @@ View NotchView::leftEar() const {
         [&] {
             return HStack(VAlign::center, 7,
                           {
-                              ArtworkView(hub_.music->artwork(), 20, 5)
+                              ArtworkView(ArtworkPicture::of(music)->picture(), 20, 5)
                                   .onTap(weakly(music, [](MusicWatcher& m) { m.playPause(); })),
                               BarsView(hub_.sound->levels, true).frame(22, 15),
                           });
