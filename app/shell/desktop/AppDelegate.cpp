@@ -22,6 +22,7 @@
 #include "platform/DBusNotifications.h"
 #include "platform/DesktopApplications.h"
 #include "platform/DesktopCameraAccess.h"
+#include "platform/QtCamera.h"
 #include "platform/QtScreens.h"
 #include "platform/X11BrowserWindows.h"
 #include "platform/X11DragWatcher.h"
@@ -176,7 +177,7 @@ QWidget* AppDelegate::makeRootView() {
                                                  std::make_shared<DBusNotifications>());
     handoffs.capture = [capture] { capture->capture(); };
     handoffs.cameraAccess = std::make_shared<DesktopCameraAccess>();
-    handoffs.openCamera = [] { return new CameraPreview; };
+    handoffs.openCamera = [camera = std::make_shared<QtCamera>()] { return new CameraPreview(*camera); };
     std::weak_ptr<Hub> hub = hub_;
     std::weak_ptr<NotchModel> model = model_;
     view->setRoot([hub, model, handoffs] {
