@@ -28,10 +28,11 @@
 namespace fs = std::filesystem;
 
 namespace {
-RunOutcome runChosen(const FileAction& action, const Urls& files, const Progress& progress) {
+RunOutcome runChosen(KindConversion convert, const std::string& id, const Urls& files,
+                     const Progress& progress) {
     RunOutcome outcome;
     try {
-        const Urls results = action.run(files, progress);
+        const Urls results = convert(id, files, progress);
         for (auto& url : results)
             outcome.lines += url.string() + "\n";
         work_report::results(results);
@@ -214,7 +215,7 @@ void finishRun(const RunOutcome& outcome) {
     std::_Exit(outcome.status);
 }
 
-void runMode(int argc, char** argv, KindActions kindActions, RunHost host) {
+void runMode(int argc, char** argv, KindConversion convert, RunHost host) {
     const std::vector<std::string> args(argv, argv + argc);
     // A run reads the settings as they are when it starts and changes none of them.
     Defaults::install(defaults_file::snapshot());
@@ -222,23 +223,23 @@ void runMode(int argc, char** argv, KindActions kindActions, RunHost host) {
     Urls urls;
     for (size_t i = 3; i < args.size(); ++i)
         urls.push_back(fs::absolute(fs::path(args[i])));
-    Offer offer = filesOfFirstKind(urls);
-    kindActions(offer.files, offer.actions);
+    const Offer offer = actions(urls);
     const std::string& id = args[2];
-    const FileAction* chosen = nullptr;
-    std::vector<std::string> offered;
-    for (auto& a : offer.actions) {
-        offered.push_back(a.id);
-        if (a.id == id && !chosen) chosen = &a;
+    if (!offered(offer, id)) {
+        std::vector<std::string> ids;
+        for (auto& a : offer.actions)
+            ids.push_back(a.id);
+        finishRun({noActionLine(id, ids) + "\n", 2});
     }
-    if (!chosen) finishRun({noActionLine(id, offered) + "\n", 2});
 
     // A watched run keeps the temporaries it reports too: it removes them itself when its parent ends.
     const Progress reported = progressLines(crash_cleanup::record);
     const Progress kept = crash_cleanup::install(offer.kind, offer.files);
     const Progress progress = kept ? kept : reported;
     makeScratchFolder();
-    const auto conversion = [chosen, &offer, &progress] { return runChosen(*chosen, offer.files, progress); };
+    const auto conversion = [convert, &id, &offer, &progress] {
+        return runChosen(convert, id, offer.files, progress);
+    };
     if (host) host(argc, argv, conversion);
     finishRun(conversion());
 }

@@ -1,12 +1,9 @@
 #pragma once
-#include "actions/FileAction.h"
+#include "actions/KindConversion.h"
 
 #include <functional>
 #include <string>
 #include <vector>
-
-// The conversions offered for files of one kind, in display order (the catalogue's list for a kind).
-using KindActions = void (*)(const Urls& files, std::vector<FileAction>& out);
 
 // What a run prints and the status it ends with.
 struct RunOutcome {
@@ -22,9 +19,10 @@ struct RunOutcome {
 // Qt's GUI classes and pass `underGuiApplication` (RunUnderGui.h) instead.
 using RunHost = void (*)(int argc, char** argv, const std::function<RunOutcome()>& conversion);
 
-// `--run ID FILE…` for the files of one kind: prints each result path (status 0), "FAILED: " and the
+// `--run ID FILE…` for the files of one kind: the catalogue's row ID for the files, carried out by
+// `convert` (the converters of that kind). Prints each result path (status 0), "FAILED: " and the
 // error (status 1), or the unknown-id line (status 2), then ends the process with that status.
 //
 // When the environment names a progress descriptor (QUILLABY_PROGRESS_FD=n, a pipe the caller
 // opened), each progress report is written to it as a line "progress F" with F from 0 to 1.
-[[noreturn]] void runMode(int argc, char** argv, KindActions kindActions, RunHost host = nullptr);
+[[noreturn]] void runMode(int argc, char** argv, KindConversion convert, RunHost host = nullptr);

@@ -1,4 +1,4 @@
-#include "Catalogue.h"
+#include "EachFile.h"
 
 namespace fs = std::filesystem;
 

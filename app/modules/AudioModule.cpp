@@ -3,5 +3,5 @@
 #include "actions/sound/AudioActions.h"
 
 QUILLABY_MODULE_ENTRY int quillabyRun(int argc, char** argv) {
-    runMode(argc, argv, audioActions);
+    runMode(argc, argv, runSoundAction);
 }

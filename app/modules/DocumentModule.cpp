@@ -4,5 +4,5 @@
 #include "actions/documents/DocumentActions.h"
 
 QUILLABY_MODULE_ENTRY int quillabyRun(int argc, char** argv) {
-    runMode(argc, argv, documentActions, underGuiApplication);
+    runMode(argc, argv, runDocumentAction, underGuiApplication);
 }

@@ -4,7 +4,7 @@
 #include "actions/images/PictureAsPng.h"
 
 QUILLABY_MODULE_ENTRY int quillabyRun(int argc, char** argv) {
-    runMode(argc, argv, imageActions);
+    runMode(argc, argv, runImageAction);
 }
 
 QUILLABY_MODULE_ENTRY int quillabyPictureAsPng(const char* data, std::size_t size, PictureBytesEntry take,

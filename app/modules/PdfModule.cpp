@@ -3,5 +3,5 @@
 #include "actions/pdf/PdfActions.h"
 
 QUILLABY_MODULE_ENTRY int quillabyRun(int argc, char** argv) {
-    runMode(argc, argv, pdfActions);
+    runMode(argc, argv, runPdfAction);
 }

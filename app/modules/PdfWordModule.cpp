@@ -7,7 +7,7 @@
 // cairo or qpdf of the other PDF actions. qpdf is borrowed from the repair module for the files
 // that need it.
 QUILLABY_MODULE_ENTRY int quillabyRun(int argc, char** argv) {
-    runMode(argc, argv, pdfWordActions);
+    runMode(argc, argv, runPdfWordAction);
 }
 
 // The same conversion for the PDF module, which lists it among the PDF actions.

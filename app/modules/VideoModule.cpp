@@ -9,7 +9,7 @@
 #include <exception>
 
 QUILLABY_MODULE_ENTRY int quillabyRun(int argc, char** argv) {
-    runMode(argc, argv, videoActions);
+    runMode(argc, argv, runVideoAction);
 }
 
 // The media layer's sound-track reading, for the sound module's rare files its converter can't read.

@@ -1,5 +1,6 @@
 #include "actions/Catalogue.h"
-#include "actions/images/ImageConversion.h"
+#include "actions/AvifEncoder.h"
+#include "actions/EachFile.h"
 #include "support/OfferIds.h"
 #include "support/TestSupport.h"
 
@@ -15,7 +16,7 @@ std::vector<std::string> imageIds(bool jpg, bool png, bool heic, bool avif) {
     if (jpg) v.push_back("jpg");
     if (png) v.push_back("png");
     if (heic) v.push_back("heic");
-    if (avif && canWriteAVIF()) v.push_back("avif");
+    if (avif && avifEncoderPresent()) v.push_back("avif");
     for (auto id : {"shrink", "half", "pdf"})
         v.push_back(id);
     return v;
@@ -96,7 +97,7 @@ TEST(Catalogue, ImageAndPdfChipsCarryTheirTitlesAndSymbols) {
         {"png", "PNG", "photo.fill"},
         {"heic", "HEIC", "photo.on.rectangle"},
     };
-    if (canWriteAVIF()) images.push_back({"avif", "AVIF", "photo.stack"});
+    if (avifEncoderPresent()) images.push_back({"avif", "AVIF", "photo.stack"});
     images.insert(images.end(), {
                                     {"shrink", "Shrink", "arrow.down.right.and.arrow.up.left"},
                                     {"half", "Half size", "square.split.2x2"},

@@ -1,6 +1,8 @@
 #include "actions/images/ImageConversion.h"
 #include "actions/ActionError.h"
+#include "actions/AvifEncoder.h"
 #include "actions/Catalogue.h"
+#include "actions/images/ImageActions.h"
 #include "core/Defaults.h"
 #include "support/Fixtures.h"
 #include "support/TestSupport.h"
@@ -36,15 +38,14 @@ void makeImage(const fs::path& p, int w, int h) {
 std::vector<std::string> runOutputs(const std::string& id, const Urls& files,
                                     const Progress& progress = nullptr) {
     auto offer = actions(files);
-    for (auto& a : offer.actions)
-        if (a.id == id) {
-            std::vector<std::string> names;
-            for (auto& u : a.run(offer.files, progress))
-                names.push_back(u.filename().string());
-            return names;
-        }
-    ADD_FAILURE() << "no action " << id;
-    return {};
+    if (!offered(offer, id)) {
+        ADD_FAILURE() << "no action " << id;
+        return {};
+    }
+    std::vector<std::string> names;
+    for (auto& u : runImageAction(id, offer.files, progress))
+        names.push_back(u.filename().string());
+    return names;
 }
 
 class ImageConversionTest : public ::testing::Test {
@@ -65,6 +66,16 @@ TEST_F(ImageConversionTest, ResultNamesAndTypesFollowTheTable) {
     EXPECT_EQ(VImage::new_from_file((dir / "logo half.jpg").c_str()).get_string("vips-loader"),
               std::string("jpegload"));
     EXPECT_EQ(VImage::new_from_file((dir / "a half.heic").c_str()).get_string("vips-loader"),
+              std::string("heifload"));
+}
+
+// The catalogue asks libheif alone (the notch loads no libvips); the converters ask libvips too.
+TEST_F(ImageConversionTest, AvifIsOfferedExactlyWhereItCanBeWritten) {
+    ASSERT_EQ(avifEncoderPresent(), canWriteAVIF());
+    if (!canWriteAVIF()) GTEST_SKIP() << "this computer can't write AVIF";
+    makeImage(dir / "a.png", 40, 30);
+    EXPECT_EQ(runOutputs("avif", {dir / "a.png"}), std::vector<std::string>{"a.avif"});
+    EXPECT_EQ(VImage::new_from_file((dir / "a.avif").c_str()).get_string("vips-loader"),
               std::string("heifload"));
 }
 

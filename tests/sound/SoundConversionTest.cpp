@@ -2,6 +2,7 @@
 #include "SoundFixtures.h"
 #include "actions/ActionError.h"
 #include "actions/Catalogue.h"
+#include "actions/sound/AudioActions.h"
 #include "core/Bundle.h"
 #include "core/Defaults.h"
 #include "core/Uuid.h"
@@ -203,11 +204,8 @@ TEST_F(SoundConversionTest, ProgressIsReportedAtTheStartAfterTheMP3sWAVAndAtTheE
     // Through the catalogue each file's share is scaled to the whole run.
     seen.clear();
     const auto offer = actions({work / "a.wav", work / "b.wav"});
-    const FileAction* mp3 = nullptr;
-    for (auto& a : offer.actions)
-        if (a.id == "mp3") mp3 = &a;
-    ASSERT_NE(mp3, nullptr);
-    EXPECT_EQ(mp3->run(offer.files, record), (Urls{work / "a 2.mp3", work / "b.mp3"}));
+    ASSERT_TRUE(offered(offer, "mp3"));
+    EXPECT_EQ(runSoundAction("mp3", offer.files, record), (Urls{work / "a 2.mp3", work / "b.mp3"}));
     const std::vector<double> expected = {0.05, 0.2, 0.5, 0.55, 0.7, 1};
     ASSERT_EQ(seen.size(), expected.size());
     for (size_t i = 0; i < seen.size(); ++i)

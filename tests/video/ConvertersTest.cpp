@@ -3,6 +3,7 @@
 #include "actions/Catalogue.h"
 #include "actions/video/GifWriter.h"
 #include "actions/video/ShrinkVideo.h"
+#include "actions/video/VideoActions.h"
 #include "actions/video/VideoToGif.h"
 
 #include <cmath>
@@ -14,19 +15,14 @@ using testing_support::quote;
 using testing_support::TempDir;
 
 namespace {
-const FileAction& action(const Offer& offer, const std::string& id) {
-    for (auto& a : offer.actions)
-        if (a.id == id) return a;
-    throw std::runtime_error("no action " + id);
-}
-
 // Runs an offered action; returns its results, or its error's message in `error`.
 Urls run(const std::string& id, const Urls& files, std::string* error = nullptr,
          std::vector<double>* progress = nullptr) {
     auto offer = actions(files);
     std::mutex m;
     try {
-        return action(offer, id).run(offer.files, [&](double p) {
+        if (!offered(offer, id)) throw std::runtime_error("no action " + id);
+        return runVideoAction(id, offer.files, [&](double p) {
             std::lock_guard lock(m);
             if (progress) progress->push_back(p);
         });

@@ -3,6 +3,7 @@
 #include "actions/Catalogue.h"
 #include "actions/video/CropVideo.h"
 #include "actions/video/Subject.h"
+#include "actions/video/VideoActions.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -118,9 +119,8 @@ TEST(CropVideo, TheWindowFollowsAMovingObject) {
     const auto input = movingSquare(dir, 4, 60, 120);
     std::vector<double> progress;
     auto offer = actions({input});
-    Urls result;
-    for (auto& a : offer.actions)
-        if (a.id == "9x16") result = a.run(offer.files, [&](double p) { progress.push_back(p); });
+    ASSERT_TRUE(offered(offer, "9x16"));
+    const Urls result = runVideoAction("9x16", offer.files, [&](double p) { progress.push_back(p); });
     ASSERT_EQ(result, Urls{dir / "Moving 9x16.mp4"});
     auto v = stream(probe(result[0]), "video");
     EXPECT_EQ(v.value("width", 0), 202);

@@ -1,9 +1,6 @@
 #pragma once
-#include "actions/FileAction.h"
+#include "actions/KindConversion.h"
 
-#include <vector>
-
-// The catalogue's entries for documents, in display order: "pdf" always, "word" unless every file
-// is already a .docx, "text" unless every file is already a .txt. Each converts the files one after
-// another and reports no progress.
-void documentActions(const Urls& files, std::vector<FileAction>& out);
+// Carries out the catalogue's document row `id` ("pdf", "word" or "text"): the files are converted
+// one after another, with no progress reported.
+Urls runDocumentAction(const std::string& id, const Urls& files, const Progress& progress);

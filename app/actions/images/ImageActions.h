@@ -1,8 +1,6 @@
 #pragma once
-#include "actions/FileAction.h"
+#include "actions/KindConversion.h"
 
-#include <vector>
-
-// The catalogue's entries for images, in display order: a type for each format the files are not
-// all in already (AVIF only where it can be written), then "shrink", "half" and "pdf".
-void imageActions(const Urls& files, std::vector<FileAction>& out);
+// Carries out the catalogue's image row `id`: a type ("jpg", "png", "heic", "avif"), "shrink",
+// "half" or "pdf".
+Urls runImageAction(const std::string& id, const Urls& files, const Progress& progress);

@@ -1,16 +1,10 @@
 #pragma once
-#include "actions/FileAction.h"
+#include "actions/KindConversion.h"
 
-#include <vector>
+// Carries out the catalogue's PDF row `id`: "merge", "shrink", "images", "word" or "text".
+Urls runPdfAction(const std::string& id, const Urls& files, const Progress& progress);
 
-// The catalogue's entries for PDFs, in display order: "merge" for two files or more, then
-// "shrink", "images", "word" and "text".
-void pdfActions(const Urls& files, std::vector<FileAction>& out);
-
-// The "text" entry alone, and a list of it alone: what `--run text` on PDFs offers.
-FileAction pdfTextAction();
-void pdfTextActions(const Urls& files, std::vector<FileAction>& out);
-
-// The "word" entry alone, and a list of it alone: what `--run word` on PDFs offers.
-FileAction pdfWordAction();
-void pdfWordActions(const Urls& files, std::vector<FileAction>& out);
+// "text" alone and "word" alone: what a program that carries out only that one links (the text
+// needs poppler only; Word needs poppler and the document writer).
+Urls runPdfTextAction(const std::string& id, const Urls& files, const Progress& progress);
+Urls runPdfWordAction(const std::string& id, const Urls& files, const Progress& progress);

@@ -1,8 +1,6 @@
 #pragma once
-#include "actions/FileAction.h"
+#include "actions/KindConversion.h"
 
-#include <vector>
-
-// The catalogue's entries for sound files, in display order: MP3, WAV, M4A, FLAC and AIFF, each
-// unless every file is already in that format.
-void audioActions(const Urls& files, std::vector<FileAction>& out);
+// Carries out the catalogue's sound row `id`: the sound format of that raw value ("mp3", "wav",
+// "m4a", "flac", "aiff").
+Urls runSoundAction(const std::string& id, const Urls& files, const Progress& progress);

@@ -2,6 +2,5 @@
 #include "SoundFormat.h"
 #include "actions/FileAction.h"
 
-// The catalogue entry of one sound format: id the raw value, title in capitals, the given symbol,
-// and a run that converts each file in turn.
-FileAction soundAction(SoundFormat format, std::string symbol);
+// Every file converted to `format` in turn, each file's progress scaled to its share of the run.
+Urls convertEachSound(const Urls& files, SoundFormat format, const Progress& progress);

@@ -1,8 +1,6 @@
 #pragma once
-#include "actions/FileAction.h"
+#include "actions/KindConversion.h"
 
-#include <vector>
-
-// The catalogue's entries for videos, in display order: the three crops, "shrink", "gif", then the
-// sound of the video as MP3 and WAV.
-void videoActions(const Urls& files, std::vector<FileAction>& out);
+// Carries out the catalogue's video row `id`: a crop ("9x16", "4x5", "1x1"), "shrink", "gif", or
+// the sound of the video as "mp3" or "wav".
+Urls runVideoAction(const std::string& id, const Urls& files, const Progress& progress);
