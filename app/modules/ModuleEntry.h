@@ -19,14 +19,6 @@ inline constexpr const char* mainEntryName = "quillabyMain";
 // the borrower passes `forwardReport` (ReportForwarding.h), and the lender installs it as its sink.
 using ReportLineEntry = void (*)(const char* line);
 
-// The video module's sound-track reading, lent to the sound module (see SoundTrackThroughVideo.cpp).
-using HasSoundTrackEntry = int (*)(const char* input);
-inline constexpr const char* hasSoundTrackEntryName = "quillabyHasSoundTrack";
-// 0 when the M4A is written; otherwise 1 with the failure's message in `message`.
-using ExportSoundTrackEntry = int (*)(const char* input, const char* m4a, char* message, std::size_t size,
-                                      ReportLineEntry report);
-inline constexpr const char* exportSoundTrackEntryName = "quillabyExportSoundTrack";
-
 // A file conversion lent by one module to another (LentFileConversion.h): 0 with the result's path in
 // `result`, or 1 with the failure's message in `message`.
 using FileConversionEntry = int (*)(const char* input, char* result, std::size_t resultSize, char* message,
@@ -50,9 +42,3 @@ inline constexpr const char* pdfPageOverLimitEntryName = "quillabyPdfPageOverCon
 
 // The PDF Word module's conversion, lent to the PDF module (see PdfWordThroughModule.cpp).
 inline constexpr const char* pdfToWordEntryName = "quillabyPdfToWord";
-
-// The image module's re-encoding of a picture as PNG, lent to the document module (see
-// PictureAsPngThroughModule.cpp): 0 with the PNG handed to `take`, or 1 when the picture can't be read.
-using PictureBytesEntry = void (*)(const char* data, std::size_t size, void* context);
-using PictureAsPngEntry = int (*)(const char* data, std::size_t size, PictureBytesEntry take, void* context);
-inline constexpr const char* pictureAsPngEntryName = "quillabyPictureAsPng";

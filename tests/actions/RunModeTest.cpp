@@ -95,8 +95,8 @@ TEST_F(RunModeTest, LoadsOnlyTheConvertersOfTheFilesKind) {
          {"libavformat", "libopencv", "libpoppler-cpp", "libqpdf", "libQt6Gui", "libQt6Widgets"}},
         {"a.pdf", "pdf.so", {"libavformat", "libopencv", "libvips", "libQt6Gui", "libQt6Widgets"}},
         {"a.mov", "video.so", {"libpoppler", "libvips", "libqpdf", "libQt6Gui"}},
-        {"a.wav", "sound.so", {"libavformat", "libopencv", "libpoppler", "libvips", "libQt6Gui"}},
-        {"a.rtf", "documents.so", {"libavformat", "libopencv", "libpoppler", "libvips", "libQt6Widgets"}},
+        {"a.wav", "sound.so", {"libopencv", "libpoppler", "libvips", "libQt6Gui"}},
+        {"a.rtf", "documents.so", {"libavformat", "libopencv", "libpoppler", "libQt6Widgets"}},
     };
     for (auto& c : cases) {
         // An id no kind offers: the kind's module loads, lists its actions and the run ends.

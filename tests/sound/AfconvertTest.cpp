@@ -186,15 +186,10 @@ TEST(RunMode, SoundActionsFromTheCommandLine) {
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.out, "FAILED: No sound found in Silent clip.mp4\n");
 
-    // A sound file the converter can't read is looked into by the media layer, which the sound
-    // converters load only then.
+    // A sound file the converter can't read is looked into by the media layer.
     fs::copy_file(dir / "Silent clip.mp4", dir / "Silent.m4a");
-    auto env2 = env;
-    env2.push_back("LD_DEBUG=files");
     auto unread =
-        runProcess({quillabyExecutable().string(), "--run", "mp3", (dir / "Silent.m4a").string()}, env2);
+        runProcess({quillabyExecutable().string(), "--run", "mp3", (dir / "Silent.m4a").string()}, env);
     EXPECT_EQ(unread.status, 1);
     EXPECT_EQ(unread.out, "FAILED: No sound found in Silent.m4a\n");
-    EXPECT_NE(unread.err.find("/Modules/sound.so"), std::string::npos);
-    EXPECT_NE(unread.err.find("/Modules/video.so"), std::string::npos) << "the media layer was not asked";
 }
