@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Side-by-side timings of the PDF actions of `quillaby --run` and the tools a user would reach for,
 # on PDFs generated here: merging 20 files of 50 pages (qpdf), page images of 50 Letter pages
-# (pdftoppm at the same 144 pixels per inch) and the text of 200 pages (pdftotext).
+# (pdftoppm at the same 144 pixels per inch), the text of 200 pages and of 30 pages of deflated
+# pictures (pdftotext).
 # Each figure is the best of RUNS runs (default 5).
 # Usage: bench/pdf_bench.sh [build-folder]
 set -euo pipefail
@@ -37,6 +38,24 @@ cat >"$W/pages.ps" <<'PS'
   showpage
 } for
 PS
+# Letter pages each showing a 1500 × 1500 picture kept deflated (a photo album or a scan saved
+# without JPEG), 6.75 MB unpacked a page, under a one-line caption.
+cat >"$W/pictures.ps" <<'PS'
+/F1 /Times-Roman findfont 12 scalefont def
+/row 1500 3 mul string def
+1 1 pages {
+  /p exch def
+  0 1 1499 { /x exch def
+    row x 3 mul x 6 idiv 256 mod put
+    row x 3 mul 1 add p 8 mul 256 mod put
+    row x 3 mul 2 add x 3 idiv 256 mod put } for
+  gsave 36 200 translate 540 540 scale
+  1500 1500 8 [1500 0 0 -1500 0 1500] { row } false 3 colorimage
+  grestore
+  F1 setfont 72 100 moveto (Picture ) show p 10 string cvs show ( with its caption under it.) show
+  showpage
+} for
+PS
 make_pdf() {  # pages file
   gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -dFIXEDMEDIA -dDEVICEWIDTHPOINTS=612 \
     -dDEVICEHEIGHTPOINTS=792 -sOutputFile="$2" -c "/pages $1 def" -f "$W/pages.ps"
@@ -47,6 +66,9 @@ MERGE=()
 for i in $(seq -w 1 20); do cp "$W/in/part.pdf" "$W/in/Part $i.pdf"; MERGE+=("$W/in/Part $i.pdf"); done
 make_pdf 50 "$W/in/Letter50.pdf"
 make_pdf 200 "$W/in/Text200.pdf"
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -dFIXEDMEDIA -dDEVICEWIDTHPOINTS=612 \
+  -dDEVICEHEIGHTPOINTS=792 -dAutoFilterColorImages=false -dColorImageFilter=/FlateEncode \
+  -dDownsampleColorImages=false -sOutputFile="$W/in/Pictures30.pdf" -c "/pages 30 def" -f "$W/pictures.ps"
 printf '\xff\xd8\xff\xe0 not a pdf' >"$W/in/NotAPdf.pdf"
 
 # best <cleanup command> -- <command…>: "wall cpu", the shortest wall-clock time and the shortest
@@ -91,3 +113,6 @@ row "images of 50 Letter pages" "same at our JPEG quality 90" "$p" "$q"
 p=$(best clean_results -- pdftotext "$W/in/Text200.pdf" "$W/out/text.txt")
 q=$(best clean_results -- "$Q" --run text "$W/in/Text200.pdf")
 row "text of 200 pages" "pdftotext" "$p" "$q"
+p=$(best clean_results -- pdftotext "$W/in/Pictures30.pdf" "$W/out/text.txt")
+q=$(best clean_results -- "$Q" --run text "$W/in/Pictures30.pdf")
+row "text of 30 pages of deflated pictures" "pdftotext" "$p" "$q"

@@ -231,9 +231,10 @@ std::string deflated(const std::string& unit, long copies) {
 } // namespace
 
 // Decompression bombs of a few hundred kilobytes: a content stream in JBIG2 that declares a
-// 100000 × 100000 bitmap, and a form drawn by the second page whose drawing unpacks to 300 MB.
-// Poppler would read either for ever. What reads the pages' contents refuses them, naming the
-// page and the file and writing nothing; merge and shrink copy the streams as they are.
+// 100000 × 100000 bitmap, a form drawn by the second page whose drawing unpacks to 300 MB, and
+// a page's contents of 300 MB whose dictionary says it is a picture (pictures aren't unpacked
+// before the pages are counted). Poppler would read each for ever. What reads the pages' contents refuses
+// them, naming the page and the file and writing nothing; merge and shrink copy the streams as they are.
 TEST(DamagedFiles, PagesThatUnpackTooFarAreRefused) {
     TempDir dir;
     const std::string text = "BT /F1 24 Tf 72 700 Td (Potato) Tj ET";
@@ -256,13 +257,19 @@ TEST(DamagedFiles, PagesThatUnpackTooFarAreRefused) {
                     stream("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Filter /FlateDecode",
                            deflated("1 1 m 2 2 l S\n", 300L * 1000 * 1000 / 14)),
                     font});
+    handWrittenPdf(dir / "Posing.pdf",
+                   {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+                    stream("/Subtype /Image /Filter /FlateDecode",
+                           deflated("1 1 m 2 2 l S\n", 300L * 1000 * 1000 / 14))});
     const std::vector<std::string> inputs = dir.list();
     for (auto [file, message] : {std::pair{"Giant.pdf", "Page 1 of Giant.pdf is too large to read"},
-                                 std::pair{"Packed.pdf", "Page 2 of Packed.pdf is too large to read"}})
+                                 std::pair{"Packed.pdf", "Page 2 of Packed.pdf is too large to read"},
+                                 std::pair{"Posing.pdf", "Page 1 of Posing.pdf is too large to read"}})
         for (auto& action : everyAction()) {
             const std::string name = action.name;
             // Unpacking a quarter of a gigabyte once, for text, shows the flate bomb is bounded.
-            if (name == "merge" || name == "shrink" || (name != "text" && file == std::string("Packed.pdf")))
+            if (name == "merge" || name == "shrink" || (name != "text" && file != std::string("Giant.pdf")))
                 continue;
             try {
                 action.run(dir / file, {});
