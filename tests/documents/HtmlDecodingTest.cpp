@@ -13,6 +13,9 @@ TEST(HtmlDecoding, ReadsPagesInTheEncodingABrowserWould) {
         "\xed\xda\xe1\xe3 \xc7\xe1\xe4\xc7\xd3 \xdf\xed\xdd \xed\xda\xed\xd4\xe6\xe4 \xc8\xd3\xe1\xc7\xe3";
     const QString arabic = QString::fromUtf8("في قرية من القرى كان هناك رجل حكيم يعرف كل شيء عن الحياة وكان "
                                              "يعلم الناس كيف يعيشون بسلام");
+    // "naïve café résumé — 東京 " in UTF-8.
+    const std::string utf8Words =
+        "na\xc3\xafve caf\xc3\xa9 r\xc3\xa9sum\xc3\xa9 \xe2\x80\x94 \xe6\x9d\xb1\xe4\xba\xac ";
     const std::string russianKoi8 = "\xf0\xd2\xc9\xd7\xc5\xd4, \xcb\xc1\xcb \xc4\xc5\xcc\xc1?";
     struct Case {
         const char* what;
@@ -35,6 +38,9 @@ TEST(HtmlDecoding, ReadsPagesInTheEncodingABrowserWould) {
          "<meta charset=utf-8><p>a\xef\xbf\xbd"
          "b",
          QString::fromUtf8("a\uFFFDb")},
+        {"a stray byte doesn't overrule a declaration the rest of the page keeps",
+         "<meta charset=utf-8><p>" + utf8Words + utf8Words + utf8Words + "\xff end",
+         QString::fromUtf8("naïve café résumé — 東京 \uFFFD end")},
         {"a byte-order mark outranks the declaration", "\xef\xbb\xbf<meta charset=koi8-r><p>caf\xc3\xa9",
          QString::fromUtf8("café")},
     };

@@ -4,6 +4,7 @@
 #include "HtmlEncodingLabels.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <unicode/ucsdet.h>
@@ -45,6 +46,14 @@ std::optional<QString> decodedStrictly(const std::string& encoding, const QByteA
     return text;
 }
 
+// Whether a page read in its declared encoding has replacement characters for at most one in
+// twenty of its non-ASCII bytes.
+bool mostlyValid(const QString& text, const QByteArray& bytes) {
+    const auto replaced = text.count(QChar::ReplacementCharacter);
+    const auto nonAscii = std::count_if(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+    return replaced * 20 <= nonAscii;
+}
+
 // The encodings ICU finds the bytes most like, best first, as their standard names, UTF-8 and
 // UTF-16 (settled before) and encodings browsers don't know (EBCDIC Arabic, UTF-32) left out.
 std::vector<std::string> detectedEncodings(const QByteArray& bytes) {
@@ -75,17 +84,20 @@ QString decodedHtml(const QByteArray& bytes) {
     if (startsWithByteOrderMark(bytes)) return QStringDecoder::decoderForHtml(bytes).decode(bytes);
     const std::string declared =
         declaredHtmlCharset(std::string_view(bytes.constData(), size_t(bytes.size())));
-    if (!declared.empty())
+    std::optional<QString> asDeclared;
+    if (!declared.empty()) {
+        QStringDecoder decoder(declared == "iso-8859-8-i" ? "iso-8859-8" : declared.c_str());
+        if (decoder.isValid()) asDeclared = decoder.decode(bytes);
         if (auto text = decodedStrictly(declared, bytes)) return *text;
+        // A few bad bytes in a page that is otherwise what it declares (a stray byte pasted in)
+        // don't overrule the declaration: browsers show it with those few replaced.
+        if (asDeclared && mostlyValid(*asDeclared, bytes)) return *asDeclared;
+    }
     if (declared != "utf-8")
         if (auto text = decodedStrictly("utf-8", bytes)) return *text;
     for (const std::string& encoding : detectedEncodings(bytes))
         if (auto text = decodedStrictly(encoding, bytes)) return *text;
-    // Nothing reads the bytes cleanly: the declaration is honoured as browsers honour it, with
-    // replacement characters where its bytes fail.
-    if (!declared.empty()) {
-        QStringDecoder decoder(declared == "iso-8859-8-i" ? "iso-8859-8" : declared.c_str());
-        if (decoder.isValid()) return decoder.decode(bytes);
-    }
+    // Nothing reads the bytes cleanly: the declaration is honoured as browsers honour it.
+    if (asDeclared) return *asDeclared;
     return fromWindows1252(bytes);
 }
