@@ -14,9 +14,9 @@ void underGuiApplication(int argc, char** argv, const std::function<RunOutcome()
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QGuiApplication app(argc, argv);
     MainQueue::install(std::make_shared<QtMainQueue>());
-    std::thread worker([&conversion] {
+    std::thread worker([&conversion, poster = MainQueue::shared().poster()] {
         RunOutcome outcome = conversion();
-        MainQueue::shared().post([outcome] { finishRun(outcome); });
+        poster.post([outcome] { finishRun(outcome); });
     });
     app.exec();
     worker.join();

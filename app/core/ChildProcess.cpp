@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "Detached.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -186,13 +188,10 @@ void ChildProcess::release() {
     closeFd(error_);
     if (pid_ <= 0 || status_ || ended()) return;
     // Still running: whoever reaps it must not keep anyone waiting.
-    try {
-        std::thread([pid = pid_] {
-            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    } catch (const std::system_error&) {
-    }
+    startDetached([pid = pid_] {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    });
     pid_ = -1;
 }
 

@@ -3,6 +3,7 @@
 #include "FrameClock.h"
 
 #include <chrono>
+#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -21,9 +22,41 @@ void schedule(MainQueue& queue, double seconds, std::shared_ptr<std::function<vo
 }
 } // namespace
 
-MainQueue::MainQueue() = default;
+struct MainQueue::PosterLink {
+    explicit PosterLink(MainQueue* queue) : queue(queue) {}
+    std::mutex mutex;
+    MainQueue* queue; // none once the queue has closed its posters
+};
 
-MainQueue::~MainQueue() = default;
+MainQueue::MainQueue() : posterLink_(std::make_shared<PosterLink>(this)) {}
+
+MainQueue::~MainQueue() {
+    closePosters();
+}
+
+void MainQueue::closePosters() {
+    std::lock_guard lock(posterLink_->mutex);
+    posterLink_->queue = nullptr;
+}
+
+MainQueue::Poster MainQueue::poster() {
+    return Poster(posterLink_);
+}
+
+void MainQueue::Poster::post(std::function<void()> block) const {
+    if (!link_) return;
+    {
+        // Held while posting, so the queue cannot go in the middle of it.
+        std::lock_guard lock(link_->mutex);
+        if (link_->queue) {
+            link_->queue->post(std::move(block));
+            return;
+        }
+    }
+    // The queue is gone: what the block holds is let go of here, outside the lock, in case that
+    // posts again.
+    block = nullptr;
+}
 
 FrameClock& MainQueue::frameClock() {
     if (!frameClock_) frameClock_ = std::make_shared<FrameClock>(*this);

@@ -20,8 +20,15 @@ private:
 class FrameClock;
 
 // The main thread's queue. Every delay in the logic goes through it, so tests control time.
+//
+// Work on another thread reaches the main thread through a `Poster` taken here on the main thread
+// and held by value, never through a reference to the queue or `shared()`: a thread may finish after
+// the queue it was started under is gone (the application quitting, a test ending), and a poster
+// then drops what it is given.
 class MainQueue {
 public:
+    class Poster;
+
     MainQueue();
     virtual ~MainQueue();
     MainQueue(const MainQueue&) = delete;
@@ -42,9 +49,34 @@ public:
     // The animation frames' clock on this queue.
     FrameClock& frameClock();
 
+    // A handle that posts to this queue for as long as it exists; copies share it.
+    Poster poster();
+
     static MainQueue& shared();
     static void install(std::shared_ptr<MainQueue> queue);
 
+protected:
+    // Cuts every poster off: from then on they drop what they are given, and a post under way on
+    // another thread has finished when this returns. Each queue calls it first in its destructor,
+    // while what its `post` uses still exists; later calls do nothing.
+    void closePosters();
+
 private:
+    struct PosterLink;
+    std::shared_ptr<PosterLink> posterLink_;
     std::shared_ptr<FrameClock> frameClock_;
+};
+
+// Posts to one queue from any thread while that queue exists. Once it is gone `post` drops the block
+// on the calling thread, so a block must not need the main thread to be let go of. A default poster
+// posts nothing.
+class MainQueue::Poster {
+public:
+    Poster() = default;
+    void post(std::function<void()> block) const;
+
+private:
+    friend class MainQueue;
+    explicit Poster(std::shared_ptr<PosterLink> link) : link_(std::move(link)) {}
+    std::shared_ptr<PosterLink> link_;
 };

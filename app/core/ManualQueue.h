@@ -8,6 +8,8 @@
 // A main queue on virtual time for tests: nothing runs until `advance` or `drain` is called.
 class ManualQueue : public MainQueue {
 public:
+    ManualQueue() = default;
+    ~ManualQueue() override { closePosters(); }
     void post(std::function<void()> block) override;
     Cancellable after(double seconds, std::function<void()> block) override;
     double now() const override { return now_; }

@@ -51,25 +51,26 @@ void MusicWatcher::launchHelper() {
 
     const std::uint64_t number = helperNumber_ + 1;
     std::weak_ptr<MusicWatcher> weak = weak_from_this();
+    const MainQueue::Poster poster = MainQueue::shared().poster();
     HelperProcess::Handlers handlers;
     // On the child's reading thread: the heavy part of a line (megabytes of JSON and Base64) stays
     // off the main thread; only the result is handed over, in line order.
-    handlers.output = [weak, lines = LineSplitter()](const char* data, size_t size) mutable {
-        lines.feed(data, size, [&weak](std::string&& text) {
+    handlers.output = [weak, poster, lines = LineSplitter()](const char* data, size_t size) mutable {
+        lines.feed(data, size, [&weak, &poster](std::string&& text) {
             auto state = StateLine::parse(text);
             if (!state) return; // not a JSON object: skipped
             text = std::string();
             Update update{std::move(state->track), state->hasArt, std::nullopt};
             // Empty "art" is no picture, as "art" that is not Base64.
             if (state->art && !state->art->empty()) update.art.emplace(std::move(*state->art));
-            MainQueue::shared().post([weak, update = std::move(update)] {
+            poster.post([weak, update = std::move(update)] {
                 if (auto self = weak.lock()) self->apply(update);
             });
         });
         // An unfinished line dies with its child: a new child starts its output afresh.
     };
-    handlers.ended = [weak, number] {
-        MainQueue::shared().post([weak, number] {
+    handlers.ended = [weak, poster, number] {
+        poster.post([weak, number] {
             if (auto self = weak.lock()) self->childEnded(number);
         });
     };
@@ -140,9 +141,9 @@ void MusicWatcher::openPlayer() {
 void MusicWatcher::toggleMute() {
     const bool target = !muted();
     std::weak_ptr<MusicWatcher> weak = weak_from_this();
-    mute_->set(target, [weak, target](bool done) {
+    mute_->set(target, [weak, poster = MainQueue::shared().poster(), target](bool done) {
         if (!done) return; // the server said no, or there is none: nothing changed
-        MainQueue::shared().post([weak, target] {
+        poster.post([weak, target] {
             if (auto self = weak.lock()) self->muted.set(target);
         });
     });
@@ -150,8 +151,8 @@ void MusicWatcher::toggleMute() {
 
 void MusicWatcher::readMute(bool always) {
     std::weak_ptr<MusicWatcher> weak = weak_from_this();
-    mute_->read([weak, always](bool value) {
-        MainQueue::shared().post([weak, always, value] {
+    mute_->read([weak, poster = MainQueue::shared().poster(), always](bool value) {
+        poster.post([weak, always, value] {
             auto self = weak.lock();
             if (!self) return;
             // The first reading is published even when it matches; the poll only corrects.

@@ -84,22 +84,24 @@ void SoundLevels::start() {
     frames_ = MainQueue::shared().frameClock().join([weak] {
         if (auto self = weak.lock()) self->pull();
     });
+    const MainQueue::Poster poster = MainQueue::shared().poster();
     AudioTap::Handlers handlers;
     // Runs on the tap's thread: each stream gets its own analyser, which lives as long as the feed.
-    handlers.open = [weak, latest](double sampleRate) -> AudioTap::Feed {
+    handlers.open = [weak, poster, latest](double sampleRate) -> AudioTap::Feed {
         if (!(sampleRate > 0) || !std::isfinite(sampleRate)) sampleRate = fallbackSampleRate;
-        auto analyser = std::make_shared<Analyser>(sampleRate, [weak, latest](const Analyser::Levels& v) {
-            if (!latest->write(v)) return;
-            MainQueue::shared().post([weak, latest] {
-                if (auto self = weak.lock()) self->wake(latest);
+        auto analyser =
+            std::make_shared<Analyser>(sampleRate, [weak, poster, latest](const Analyser::Levels& v) {
+                if (!latest->write(v)) return;
+                poster.post([weak, latest] {
+                    if (auto self = weak.lock()) self->wake(latest);
+                });
             });
-        });
         return [analyser](const void* data, size_t bytes, unsigned channels) {
             analyser->feed(data, bytes, channels);
         };
     };
-    handlers.lost = [weak, generation] {
-        MainQueue::shared().post([weak, generation] {
+    handlers.lost = [weak, poster, generation] {
+        poster.post([weak, generation] {
             if (auto self = weak.lock()) self->lose(generation);
         });
     };

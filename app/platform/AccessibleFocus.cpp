@@ -1,5 +1,6 @@
 #include "AccessibleFocus.h"
 
+#include "core/Detached.h"
 #include "core/MainQueue.h"
 
 #include <QDBusArgument>
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -155,8 +155,9 @@ void AccessibleFocus::roleFor(int pid, std::function<void(std::optional<std::str
     // A walk that overruns its budget (a call stuck past its own time-out) answers "unknown" here.
     MainQueue::shared().after(std::chrono::duration<double>(budget).count() + 0.4,
                               [answer] { answer->give(std::nullopt); });
-    std::thread([pid, answer] {
+    // Without a thread the time limit above answers.
+    startDetached([poster = MainQueue::shared().poster(), pid, answer] {
         auto role = read(pid);
-        MainQueue::shared().post([answer, role = std::move(role)] { answer->give(role); });
-    }).detach();
+        poster.post([answer, role = std::move(role)] { answer->give(role); });
+    });
 }

@@ -1,10 +1,10 @@
 #include "DesktopAppLauncher.h"
 
+#include "core/Detached.h"
+
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -119,8 +119,5 @@ bool DesktopAppLauncher::openNow(const std::string& id) {
 
 void DesktopAppLauncher::open(const std::string& id) {
     if (id.empty()) return;
-    try {
-        std::thread([id] { openNow(id); }).detach();
-    } catch (const std::system_error&) {
-    }
+    startDetached([id] { openNow(id); });
 }

@@ -1,9 +1,9 @@
 #include "DesktopApplications.h"
 
+#include "core/Detached.h"
+
 #include <gio/gdesktopappinfo.h>
 #include <memory>
-#include <system_error>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -75,14 +75,11 @@ bool DesktopApplications::isRunning(const fs::path& app) {
 }
 
 void DesktopApplications::open(const fs::path& app) {
-    try {
-        std::thread([app] {
-            AppInfo info = fromFile(app);
-            if (!info) return;
-            GError* error = nullptr;
-            g_app_info_launch(G_APP_INFO(info.get()), nullptr, nullptr, &error);
-            if (error) g_error_free(error);
-        }).detach();
-    } catch (const std::system_error&) {
-    }
+    startDetached([app] {
+        AppInfo info = fromFile(app);
+        if (!info) return;
+        GError* error = nullptr;
+        g_app_info_launch(G_APP_INFO(info.get()), nullptr, nullptr, &error);
+        if (error) g_error_free(error);
+    });
 }

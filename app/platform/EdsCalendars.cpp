@@ -1,5 +1,6 @@
 #include "EdsCalendars.h"
 
+#include "core/Detached.h"
 #include "core/MainQueue.h"
 
 #include <libecal/libecal.h>
@@ -219,12 +220,12 @@ std::pair<Calendars::Status, std::vector<Calendars::Event>> EdsCalendars::readNo
 }
 
 void EdsCalendars::read(double from, double to, std::function<void(Status, std::vector<Event>)> done) {
-    std::thread([from, to, done = std::move(done)]() mutable {
+    // Without a thread nothing is read and nothing answers: the caller keeps what it has.
+    startDetached([poster = MainQueue::shared().poster(), from, to, done = std::move(done)] {
         auto [status, events] = readNow(from, to);
-        MainQueue::shared().post([done = std::move(done), status, events = std::move(events)]() mutable {
-            done(status, std::move(events));
-        });
-    }).detach();
+        poster.post(
+            [done, status, events = std::move(events)]() mutable { done(status, std::move(events)); });
+    });
 }
 
 void EdsCalendars::request(std::function<void()> done) {

@@ -4,6 +4,8 @@
 // The main queue on the Qt event loop of the main thread.
 class QtMainQueue : public MainQueue {
 public:
+    QtMainQueue() = default;
+    ~QtMainQueue() override { closePosters(); }
     void post(std::function<void()> block) override;
     Cancellable after(double seconds, std::function<void()> block) override;
     // One repeating timer: no timer object made and registered again for every turn.

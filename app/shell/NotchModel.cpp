@@ -3,13 +3,13 @@
 
 #include "actions/Catalogue.h"
 #include "core/Defaults.h"
+#include "core/Detached.h"
 #include "core/MainQueue.h"
 #include "core/Settings.h"
 #include "miniapps/AppsStore.h"
 
 #include <algorithm>
 #include <exception>
-#include <thread>
 
 namespace {
 const char* const lastTabKey = state_keys::lastTab;
@@ -185,21 +185,22 @@ void NotchModel::run(const FileAction& action) {
     withoutAnimation([&] { progress.set(0); });
     withAnimation(pageChange, [&] { mode.set(Mode::working(action.title)); });
 
-    MainQueue& queue = MainQueue::shared();
+    const MainQueue::Poster poster = MainQueue::shared().poster();
     std::weak_ptr<NotchModel> weak = weak_from_this();
     // Reports may come from any thread, several at once; each hops to the main thread, where the
     // largest value wins and nothing passes 1.
-    Progress report = [&queue, weak](double p) {
-        queue.post([weak, p] {
+    Progress report = [poster, weak](double p) {
+        poster.post([weak, p] {
             auto self = weak.lock();
             if (!self) return;
             self->progress.set(std::max(self->progress(), std::min(p, 1.0)));
         });
     };
     // The worker holds the model until the action returns, then hands that hold to the main thread
-    // with the outcome, so the model is never released off the main thread.
-    std::thread([&queue, self = shared_from_this(), action, inputKind = kind(), perform = actionPerformer(),
-                 input = std::move(input), report = std::move(report)]() mutable {
+    // with the outcome, so the model is released off the main thread only when the queue is gone.
+    const bool started = startDetached([poster, self = shared_from_this(), action, inputKind = kind(),
+                                        perform = actionPerformer(), input = std::move(input),
+                                        report = std::move(report)]() mutable {
         Urls results;
         std::optional<std::string> failure;
         try {
@@ -209,7 +210,7 @@ void NotchModel::run(const FileAction& action) {
         } catch (...) {
             failure = "The conversion failed";
         }
-        queue.post([self = std::move(self), results = std::move(results), failure = std::move(failure)] {
+        poster.post([self = std::move(self), results = std::move(results), failure = std::move(failure)] {
             self->running_ = false;
             if (failure) {
                 withAnimation(pageChange, [&] { self->mode.set(Mode::failed(*failure)); });
@@ -218,7 +219,11 @@ void NotchModel::run(const FileAction& action) {
             self->remember(results);
             withAnimation(pageChange, [&] { self->mode.set(Mode::done(results)); });
         });
-    }).detach();
+    });
+    if (!started) {
+        running_ = false;
+        withAnimation(pageChange, [&] { mode.set(Mode::failed("The conversion failed")); });
+    }
 }
 
 void NotchModel::back() {

@@ -204,3 +204,29 @@ TEST_F(ModelTest, BackReturnsToTheActionsWhileFilesRemain) {
     model->back();
     EXPECT_EQ(model->mode(), NotchMode::home());
 }
+
+// The application's queue goes at quit while a conversion may still be running: the worker's last
+// progress and its outcome are dropped instead of reaching a queue that is gone, and the worker lets
+// go of the model.
+TEST_F(ModelTest, AWorkerThatOutlivesTheQueueReportsNowhere) {
+    auto model = makeModel();
+    model->dropped({"/x/a.png"});
+    std::binary_semaphore started{0}, go{0};
+    model->run(fake("JPG", [&](const Urls&, const Progress& progress) {
+        started.release();
+        go.acquire();
+        progress(0.5);
+        return Urls{"/x/a.jpg"};
+    }));
+    ASSERT_TRUE(started.try_acquire_for(std::chrono::seconds(20)));
+    MainQueue::install(nullptr);
+    queue.reset();
+    go.release();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (model.use_count() > 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(model.use_count(), 1) << "the worker let go of the model";
+    EXPECT_EQ(model->mode(), NotchMode::working("JPG"));
+    EXPECT_EQ(model->progress(), 0);
+    EXPECT_TRUE(model->recents().empty());
+}

@@ -53,11 +53,11 @@ void ArtworkPicture::follow(const std::optional<Artwork>& artwork) {
         return;
     }
     // The queue the main thread runs now: results go back to it even when the test or application
-    // installs another later.
-    MainQueue* queue = &MainQueue::shared();
-    worker_.start([queue, weak = weak_from_this(), decode = decoder_, artwork = *artwork, number] {
+    // installs another later, and nowhere once it is gone.
+    worker_.start([poster = MainQueue::shared().poster(), weak = weak_from_this(), decode = decoder_,
+                   artwork = *artwork, number] {
         QImage image = decode(artwork.bytes());
-        queue->post([weak, number, image = std::move(image)] {
+        poster.post([weak, number, image = std::move(image)] {
             if (auto self = weak.lock()) self->arrived(number, image);
         });
     });

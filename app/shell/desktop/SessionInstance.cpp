@@ -25,7 +25,9 @@ void registerTypes() {
 // Answers `show` calls on the object path; every other call is refused as unknown.
 class ShowService : public QDBusVirtualObject {
 public:
-    explicit ShowService(std::function<void(std::vector<std::string>)> shown) : shown_(std::move(shown)) {}
+    // Made on the main thread; calls may be answered on the bus's own thread.
+    explicit ShowService(std::function<void(std::vector<std::string>)> shown)
+        : shown_(std::move(shown)), poster_(MainQueue::shared().poster()) {}
 
     QString introspect(const QString&) const override {
         return QStringLiteral("<interface name=\"%1\"><method name=\"%2\">"
@@ -42,12 +44,13 @@ public:
         for (const QByteArray& arg : qdbus_cast<QList<QByteArray>>(message.arguments().front()))
             args.push_back(arg.toStdString());
         connection.send(message.createReply());
-        MainQueue::shared().post([shown = shown_, args = std::move(args)] { shown(args); });
+        poster_.post([shown = shown_, args = std::move(args)] { shown(args); });
         return true;
     }
 
 private:
     std::function<void(std::vector<std::string>)> shown_;
+    MainQueue::Poster poster_;
 };
 } // namespace
 

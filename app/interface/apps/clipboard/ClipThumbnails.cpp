@@ -75,13 +75,12 @@ std::optional<QImage> ClipThumbnails::thumbnail(const Clip& clip) {
         return entry.image;
     }
     // The queue the main thread runs now: results go back to it even when the test or application
-    // installs another later.
-    MainQueue* queue = &MainQueue::shared();
-    worker_.start([queue, weak = weak_from_this(), decode = decoder_, name = clip.imageFile, path = *file,
-                   token = entry.dropped] {
+    // installs another later, and nowhere once it is gone.
+    worker_.start([poster = MainQueue::shared().poster(), weak = weak_from_this(), decode = decoder_,
+                   name = clip.imageFile, path = *file, token = entry.dropped] {
         if (*token) return;
         QImage image = decode(path, side);
-        queue->post([weak, name, token, image = std::move(image)] {
+        poster.post([weak, name, token, image = std::move(image)] {
             if (auto self = weak.lock()) self->arrived(name, token, image);
         });
     });

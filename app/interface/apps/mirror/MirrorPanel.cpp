@@ -35,12 +35,13 @@ View MirrorPanel(const std::shared_ptr<CameraAccess>& access, std::function<Came
                                                     if (!a) return;
                                                     // The answer may come on any thread; the page
                                                     // takes the status as it then stands.
-                                                    a->request([weak, state] {
-                                                        MainQueue::shared().post([weak, state] {
-                                                            if (auto now = weak.lock())
-                                                                state.set(now->status());
+                                                    a->request(
+                                                        [weak, state, poster = MainQueue::shared().poster()] {
+                                                            poster.post([weak, state] {
+                                                                if (auto now = weak.lock())
+                                                                    state.set(now->status());
+                                                            });
                                                         });
-                                                    });
                                                 }),
                                  });
                 break;
