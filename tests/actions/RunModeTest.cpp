@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <poll.h>
+#include <sched.h>
 #include <sstream>
 #include <sys/inotify.h>
 #include <sys/wait.h>
@@ -268,16 +269,24 @@ TEST_F(RunModeTest, TheRunsScratchFolderGoesWithItAndResultsStayInTheUsersTempor
 }
 
 // The HEIF encoders say nothing until a picture is done; the notch's watchdog hears signs of life
-// while they work, so a large picture on a busy machine is not taken for a hung decoder.
+// while they work, so a large picture on a busy machine is not taken for a hung decoder. The
+// encoder runs on one processor here, so that its couple of processor-seconds for this picture are
+// as many seconds of writing, several of the half-second beats a sign of life waits for, however
+// many processors the machine has.
 TEST_F(RunModeTest, EncodingALargePictureSendsSignsOfLife) {
     using vips::VImage;
-    VImage noise = VImage::gaussnoise(3000, 2000).cast(VIPS_FORMAT_UCHAR);
+    VImage noise = VImage::gaussnoise(800, 600).cast(VIPS_FORMAT_UCHAR);
     VImage::bandjoin({noise, noise.rot180(), noise.flip(VIPS_DIRECTION_HORIZONTAL)})
         .write_to_file((dir / "noise.png").c_str());
+    cpu_set_t allowed;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int processor = 0;
+    while (!CPU_ISSET(processor, &allowed))
+        ++processor;
     const auto report = dir / "report.txt";
-    sh("QUILLABY_PROGRESS_FD=3 XDG_CONFIG_HOME=" + quote((dir / "config").string()) + " " +
-       quote(quillabyExecutable().string()) + " --run heic " + quote((dir / "noise.png").string()) +
-       " >/dev/null 3>" + quote(report.string()));
+    sh("QUILLABY_PROGRESS_FD=3 XDG_CONFIG_HOME=" + quote((dir / "config").string()) + " taskset -c " +
+       std::to_string(processor) + " " + quote(quillabyExecutable().string()) + " --run heic " +
+       quote((dir / "noise.png").string()) + " >/dev/null 3>" + quote(report.string()));
     const std::string lines = readText(report);
     const auto done = lines.find("progress 1.000\n");
     ASSERT_NE(done, std::string::npos) << lines;

@@ -147,6 +147,34 @@ struct AppRun {
             30s);
     }
 
+    // Types `text` into the focused note and returns once the panel shows its last key, well within
+    // the 0.6 s the note waits after a key before it saves: so the key is the application's, and only
+    // the save at its end can put it on disk. All keys but the last are typed and saved first; the
+    // last one is known to have arrived when the note's first line changes in more columns than a
+    // blinking cursor changes.
+    bool typeLastKeyUnsaved(const std::string& text) {
+        const std::string head = text.substr(0, text.size() - 1), last = text.substr(text.size() - 1);
+        session.run({"xdotool", "type", "--delay", "10", head});
+        if (!eventually([&] { return fileText(data() / "note.txt") == head; }, 20s)) return false;
+        const QRect firstLine(pageLeft, pageTop, 400, 40);
+        const QImage before = session.grab(firstLine);
+        session.run({"xdotool", "type", last});
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < end) {
+            const QImage now = session.grab(firstLine);
+            int columns = 0;
+            for (int x = 0; x < now.width() && before.size() == now.size(); ++x)
+                for (int y = 0; y < now.height(); ++y)
+                    if (now.pixel(x, y) != before.pixel(x, y)) {
+                        ++columns;
+                        break;
+                    }
+            if (columns >= 4) return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+
     // A sound file long enough that converting it takes a while, alone in a folder of its own (where
     // the results would go).
     fs::path longSound() {
@@ -213,9 +241,8 @@ TEST(AppEnding, LosingTheXServerEndsTheApplicationQuietlyAndKeepsTheNote) {
                 ASSERT_TRUE(run.launch({"--show"}));
                 ASSERT_TRUE(eventually([&] { return run.is(openNotch); }, 20s));
                 ASSERT_TRUE(run.focusNote());
-                typed = "Call the plumber " + std::to_string(attempt);
-                // Lost well within the 0.6 s the save waits after the last key.
-                run.session.run({"xdotool", "type", "--delay", "10", typed});
+                typed = "Call the plumber at " + std::to_string(attempt) + " am";
+                ASSERT_TRUE(run.typeLastKeyUnsaved(typed));
                 break;
             case While::converting:
                 input = run.longSound();
@@ -280,7 +307,8 @@ TEST(AppEnding, ASecondStartHandsOverAndEnds) {
     EXPECT_EQ(second.status, 0);
     EXPECT_NE(second.err.find("already running"), std::string::npos) << second.err;
     EXPECT_EQ(run.session.findWindows("quillaby", "Quillaby").size(), 1u) << "one panel";
-    EXPECT_TRUE(eventually([&] { return run.is(openNotch); }, 20s)) << "the second start's --show opens the first";
+    EXPECT_TRUE(eventually([&] { return run.is(openNotch); }, 20s))
+        << "the second start's --show opens the first";
     EXPECT_FALSE(run.app->exited());
 
     AppRun elsewhere;
