@@ -18,12 +18,14 @@ using Clock = std::chrono::steady_clock;
 SessionBus::SessionBus() {
     fs::path socket = dir_ / "bus";
     address_ = "unix:path=" + socket.string();
+    // The daemon prints its address once it accepts connections; its socket file exists a moment
+    // before that, when a client that connects is refused.
     daemon_.emplace(ChildProcess::start(
         {.program = "/usr/bin/dbus-daemon",
-         .arguments = {"--session", "--nofork", "--nopidfile", "--address=" + address_}}));
-    for (int i = 0; i < 200 && !fs::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    if (!fs::exists(socket)) ADD_FAILURE() << "the private session bus did not start";
+         .arguments = {"--session", "--nofork", "--nopidfile", "--print-address", "--address=" + address_},
+         .output = Stream::pipe}));
+    if (testing_support::firstLine(*daemon_, std::chrono::seconds(10)).empty())
+        ADD_FAILURE() << "the private session bus did not start";
 }
 
 SessionBus::~SessionBus() {

@@ -303,8 +303,16 @@ TEST_P(PanelOutline, TheIslandOpensAndClosesDrawnEveryTime) {
 TEST_P(PanelOutline, TheEarsComeWhenMusicPlaysAndGoWhenItStops) {
     // A session bus of its own, so that no other test's player plays here.
     const std::string bus = "unix:path=" + (session.home() / "bus").string();
-    auto daemon = session.start({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + bus});
-    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(session.home() / "bus"); }, 10s));
+    // Its address is printed once it accepts connections (its socket file exists a moment sooner).
+    auto daemon = session.start(
+        {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address", "--address=" + bus});
+    ASSERT_TRUE(eventually(
+        [&] {
+            for (const auto& line : daemon->lines(100ms))
+                if (line.rfind("unix:", 0) == 0) return true;
+            return false;
+        },
+        10s));
     const std::vector<std::string> onBus = {"DBUS_SESSION_BUS_ADDRESS=" + bus};
     auto player = session.startWithInput({FAKE_MPRIS_PLAYER, "--name", "Outline"}, onBus);
     ASSERT_TRUE(eventually(

@@ -30,6 +30,34 @@ public:
     void open(const std::string&) override {}
 };
 
+// The real browser windows, telling the test when the focused element's answer, read on another
+// thread, has been handled (and the key, if any, sent).
+class AnswerWatchingBrowsers : public BrowserWindows {
+public:
+    explicit AnswerWatchingBrowsers(std::shared_ptr<BrowserWindows> real) : real_(std::move(real)) {}
+    std::optional<std::string> browser(const std::string& appId) const override {
+        return real_->browser(appId);
+    }
+    bool trusted() const override { return real_->trusted(); }
+    void askForTrust() override { real_->askForTrust(); }
+    std::optional<Window> window(const std::string& appId) override { return real_->window(appId); }
+    std::optional<std::string> title(const Window& window) override { return real_->title(window); }
+    void focusedRole(const Window& window, std::function<void(std::optional<std::string>)> done) override {
+        asked = true;
+        real_->focusedRole(window, [this, done = std::move(done)](std::optional<std::string> role) {
+            done(std::move(role));
+            answered = true;
+        });
+    }
+    void pressWithShift(const Window& window, std::uint16_t keyCode) override {
+        real_->pressWithShift(window, keyCode);
+    }
+    bool asked = false, answered = false;
+
+private:
+    std::shared_ptr<BrowserWindows> real_;
+};
+
 class WebPlayerSkipEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -60,15 +88,18 @@ protected:
             },
             10s));
     }
-    // Presses next on a watcher whose track came from "chromium" and lets the 0.7 s pass.
+    // Presses next on a watcher whose track came from "chromium", lets the 0.7 s pass and runs the
+    // queue until the skip has decided.
     void pressNext(const std::string& track) {
         auto watcher = MusicWatcher::create(std::make_unique<NoMute>(), std::make_unique<NoLauncher>());
-        WebPlayerSkip::install(watcher, browsers());
+        auto watching = std::make_shared<AnswerWatchingBrowsers>(browsers());
+        WebPlayerSkip::install(watcher, watching);
         watcher->now.set(NowPlaying{track, "Artist", true, "Chromium", "chromium"});
         watcher->next();
         queue->advance(WebPlayerSkip::delay);
         // The focused element is asked for on another thread; its answer comes back to the queue.
-        queue->waitUntil([] { return false; }, 1500ms);
+        EXPECT_TRUE(queue->waitUntil([&] { return !watching->asked || watching->answered; }, 20s))
+            << "the focused element's role never came back";
     }
     static std::shared_ptr<X11BrowserWindows> browsers() {
         return std::make_shared<X11BrowserWindows>(std::make_shared<XTestKeyboard>());
@@ -90,6 +121,7 @@ TEST_F(WebPlayerSkipEndToEnd, TheFocusedBrowserWindowReceivesExactlyOneShiftN) {
     ASSERT_TRUE(eventually([&] { return browsers()->window("chromium").has_value(); }, 10s));
     focus("YouTube");
     pressNext("Song name that is long");
+    browser->waitForLine("key n shift=1 sent=0", 10s);
     const auto lines = browser->lines(500ms);
     EXPECT_EQ(count(lines, "key n shift=1 sent=0"), 1) << testing::PrintToString(lines);
     EXPECT_EQ(count(lines, "key n shift=1 sent=1") + count(lines, "key n shift=0 sent=0"), 0);
@@ -106,6 +138,7 @@ TEST_F(WebPlayerSkipEndToEnd, ABrowserWindowWithoutTheFocusGetsTheKeyAndNoOtherW
     ASSERT_TRUE(other->waitForLine("ready", 20s));
     focus("Text editor");
     pressNext("Song name that is long");
+    browser->waitForLine("key n shift=1 sent=1", 10s);
     const auto browserLines = browser->lines(500ms);
     EXPECT_EQ(count(browserLines, "key n shift=1 sent=1"), 1) << testing::PrintToString(browserLines);
     const auto otherLines = other->lines(100ms);
