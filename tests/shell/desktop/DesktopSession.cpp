@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -220,6 +221,32 @@ QImage DesktopSession::grab(const QRect& area) const {
     }
     XCloseDisplay(display);
     return image;
+}
+
+bool DesktopSession::takesClicksAt(const std::string& window, int x, int y) const {
+    if (window.rfind("0x", 0) != 0) return false;
+    Display* display = XOpenDisplay(display_.c_str());
+    if (!display) return false;
+    const Window id = Window(std::stoul(window, nullptr, 16));
+    int left = 0, top = 0;
+    Window child = 0;
+    XWindowAttributes attributes{};
+    bool takes = false;
+    if (XGetWindowAttributes(display, id, &attributes) &&
+        XTranslateCoordinates(display, id, DefaultRootWindow(display), 0, 0, &left, &top, &child)) {
+        const int wx = x - left, wy = y - top;
+        if (wx >= 0 && wy >= 0 && wx < attributes.width && wy < attributes.height) {
+            int count = 0, ordering = 0;
+            if (XRectangle* rects = XShapeGetRectangles(display, id, ShapeInput, &count, &ordering)) {
+                for (int i = 0; i < count && !takes; ++i)
+                    takes = wx >= rects[i].x && wy >= rects[i].y && wx < rects[i].x + rects[i].width &&
+                            wy < rects[i].y + rects[i].height;
+                XFree(rects);
+            }
+        }
+    }
+    XCloseDisplay(display);
+    return takes;
 }
 
 bool DesktopSession::selectionOwned(const std::string& name) const {

@@ -80,6 +80,9 @@ public:
     // The screen's pixels in `area` as the X server shows them (what a compositor composed, when
     // one runs); a null image when they cannot be read.
     QImage grab(const QRect& area) const;
+    // Whether `window` takes the pointer's clicks at the screen point (x, y): inside it and inside its
+    // input shape.
+    bool takesClicksAt(const std::string& window, int x, int y) const;
     // Whether some client owns the selection `name`.
     bool selectionOwned(const std::string& name) const;
     std::optional<WindowGeometry> geometry(const std::string& window) const;

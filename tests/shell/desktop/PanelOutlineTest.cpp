@@ -130,9 +130,11 @@ TEST_P(PanelOutline, OnlyTheOutlineShowsOpenCollapsedAndWhileClosing) {
     ASSERT_TRUE(eventually([&] { return is(collapsed); }, 20s));
     // The collapsed strip: black in the middle; its flared top corners and its rounded bottom
     // corners leave the root showing inside the window's rectangle.
+    // A compositor shows the window before its first paint (black) and catches up with each paint a
+    // moment later, so what it shows is waited for.
     EXPECT_TRUE(eventually([&] { return isBlack(640, 12); }, 10s));
     for (auto [x, y] : {std::pair{540, 5}, {739, 5}, {545, 23}, {734, 23}})
-        EXPECT_TRUE(isRoot(x, y)) << x << "," << y;
+        EXPECT_TRUE(eventually([&] { return isRoot(x, y); }, 5s)) << x << "," << y;
 
     session.pointer({"mousemove", "640", "10"});
     ASSERT_TRUE(eventually([&] { return is(open); }, 20s));
@@ -145,13 +147,10 @@ TEST_P(PanelOutline, OnlyTheOutlineShowsOpenCollapsedAndWhileClosing) {
     // close can play, and what the body left behind shows the root again long before that.
     session.pointer({"mousemove", "640", "700"});
     ASSERT_TRUE(eventually([&] { return !isBlack(640, 200); }, 10s)) << "the body never shrank";
-    if (is(open)) {
-        EXPECT_TRUE(isRoot(640, 200));
-        EXPECT_TRUE(isRoot(380, 120));
-    }
+    // The first look can catch an edge of the shrinking body passing over a point.
+    EXPECT_TRUE(eventually([&] { return !is(open) || (isRoot(640, 200) && isRoot(380, 120)); }, 5s));
     ASSERT_TRUE(eventually([&] { return is(collapsed); }, 20s));
-    EXPECT_TRUE(isRoot(380, 120));
-    EXPECT_TRUE(isBlack(640, 12));
+    EXPECT_TRUE(eventually([&] { return isRoot(380, 120) && isBlack(640, 12); }, 5s));
 }
 
 TEST_P(PanelOutline, ClicksOutsideTheOutlineReachTheWindowBelow) {
@@ -161,7 +160,9 @@ TEST_P(PanelOutline, ClicksOutsideTheOutlineReachTheWindowBelow) {
     ASSERT_TRUE(eventually([&] { return is(collapsed); }, 20s));
     EXPECT_TRUE(eventually([&] { return isBlack(640, 12); }, 10s));
 
-    // A flared corner of the collapsed strip.
+    // A flared corner of the collapsed strip, clicked once the panel has given it up (its input
+    // shape is set just after the paint that shows the strip).
+    ASSERT_TRUE(eventually([&] { return !session.takesClicksAt(*panel, 540, 4); }, 10s));
     session.pointer({"mousemove", "540", "4"});
     session.pointer({"click", "1"});
     EXPECT_TRUE(below->waitForLine("pressed 540 4", 10s));
@@ -171,12 +172,14 @@ TEST_P(PanelOutline, ClicksOutsideTheOutlineReachTheWindowBelow) {
     ASSERT_TRUE(eventually([&] { return is(open); }, 20s));
     EXPECT_TRUE(eventually([&] { return isBlack(370, 220); }, 10s));
     for (auto [x, y] : {std::pair{350, 100}, {930, 150}, {640, 242}}) {
+        ASSERT_TRUE(eventually([&] { return !session.takesClicksAt(*panel, x, y); }, 10s)) << x << "," << y;
         session.pointer({"mousemove", std::to_string(x), std::to_string(y)});
         session.pointer({"click", "1"});
         EXPECT_TRUE(below->waitForLine("pressed " + std::to_string(x) + " " + std::to_string(y), 10s))
             << x << "," << y;
     }
     // The body itself keeps its clicks.
+    EXPECT_TRUE(session.takesClicksAt(*panel, 640, 150));
     session.pointer({"mousemove", "640", "150"});
     session.pointer({"click", "1"});
     EXPECT_FALSE(below->waitForLine("pressed 640 150", 1s));
