@@ -28,13 +28,13 @@
 namespace fs = std::filesystem;
 
 namespace {
-RunOutcome runChosen(KindConversion convert, const std::string& id, const Urls& files,
+RunOutcome runChosen(KindConversion convert, const std::string& id, const Paths& files,
                      const Progress& progress) {
     RunOutcome outcome;
     try {
-        const Urls results = convert(id, files, progress);
-        for (auto& url : results)
-            outcome.lines += url.string() + "\n";
+        const Paths results = convert(id, files, progress);
+        for (auto& path : results)
+            outcome.lines += path.string() + "\n";
         work_report::results(results);
     } catch (const std::exception& e) {
         outcome = {std::string("FAILED: ") + e.what() + "\n", 1};
@@ -163,7 +163,7 @@ void endWithParent(const char* parent) {
 }
 
 // Returns the progress callback to run with: it keeps the fraction for the handler.
-Progress install(FileKind kind, const Urls& files) {
+Progress install(FileKind kind, const Paths& files) {
     if (files.empty()) return {};
     if (std::getenv(work_report::descriptorVariable)) {
         if (const char* parent = std::getenv(work_report::parentVariable)) endWithParent(parent);
@@ -220,10 +220,10 @@ void runMode(int argc, char** argv, KindConversion convert, RunHost host) {
     // A run reads the settings as they are when it starts and changes none of them.
     Defaults::install(defaults_file::snapshot());
 
-    Urls urls;
+    Paths paths;
     for (size_t i = 3; i < args.size(); ++i)
-        urls.push_back(fs::absolute(fs::path(args[i])));
-    const Offer offer = actions(urls);
+        paths.push_back(fs::absolute(fs::path(args[i])));
+    const Offer offer = actions(paths);
     const std::string& id = args[2];
     if (!offered(offer, id)) {
         std::vector<std::string> ids;

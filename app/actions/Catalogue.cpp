@@ -10,7 +10,7 @@ FileAction row(std::string id, std::string title, std::string symbol) {
     return {std::move(id), std::move(title), std::move(symbol), {}};
 }
 
-void imageRows(const Urls& files, std::vector<FileAction>& out) {
+void imageRows(const Paths& files, std::vector<FileAction>& out) {
     if (!allAre(files, "jpg") && !allAre(files, "jpeg")) out.push_back(row("jpg", "JPG", "photo"));
     if (!allAre(files, "png")) out.push_back(row("png", "PNG", "photo.fill"));
     if (!allAre(files, "heic")) out.push_back(row("heic", "HEIC", "photo.on.rectangle"));
@@ -20,7 +20,7 @@ void imageRows(const Urls& files, std::vector<FileAction>& out) {
     out.push_back(row("pdf", "PDF", "doc.richtext"));
 }
 
-void pdfRows(const Urls& files, std::vector<FileAction>& out) {
+void pdfRows(const Paths& files, std::vector<FileAction>& out) {
     if (files.size() >= 2) out.push_back(row("merge", "Merge", "square.stack.3d.down.right"));
     out.push_back(row("shrink", "Shrink", "arrow.down.right.and.arrow.up.left"));
     out.push_back(row("images", "Images", "photo.on.rectangle"));
@@ -28,7 +28,7 @@ void pdfRows(const Urls& files, std::vector<FileAction>& out) {
     out.push_back(row("text", "Text", "text.alignleft"));
 }
 
-void documentRows(const Urls& files, std::vector<FileAction>& out) {
+void documentRows(const Paths& files, std::vector<FileAction>& out) {
     out.push_back(row("pdf", "PDF", "doc.richtext"));
     if (!allAre(files, "docx")) out.push_back(row("word", "Word", "doc.text"));
     if (!allAre(files, "txt")) out.push_back(row("text", "Text", "text.alignleft"));
@@ -44,7 +44,7 @@ void videoRows(std::vector<FileAction>& out) {
     out.push_back(row("wav", "WAV", "waveform.path"));
 }
 
-void soundRows(const Urls& files, std::vector<FileAction>& out) {
+void soundRows(const Paths& files, std::vector<FileAction>& out) {
     if (!allAre(files, "mp3")) out.push_back(row("mp3", "MP3", "waveform"));
     if (!allAre(files, "wav")) out.push_back(row("wav", "WAV", "waveform.path"));
     if (!allAre(files, "m4a")) out.push_back(row("m4a", "M4A", "music.note"));
@@ -54,8 +54,8 @@ void soundRows(const Urls& files, std::vector<FileAction>& out) {
 }
 } // namespace
 
-Offer actions(const Urls& urls) {
-    Offer offer = filesOfFirstKind(urls);
+Offer actions(const Paths& paths) {
+    Offer offer = filesOfFirstKind(paths);
     switch (offer.kind) {
     case FileKind::image:
         imageRows(offer.files, offer.actions);

@@ -30,13 +30,13 @@ struct Descriptor {
 
 // What the child said, line by line.
 struct Report {
-    Urls results;
+    Paths results;
     std::optional<std::string> failure;
     std::vector<fs::path> temporaries;
     double progress = 0;
 };
 
-ChildProcess spawn(const fs::path& program, const std::string& id, const Urls& files, int reportEnd) {
+ChildProcess spawn(const fs::path& program, const std::string& id, const Paths& files, int reportEnd) {
     std::vector<std::string> arguments = {"--run", id};
     for (auto& file : files)
         arguments.push_back(file.string());
@@ -104,7 +104,7 @@ bool follow(int fd, Report& report, const Progress& progress, std::chrono::milli
     }
 }
 
-std::string unreadable(FileKind kind, const Urls& files, double progress) {
+std::string unreadable(FileKind kind, const Paths& files, double progress) {
     if (files.empty()) return "The conversion failed";
     return unreadableMessage(kind, fileAtProgress(files, progress));
 }
@@ -114,14 +114,14 @@ std::string unreadableMessage(FileKind kind, const fs::path& file) {
     return (kind == FileKind::pdf ? "Couldn't open " : "Couldn't read ") + files::name(file);
 }
 
-const fs::path& fileAtProgress(const Urls& files, double progress) {
+const fs::path& fileAtProgress(const Paths& files, double progress) {
     // Per-file progress puts the file being worked on at the whole part of progress × count.
     const double at = std::floor(std::clamp(progress, 0.0, 1.0) * double(files.size()));
     return files[std::min(files.size() - 1, size_t(at))];
 }
 
-Urls ConversionChild::run(const std::string& id, FileKind kind, const Urls& files,
-                          const Progress& progress) const {
+Paths ConversionChild::run(const std::string& id, FileKind kind, const Paths& files,
+                           const Progress& progress) const {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
     Descriptor readEnd{ends[0]}, writeEnd{ends[1]};

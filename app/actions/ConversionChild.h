@@ -19,7 +19,7 @@ struct ConversionChild {
     std::filesystem::path program;
     std::chrono::milliseconds silence{std::chrono::minutes(2)};
 
-    Urls run(const std::string& id, FileKind kind, const Urls& files, const Progress& progress) const;
+    Paths run(const std::string& id, FileKind kind, const Paths& files, const Progress& progress) const;
 };
 
 // The failure of a conversion that died on `file`: "Couldn't open NAME" for a PDF, "Couldn't read
@@ -27,7 +27,7 @@ struct ConversionChild {
 std::string unreadableMessage(FileKind kind, const std::filesystem::path& file);
 
 // The file a run over `files` was working on at `progress` (the whole part of progress × count).
-const std::filesystem::path& fileAtProgress(const Urls& files, double progress);
+const std::filesystem::path& fileAtProgress(const Paths& files, double progress);
 
 // The program of this process, which takes `--run`.
 std::filesystem::path thisProgram();

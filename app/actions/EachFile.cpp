@@ -2,9 +2,9 @@
 
 namespace fs = std::filesystem;
 
-Urls each(const Urls& files, const Progress& progress,
-          const std::function<Urls(const fs::path&, const Progress&)>& perFile) {
-    Urls results;
+Paths each(const Paths& files, const Progress& progress,
+           const std::function<Paths(const fs::path&, const Progress&)>& perFile) {
+    Paths results;
     const double n = double(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
         auto part = perFile(files[i], [&progress, i, n](double p) {
@@ -15,8 +15,8 @@ Urls each(const Urls& files, const Progress& progress,
     return results;
 }
 
-Urls eachQuietly(const Urls& files, const std::function<fs::path(const fs::path&)>& perFile) {
-    Urls results;
+Paths eachQuietly(const Paths& files, const std::function<fs::path(const fs::path&)>& perFile) {
+    Paths results;
     for (auto& file : files)
         results.push_back(perFile(file));
     return results;

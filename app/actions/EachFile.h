@@ -6,9 +6,9 @@
 
 // Runs a per-file conversion over every file, one after another, reporting (i + p) / n; results are
 // joined in file order; the first failure ends the loop and passes on.
-Urls each(const Urls& files, const Progress& progress,
-          const std::function<Urls(const std::filesystem::path&, const Progress&)>& perFile);
+Paths each(const Paths& files, const Progress& progress,
+           const std::function<Paths(const std::filesystem::path&, const Progress&)>& perFile);
 
 // The same loop for conversions that report no progress.
-Urls eachQuietly(const Urls& files,
-                 const std::function<std::filesystem::path(const std::filesystem::path&)>& perFile);
+Paths eachQuietly(const Paths& files,
+                  const std::function<std::filesystem::path(const std::filesystem::path&)>& perFile);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-using Urls = std::vector<std::filesystem::path>;
+using Paths = std::vector<std::filesystem::path>;
 // A progress report: a fraction of the whole job from 0 to 1; may be called from any thread.
 using Progress = std::function<void(double)>;
 
@@ -16,5 +16,5 @@ struct FileAction {
     std::string id;
     std::string title;
     std::string symbol;
-    std::function<Urls(const Urls& files, const Progress& progress)> run;
+    std::function<Paths(const Paths& files, const Progress& progress)> run;
 };

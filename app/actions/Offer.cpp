@@ -6,19 +6,19 @@
 
 namespace fs = std::filesystem;
 
-Offer filesOfFirstKind(const Urls& given) {
+Offer filesOfFirstKind(const Paths& given) {
     Offer offer;
     if (given.empty()) return offer;
-    Urls urls;
-    for (auto& url : given)
-        urls.push_back(withoutTrailingSeparators(url));
-    offer.kind = fileKind(urls.front());
-    for (auto& url : urls)
-        if (fileKind(url) == offer.kind) offer.files.push_back(url);
+    Paths paths;
+    for (auto& path : given)
+        paths.push_back(withoutTrailingSeparators(path));
+    offer.kind = fileKind(paths.front());
+    for (auto& path : paths)
+        if (fileKind(path) == offer.kind) offer.files.push_back(path);
     return offer;
 }
 
-bool allAre(const Urls& files, const std::string& ext) {
+bool allAre(const Paths& files, const std::string& ext) {
     return !files.empty() && std::all_of(files.begin(), files.end(),
                                          [&](const fs::path& f) { return files::lowerExtension(f) == ext; });
 }

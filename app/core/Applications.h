@@ -12,7 +12,7 @@ public:
     virtual ~Applications() = default;
     // The description of the installed application named `id`; none when none is installed (or its
     // description cannot be used).
-    virtual std::optional<std::filesystem::path> urlForApplication(const std::string& id) = 0;
+    virtual std::optional<std::filesystem::path> pathForApplication(const std::string& id) = 0;
     // A key of that description; none when it is absent.
     virtual std::optional<std::string> value(const std::filesystem::path& app, const std::string& key) = 0;
     // Whether a process of that application runs.

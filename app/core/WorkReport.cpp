@@ -50,9 +50,9 @@ void temporary(const std::filesystem::path& path) {
     if (installed()) send("temporary " + escape(path.string()));
 }
 
-void results(const std::vector<std::filesystem::path>& urls) {
-    for (auto& url : urls)
-        send("result " + escape(url.string()));
+void results(const std::vector<std::filesystem::path>& paths) {
+    for (auto& path : paths)
+        send("result " + escape(path.string()));
 }
 
 void failed(const std::string& message) {

@@ -25,7 +25,7 @@ void progress(double fraction);
 void alive();
 // A file or folder about to be written that is not yet the result.
 void temporary(const std::filesystem::path& path);
-void results(const std::vector<std::filesystem::path>& urls);
+void results(const std::vector<std::filesystem::path>& paths);
 void failed(const std::string& message);
 
 // One report line, read back by the parent.

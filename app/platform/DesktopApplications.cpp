@@ -32,7 +32,7 @@ std::optional<fs::path> program(const fs::path& app) {
 }
 } // namespace
 
-std::optional<fs::path> DesktopApplications::urlForApplication(const std::string& id) {
+std::optional<fs::path> DesktopApplications::pathForApplication(const std::string& id) {
     if (id.empty() || id.find('/') != std::string::npos) return std::nullopt; // a path is not an id
     const std::string file = id.ends_with(".desktop") ? id : id + ".desktop";
     AppInfo info(g_desktop_app_info_new(file.c_str()));

@@ -8,7 +8,7 @@
 // activation may talk to the session bus.
 class DesktopApplications : public Applications {
 public:
-    std::optional<std::filesystem::path> urlForApplication(const std::string& id) override;
+    std::optional<std::filesystem::path> pathForApplication(const std::string& id) override;
     std::optional<std::string> value(const std::filesystem::path& app, const std::string& key) override;
     bool isRunning(const std::filesystem::path& app) override;
     void open(const std::filesystem::path& app) override;

@@ -15,7 +15,7 @@ void installActionPerformer(ActionPerformer performer) {
 ActionPerformer actionPerformer() {
     std::lock_guard lock(mutex);
     if (installed) return installed;
-    return [](const FileAction& action, FileKind, const Urls& files, const Progress& progress) {
+    return [](const FileAction& action, FileKind, const Paths& files, const Progress& progress) {
         return action.run(files, progress);
     };
 }

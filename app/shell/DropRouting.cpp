@@ -11,13 +11,13 @@ void DropRouting::moved(double fraction) {
     if (onShelf != model_->dropOnShelf()) model_->dropOnShelf.set(onShelf);
 }
 
-void DropRouting::dropped(const Urls& urls) {
+void DropRouting::dropped(const Paths& paths) {
     if (model_->dropOnShelf() && model_->mode() == NotchModel::Mode::drop() && keepOnShelf) {
-        keepOnShelf(urls);
+        keepOnShelf(paths);
         model_->dragInside.set(false);
         model_->go(NotchModel::Mode::app(AppID::shelf));
     } else {
-        model_->dropped(urls);
+        model_->dropped(paths);
     }
     if (layout_) layout_();
 }
@@ -32,9 +32,9 @@ bool applyShowArgument(const std::vector<std::string>& args, NotchModel& model) 
         model.expand(NotchModel::Mode::home());
         return true;
     }
-    Urls urls;
+    Paths paths;
     for (size_t i = 2; i < args.size(); ++i)
-        urls.push_back(std::filesystem::absolute(args[i]));
-    model.dropped(urls);
+        paths.push_back(std::filesystem::absolute(args[i]));
+    model.dropped(paths);
     return true;
 }

@@ -16,11 +16,11 @@ public:
 
     // Puts files on the shelf. While unset, no drop is offered to the shelf and every drop goes to
     // the model, so no file is lost.
-    std::function<void(const Urls&)> keepOnShelf;
+    std::function<void(const Paths&)> keepOnShelf;
 
     // The pointer's horizontal position over the panel as a fraction of its width.
     void moved(double fraction);
-    void dropped(const Urls& urls);
+    void dropped(const Paths& paths);
     // A drag with files entered (true) or a drag left (false) the panel.
     void inside(bool inside);
 

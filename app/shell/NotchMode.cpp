@@ -9,8 +9,8 @@ std::string describe(const NotchMode& mode) {
         return "working(" + *mode.title() + ")";
     case C::done: {
         std::string s = "done(";
-        for (auto& url : *mode.results())
-            s += (s.size() > 5 ? ", " : "") + url.string();
+        for (auto& path : *mode.results())
+            s += (s.size() > 5 ? ", " : "") + path.string();
         return s + ")";
     }
     case C::failed:

@@ -16,7 +16,7 @@ public:
     // The working page, with the running action's title.
     static NotchMode working(std::string title) { return {Case::working, std::move(title)}; }
     // The done page, with the results.
-    static NotchMode done(Urls results) { return {Case::done, std::move(results)}; }
+    static NotchMode done(Paths results) { return {Case::done, std::move(results)}; }
     // The failed page, with its message.
     static NotchMode failed(std::string message) { return {Case::failed, std::move(message)}; }
     static NotchMode drop() { return {Case::drop, {}}; }
@@ -31,13 +31,13 @@ public:
     // The payload of each case; null for every other case.
     const AppID* appID() const { return case_ == Case::app ? std::get_if<AppID>(&payload_) : nullptr; }
     const std::string* title() const { return text(Case::working); }
-    const Urls* results() const { return case_ == Case::done ? std::get_if<Urls>(&payload_) : nullptr; }
+    const Paths* results() const { return case_ == Case::done ? std::get_if<Paths>(&payload_) : nullptr; }
     const std::string* message() const { return text(Case::failed); }
 
     bool operator==(const NotchMode&) const = default;
 
 private:
-    using Payload = std::variant<std::monostate, AppID, std::string, Urls>;
+    using Payload = std::variant<std::monostate, AppID, std::string, Paths>;
     NotchMode(Case c, Payload p) : case_(c), payload_(std::move(p)) {}
     const std::string* text(Case c) const {
         return case_ == c ? std::get_if<std::string>(&payload_) : nullptr;

@@ -166,8 +166,8 @@ void NotchModel::previewAnimation() {
     });
 }
 
-void NotchModel::dropped(const Urls& urls) {
-    Offer offer = actions(urls);
+void NotchModel::dropped(const Paths& paths) {
+    Offer offer = actions(paths);
     const bool offered = !offer.actions.empty();
     withoutAnimation([&] {
         files.set(std::move(offer.files));
@@ -181,7 +181,7 @@ void NotchModel::dropped(const Urls& urls) {
 void NotchModel::run(const FileAction& action) {
     if (running_) return;
     running_ = true;
-    Urls input = files();
+    Paths input = files();
     withoutAnimation([&] { progress.set(0); });
     withAnimation(pageChange, [&] { mode.set(Mode::working(action.title)); });
 
@@ -201,7 +201,7 @@ void NotchModel::run(const FileAction& action) {
     const bool started = startDetached([poster, self = shared_from_this(), action, inputKind = kind(),
                                         perform = actionPerformer(), input = std::move(input),
                                         report = std::move(report)]() mutable {
-        Urls results;
+        Paths results;
         std::optional<std::string> failure;
         try {
             results = perform(action, inputKind, input, report);
@@ -230,8 +230,8 @@ void NotchModel::back() {
     withAnimation(pageChange, [&] { mode.set(files().empty() ? Mode::home() : Mode::actions()); });
 }
 
-void NotchModel::remember(const Urls& urls) {
-    recents.set(recents::remembering(recents(), urls, Date::now()));
+void NotchModel::remember(const Paths& paths) {
+    recents.set(recents::remembering(recents(), paths, Date::now()));
     saveRecents();
 }
 

@@ -38,7 +38,7 @@ public:
     Published<bool> halfOpen{false};
     Published<Mode> mode{Mode::home()};
     // The usable dropped or picked files, all of one kind, and the actions offered for them.
-    Published<Urls> files;
+    Published<Paths> files;
     Published<FileKind> kind{FileKind::other};
     // Set with force(): actions carry functions and have no equality.
     Published<std::vector<FileAction>> available;
@@ -88,7 +88,7 @@ public:
     // Closes and reopens on the settings page to show the chosen opening style.
     void previewAnimation();
     // Takes dropped files: offers their actions, or opens the failed page when there are none.
-    void dropped(const Urls& urls);
+    void dropped(const Paths& paths);
     // Runs `action` on the current files on a worker thread. One run at a time: a call while a run
     // is still going is ignored.
     void run(const FileAction& action);
@@ -96,7 +96,7 @@ public:
     void back();
 
     // Puts results on top of the recent list and saves it.
-    void remember(const Urls& urls);
+    void remember(const Paths& paths);
     void clearRecents();
     // Drops entries whose file is gone; writes only when something was dropped.
     void pruneRecents();

@@ -35,16 +35,16 @@ std::vector<RecentItem> load() {
 void save(const std::vector<RecentItem>& items) {
     Array rows;
     for (auto& item : items)
-        rows.emplace_back(Dict{{"path", item.url.string()}, {"date", item.date}});
+        rows.emplace_back(Dict{{"path", item.path.string()}, {"date", item.date}});
     Defaults::standard().set(key, std::move(rows));
 }
 
-std::vector<RecentItem> remembering(const std::vector<RecentItem>& current, const Urls& urls, Date date) {
+std::vector<RecentItem> remembering(const std::vector<RecentItem>& current, const Paths& paths, Date date) {
     std::vector<RecentItem> next;
-    for (auto& url : urls)
-        next.push_back({url, date});
+    for (auto& path : paths)
+        next.push_back({path, date});
     for (auto& item : current)
-        if (std::find(urls.begin(), urls.end(), item.url) == urls.end()) next.push_back(item);
+        if (std::find(paths.begin(), paths.end(), item.path) == paths.end()) next.push_back(item);
     if (next.size() > limit) next.resize(limit);
     return next;
 }
@@ -53,7 +53,7 @@ std::vector<RecentItem> existing(const std::vector<RecentItem>& items) {
     std::vector<RecentItem> kept;
     for (auto& item : items) {
         std::error_code error;
-        if (std::filesystem::exists(item.url, error)) kept.push_back(item);
+        if (std::filesystem::exists(item.path, error)) kept.push_back(item);
     }
     return kept;
 }

@@ -8,11 +8,11 @@
 
 // One recent result file and when it was remembered.
 struct RecentItem {
-    std::filesystem::path url;
+    std::filesystem::path path;
     Date date;
 
     // The list keys its rows by the path.
-    std::string id() const { return url.string(); }
+    std::string id() const { return path.string(); }
     bool operator==(const RecentItem&) const = default;
 };
 
@@ -27,9 +27,9 @@ inline constexpr std::size_t limit = 20;
 std::vector<RecentItem> load();
 void save(const std::vector<RecentItem>& items);
 
-// `urls` on top, all with `date`, in the given order (repeats in `urls` stay); older entries for the
+// `paths` on top, all with `date`, in the given order (repeats in `paths` stay); older entries for the
 // same files drop out; at most `limit` entries.
-std::vector<RecentItem> remembering(const std::vector<RecentItem>& current, const Urls& urls, Date date);
+std::vector<RecentItem> remembering(const std::vector<RecentItem>& current, const Paths& paths, Date date);
 // The entries whose file or folder still exists.
 std::vector<RecentItem> existing(const std::vector<RecentItem>& items);
 } // namespace recents

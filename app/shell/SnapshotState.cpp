@@ -15,7 +15,7 @@ using Mode = NotchModel::Mode;
 // How long ago the rows of the recent results page were remembered.
 constexpr double recentAge = 140;
 
-fs::path fileURL(const std::string& path) {
+fs::path absolutePath(const std::string& path) {
     return fs::absolute(fs::path(path));
 }
 
@@ -44,7 +44,7 @@ void applyState(NotchModel& model, Hub& hub, const std::vector<std::string>& wor
         model.dragInside.set(true);
         model.dropOnShelf.set(true);
     } else if (state == "done") {
-        model.mode.set(Mode::done({fileURL(further.empty() ? state : further.back())}));
+        model.mode.set(Mode::done({absolutePath(further.empty() ? state : further.back())}));
     } else if (state == "settings") {
         model.mode.set(Mode::settings());
     } else if (state == "arrange") {
@@ -61,17 +61,17 @@ void applyState(NotchModel& model, Hub& hub, const std::vector<std::string>& wor
         // Set as given: the page's list is not pruned of missing files here.
         std::vector<RecentItem> items;
         for (const auto& path : further)
-            items.push_back({fileURL(path), Date{now.sinceReference - recentAge}});
+            items.push_back({absolutePath(path), Date{now.sinceReference - recentAge}});
         model.recents.set(std::move(items));
         model.mode.set(Mode::app(AppID::recents));
     } else if (auto id = appID(state)) {
         fillDemonstrationData(hub, now);
         model.mode.set(Mode::app(*id));
     } else {
-        Urls urls;
+        Paths paths;
         for (const auto& path : words)
-            urls.push_back(fileURL(path));
-        model.dropped(urls);
+            paths.push_back(absolutePath(path));
+        model.dropped(paths);
     }
 
     model.expanded.set(open);

@@ -11,7 +11,7 @@ TextCapture::TextCapture(std::weak_ptr<NotchModel> model, std::shared_ptr<Applic
       notifications_(std::move(notifications)) {}
 
 void TextCapture::capture() {
-    const auto app = applications_->urlForApplication(scrivlet::id);
+    const auto app = applications_->pathForApplication(scrivlet::id);
     if (!app) return;
     const auto version = scrivlet::bundleVersion(applications_->value(*app, scrivlet::versionKey));
     if (auto model = model_.lock()) model->collapse();

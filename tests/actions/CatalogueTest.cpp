@@ -26,13 +26,13 @@ std::vector<std::string> imageIds(bool jpg, bool png, bool heic, bool avif) {
 TEST(Catalogue, KeepsTheFirstFilesKindInDropOrder) {
     auto o = actions({"/x/a.png", "/x/b.pdf", "/x/c.jpg"});
     EXPECT_EQ(o.kind, FileKind::image);
-    EXPECT_EQ(o.files, (Urls{"/x/a.png", "/x/c.jpg"}));
+    EXPECT_EQ(o.files, (Paths{"/x/a.png", "/x/c.jpg"}));
     EXPECT_EQ(ids(o), imageIds(true, true, true, true));
 }
 
 TEST(Catalogue, UnlessAllAreRules) {
     struct Case {
-        Urls files;
+        Paths files;
         std::vector<std::string> expected;
     } cases[] = {
         {{"/A.JPG", "/b.jpg"}, imageIds(false, true, true, true)},
@@ -53,7 +53,7 @@ TEST(Catalogue, EmptyAndUnknownDropsOfferNothing) {
     EXPECT_TRUE(empty.actions.empty());
     auto zip = actions({"/a.zip", "/b.png"});
     EXPECT_EQ(zip.kind, FileKind::other);
-    EXPECT_EQ(zip.files, Urls{"/a.zip"});
+    EXPECT_EQ(zip.files, Paths{"/a.zip"});
     EXPECT_TRUE(zip.actions.empty());
 }
 
@@ -61,14 +61,14 @@ TEST(Catalogue, EmptyAndUnknownDropsOfferNothing) {
 TEST(Catalogue, APackageWithATrailingSlashIsStillADocument) {
     auto o = actions({"/x/Report.rtfd/", "/x/Notes.rtfd//"});
     EXPECT_EQ(o.kind, FileKind::document);
-    EXPECT_EQ(o.files, (Urls{"/x/Report.rtfd", "/x/Notes.rtfd"}));
+    EXPECT_EQ(o.files, (Paths{"/x/Report.rtfd", "/x/Notes.rtfd"}));
     EXPECT_FALSE(o.actions.empty());
 }
 
 TEST(Catalogue, EachReportsPerFileProgressAndStopsAtTheFirstFailure) {
     std::vector<double> seen;
     std::vector<std::string> visited;
-    auto perFile = [&](const fs::path& f, const Progress& p) -> Urls {
+    auto perFile = [&](const fs::path& f, const Progress& p) -> Paths {
         visited.push_back(f.string());
         if (f == "/b") throw std::runtime_error("broken b");
         p(0.5);
@@ -77,7 +77,7 @@ TEST(Catalogue, EachReportsPerFileProgressAndStopsAtTheFirstFailure) {
     };
     auto ok = each(
         {"/a", "/c"}, [&](double v) { seen.push_back(v); }, perFile);
-    EXPECT_EQ(ok, (Urls{"/a.out", "/c.out"}));
+    EXPECT_EQ(ok, (Paths{"/a.out", "/c.out"}));
     EXPECT_EQ(seen, (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
     visited.clear();
     EXPECT_THROW(each({"/a", "/b", "/c"}, nullptr, perFile), std::runtime_error);
@@ -86,7 +86,7 @@ TEST(Catalogue, EachReportsPerFileProgressAndStopsAtTheFirstFailure) {
 
 TEST(Catalogue, ImageAndPdfChipsCarryTheirTitlesAndSymbols) {
     using Row = std::tuple<std::string, std::string, std::string>;
-    auto rows = [](const Urls& files) {
+    auto rows = [](const Paths& files) {
         std::vector<Row> out;
         for (const FileAction& a : actions(files).actions)
             out.emplace_back(a.id, a.title, a.symbol);

@@ -38,7 +38,7 @@ TEST(WorkReport, LinesCarryPathsWithLineBreaksAndBackslashes) {
 
 class ConversionChildTest : public ::testing::Test {
 protected:
-    Urls run(const std::string& id, FileKind kind, const Urls& files, std::chrono::milliseconds silence) {
+    Paths run(const std::string& id, FileKind kind, const Paths& files, std::chrono::milliseconds silence) {
         // A private settings folder, so the user's own settings never change the outcome.
         ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         ConversionChild child{quillabyExecutable(), silence};
@@ -61,7 +61,7 @@ TEST_F(ConversionChildTest, ResultsAndProgressComeBackFromTheChild) {
     vips::VImage::black(8, 6).write_to_file((dir / "a.png").c_str());
     vips::VImage::black(4, 4).write_to_file((dir / "b c.png").c_str());
     auto results = run("jpg", FileKind::image, {dir / "a.png", dir / "b c.png"}, std::chrono::seconds(60));
-    EXPECT_EQ(results, (Urls{dir / "a.jpg", dir / "b c.jpg"}));
+    EXPECT_EQ(results, (Paths{dir / "a.jpg", dir / "b c.jpg"}));
     EXPECT_EQ(progress, (std::vector<double>{0.5, 1}));
     EXPECT_TRUE(fs::exists(dir / "b c.jpg"));
 }
@@ -87,7 +87,7 @@ TEST_F(ConversionChildTest, ACrashOrAHangBecomesAFailureAndLeavesNothing) {
     struct Case {
         const char* id;
         FileKind kind;
-        Urls files;
+        Paths files;
         const char* message;
         std::vector<std::string> left;
         std::chrono::seconds silence = std::chrono::seconds(60);

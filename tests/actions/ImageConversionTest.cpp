@@ -35,7 +35,7 @@ void makeImage(const fs::path& p, int w, int h) {
     VImage::bandjoin({img, img, img}).write_to_file(p.c_str());
 }
 
-std::vector<std::string> runOutputs(const std::string& id, const Urls& files,
+std::vector<std::string> runOutputs(const std::string& id, const Paths& files,
                                     const Progress& progress = nullptr) {
     auto offer = actions(files);
     if (!offered(offer, id)) {

@@ -1,5 +1,5 @@
 #include "actions/FileKind.h"
-#include "actions/OutputUrl.h"
+#include "actions/OutputPath.h"
 #include "actions/Prefs.h"
 #include "core/Defaults.h"
 #include "support/TestSupport.h"
@@ -62,26 +62,26 @@ TEST_F(PrefsTest, QualityLevelsClampAndForeignTypesReadAsOne) {
     EXPECT_DOUBLE_EQ(Prefs::imageCompression(), 0.6);
 }
 
-using OutputUrlTest = WithDefaults;
+using OutputPathTest = WithDefaults;
 
-TEST_F(OutputUrlTest, ClashesCountUpAfterTheSuffix) {
+TEST_F(OutputPathTest, ClashesCountUpAfterTheSuffix) {
     TempDir dir;
     writeText(dir / "Photo.jpg", "");
     writeText(dir / "Photo small.jpg", "");
-    EXPECT_EQ(outputURL(dir / "Photo.jpg", "small", "jpg"), dir / "Photo small 2.jpg");
+    EXPECT_EQ(outputPath(dir / "Photo.jpg", "small", "jpg"), dir / "Photo small 2.jpg");
     writeText(dir / "Photo small 2.jpg", "");
-    EXPECT_EQ(outputURL(dir / "Photo.jpg", "small", "jpg"), dir / "Photo small 3.jpg");
-    EXPECT_EQ(outputURL(dir / "Song.wav", "", "mp3"), dir / "Song.mp3");
+    EXPECT_EQ(outputPath(dir / "Photo.jpg", "small", "jpg"), dir / "Photo small 3.jpg");
+    EXPECT_EQ(outputPath(dir / "Song.wav", "", "mp3"), dir / "Song.mp3");
     writeText(dir / "Song.mp3", "");
-    EXPECT_EQ(outputURL(dir / "Song.wav", "", "mp3"), dir / "Song 2.mp3");
-    EXPECT_EQ(outputURL(dir / "Report.pdf", "pages", "", true), dir / "Report pages");
+    EXPECT_EQ(outputPath(dir / "Song.wav", "", "mp3"), dir / "Song 2.mp3");
+    EXPECT_EQ(outputPath(dir / "Report.pdf", "pages", "", true), dir / "Report pages");
     fs::create_directory(dir / "Report pages");
-    EXPECT_EQ(outputURL(dir / "Report.pdf", "pages", "", true), dir / "Report pages 2");
-    EXPECT_EQ(outputURL(dir / "Makefile", "", "txt"), dir / "Makefile.txt");
-    EXPECT_EQ(outputURL(dir / "a 'quoted'\nname é.png", "half", "png"), dir / "a 'quoted'\nname é half.png");
+    EXPECT_EQ(outputPath(dir / "Report.pdf", "pages", "", true), dir / "Report pages 2");
+    EXPECT_EQ(outputPath(dir / "Makefile", "", "txt"), dir / "Makefile.txt");
+    EXPECT_EQ(outputPath(dir / "a 'quoted'\nname é.png", "half", "png"), dir / "a 'quoted'\nname é half.png");
 }
 
-TEST_F(OutputUrlTest, ReadOnlyFolderOrTheSettingSendsResultsToDownloads) {
+TEST_F(OutputPathTest, ReadOnlyFolderOrTheSettingSendsResultsToDownloads) {
     TempDir home;
     auto downloads = home / "Downloads";
     fs::create_directories(downloads);
@@ -91,19 +91,19 @@ TEST_F(OutputUrlTest, ReadOnlyFolderOrTheSettingSendsResultsToDownloads) {
     writeText(dir / "Photo.jpg", "");
     writeText(downloads / "Photo.png", "");
     defaults->set("saveToDownloads", true);
-    EXPECT_EQ(outputURL(dir / "Photo.jpg", "", "png"), downloads / "Photo 2.png");
+    EXPECT_EQ(outputPath(dir / "Photo.jpg", "", "png"), downloads / "Photo 2.png");
     defaults->set("saveToDownloads", false);
-    EXPECT_EQ(outputURL(dir / "Photo.jpg", "", "png"), dir / "Photo.png");
+    EXPECT_EQ(outputPath(dir / "Photo.jpg", "", "png"), dir / "Photo.png");
     bool locked = false;
     {
         LockedFolder lock(dir.path());
         locked = lock.locked();
         if (locked) {
-            EXPECT_EQ(outputURL(dir / "Photo.jpg", "", "png"), downloads / "Photo 2.png");
+            EXPECT_EQ(outputPath(dir / "Photo.jpg", "", "png"), downloads / "Photo 2.png");
         }
     }
     fs::remove_all(downloads);
     defaults->set("saveToDownloads", true);
-    EXPECT_EQ(outputURL(dir / "Photo.jpg", "", "png").parent_path(), fs::temp_directory_path());
+    EXPECT_EQ(outputPath(dir / "Photo.jpg", "", "png").parent_path(), fs::temp_directory_path());
     if (!locked) GTEST_SKIP() << "no way to make a folder unwritable here: the read-only case did not run";
 }

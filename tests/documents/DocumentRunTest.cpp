@@ -32,7 +32,7 @@ protected:
 
 TEST(DocumentCatalogue, OffersWordAndTextUnlessEveryFileIsAlreadyOne) {
     struct Case {
-        Urls files;
+        Paths files;
         std::vector<std::string> ids;
     } cases[] = {
         {{"/a.docx", "/B.DOCX"}, {"pdf", "text"}},

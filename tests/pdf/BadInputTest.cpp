@@ -142,7 +142,7 @@ TEST(DamagedFiles, FilesOnlyQpdfRepairsAreReadThroughItsCopy) {
     TempDir dir;
     fs::copy_file(fixture("bad40.pdf"), dir / "bad40.pdf");
     EXPECT_NE(readText(pdfToText(dir / "bad40.pdf")).find("Potato"), std::string::npos);
-    EXPECT_EQ(pdfToImages(dir / "bad40.pdf", nullptr), Urls{dir / "bad40.jpg"});
+    EXPECT_EQ(pdfToImages(dir / "bad40.pdf", nullptr), Paths{dir / "bad40.jpg"});
     EXPECT_EQ(pdfToWord(dir / "bad40.pdf"), dir / "bad40.docx");
 }
 
@@ -151,8 +151,8 @@ TEST(DamagedFiles, DirectPagesAreReadLikeOthers) {
     TempDir dir;
     fs::copy_file(fixture("direct-pages.pdf"), dir / "direct-pages.pdf");
     EXPECT_NE(readText(pdfToText(dir / "direct-pages.pdf")).find("Potato"), std::string::npos);
-    const Urls images = pdfToImages(dir / "direct-pages.pdf", nullptr);
-    ASSERT_EQ(images, Urls{dir / "direct-pages pages"});
+    const Paths images = pdfToImages(dir / "direct-pages.pdf", nullptr);
+    ASSERT_EQ(images, Paths{dir / "direct-pages pages"});
     EXPECT_EQ(fs::exists(images[0] / "Page 001.jpg") + fs::exists(images[0] / "Page 002.jpg"), 2);
 }
 
@@ -181,7 +181,7 @@ TEST(DamagedFiles, FieldsListedOverAndOverAreReadOnce) {
     handWrittenPdf(dir / "Form.pdf", objects);
 
     EXPECT_NE(pdfText(dir / "Form.pdf").find("Filled in"), std::string::npos);
-    ASSERT_EQ(pdfToImages(dir / "Form.pdf", nullptr), Urls{dir / "Form.jpg"});
+    ASSERT_EQ(pdfToImages(dir / "Form.pdf", nullptr), Paths{dir / "Form.jpg"});
     ensureVips();
     // The field's box, 2 pixels a point from the top left: its value is drawn in black on white.
     auto box = vips::VImage::new_from_file((dir / "Form.jpg").c_str()).extract_area(144, 144, 456, 40);
@@ -189,7 +189,7 @@ TEST(DamagedFiles, FieldsListedOverAndOverAreReadOnce) {
 
     // The same from qpdf's tests (which poppler's own tools never finish), with nothing to show.
     fs::copy_file(fixture("shared-unnamed-field.pdf"), dir / "Shared.pdf");
-    EXPECT_EQ(pdfToImages(dir / "Shared.pdf", nullptr), Urls{dir / "Shared.jpg"});
+    EXPECT_EQ(pdfToImages(dir / "Shared.pdf", nullptr), Paths{dir / "Shared.jpg"});
     try {
         pdfToWord(dir / "Shared.pdf");
         ADD_FAILURE() << "found text";

@@ -74,7 +74,7 @@ TEST(MergePDFs, InputsWithoutAnyPageGiveNoResult) {
 TEST(MergePDFs, ManyInputsAreReadWithoutKeepingEachOpen) {
     TempDir dir;
     textPdf(dir / "One.pdf", {"Same page"});
-    Urls inputs;
+    Paths inputs;
     for (int i = 0; i < 150; ++i) {
         inputs.push_back(dir / ("Part " + std::to_string(i) + ".pdf"));
         fs::copy_file(dir / "One.pdf", inputs.back());

@@ -24,9 +24,9 @@ TEST(PdfToImages, SeveralPagesGoToAPagesFolderWithProgress) {
     TempDir dir;
     textPdf(dir / "Report.pdf", {"one", "two", "three"});
     std::vector<double> progress;
-    const Urls result = pdfToImages(dir / "Report.pdf", [&](double p) { progress.push_back(p); });
+    const Paths result = pdfToImages(dir / "Report.pdf", [&](double p) { progress.push_back(p); });
 
-    ASSERT_EQ(result, Urls{dir / "Report pages"});
+    ASSERT_EQ(result, Paths{dir / "Report pages"});
     std::vector<std::string> names;
     for (auto& entry : fs::directory_iterator(result[0]))
         names.push_back(entry.path().filename().string());
@@ -40,8 +40,8 @@ TEST(PdfToImages, OnePageGivesOneImageAndNoProgress) {
     TempDir dir;
     textPdf(dir / "Flyer.pdf", {"only"});
     int reports = 0;
-    const Urls result = pdfToImages(dir / "Flyer.pdf", [&](double) { ++reports; });
-    EXPECT_EQ(result, Urls{dir / "Flyer.jpg"});
+    const Paths result = pdfToImages(dir / "Flyer.pdf", [&](double) { ++reports; });
+    EXPECT_EQ(result, Paths{dir / "Flyer.jpg"});
     EXPECT_EQ(reports, 0);
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"Flyer.jpg", "Flyer.pdf"}));
 }
@@ -50,7 +50,7 @@ TEST(PdfToImages, LetterPageAtTwiceItsSizeOnWhite) {
     TempDir dir;
     // A black square 100 points from the top left; the rest of the page is left transparent.
     postscriptPdf(dir / "Letter.pdf", "0 setgray 100 592 100 100 rectfill showpage\n");
-    const Urls result = pdfToImages(dir / "Letter.pdf", nullptr);
+    const Paths result = pdfToImages(dir / "Letter.pdf", nullptr);
     VImage image = openJpeg(result.at(0));
     EXPECT_EQ(image.width(), 1224);
     EXPECT_EQ(image.height(), 1584);
@@ -93,8 +93,8 @@ TEST(PdfToImages, EachPageComesOutAtItsOwnSizeWithNothingOfTheOneBefore) {
     sh("qpdf --empty --pages " + quote((dir / "black.pdf").string()) + " " +
        quote((dir / "blank.pdf").string()) + " " + quote((dir / "black.pdf").string()) + " " +
        quote((dir / "blank.pdf").string()) + " -- " + quote((dir / "Mixed.pdf").string()));
-    const Urls result = pdfToImages(dir / "Mixed.pdf", nullptr);
-    ASSERT_EQ(result, Urls{dir / "Mixed pages"});
+    const Paths result = pdfToImages(dir / "Mixed.pdf", nullptr);
+    ASSERT_EQ(result, Paths{dir / "Mixed pages"});
     const struct {
         const char* name;
         int width, height;

@@ -13,7 +13,7 @@ TEST(PdfCatalogue, MergeOnlyWithTwoOrMoreFiles) {
     EXPECT_EQ(ids(actions({"/x/a.pdf"})), (std::vector<std::string>{"shrink", "images", "word", "text"}));
     auto two = actions({"/x/a.pdf", "/x/photo.png", "/x/B.PDF"});
     EXPECT_EQ(two.kind, FileKind::pdf);
-    EXPECT_EQ(two.files, (Urls{"/x/a.pdf", "/x/B.PDF"}));
+    EXPECT_EQ(two.files, (Paths{"/x/a.pdf", "/x/B.PDF"}));
     EXPECT_EQ(ids(two), (std::vector<std::string>{"merge", "shrink", "images", "word", "text"}));
 }
 

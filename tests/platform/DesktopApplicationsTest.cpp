@@ -53,17 +53,17 @@ protected:
 
 TEST_F(DesktopApplicationsTest, AnEntryIsFoundByItsIdAndItsKeysRead) {
     const auto file = entry("Exec=scrivlet-test 60\nX-Scrivlet-Bundle-Version=12\n");
-    EXPECT_EQ(applications.urlForApplication("local.scrivlet.app"), file);
-    EXPECT_EQ(applications.urlForApplication("local.scrivlet.app.desktop"), file);
+    EXPECT_EQ(applications.pathForApplication("local.scrivlet.app"), file);
+    EXPECT_EQ(applications.pathForApplication("local.scrivlet.app.desktop"), file);
     EXPECT_EQ(applications.value(file, "X-Scrivlet-Bundle-Version"), "12");
     EXPECT_EQ(applications.value(file, "X-Other"), std::nullopt);
-    EXPECT_EQ(applications.urlForApplication("local.other.app"), std::nullopt);
-    EXPECT_EQ(applications.urlForApplication(file.string()), std::nullopt) << "a path is not an id";
+    EXPECT_EQ(applications.pathForApplication("local.other.app"), std::nullopt);
+    EXPECT_EQ(applications.pathForApplication(file.string()), std::nullopt) << "a path is not an id";
 }
 
 TEST_F(DesktopApplicationsTest, AnEntryWithAMalformedExecLineIsNoApplication) {
     const auto file = entry("Exec=\"scrivlet-test 60\nX-Scrivlet-Bundle-Version=1.2\n");
-    EXPECT_EQ(applications.urlForApplication("local.scrivlet.app"), std::nullopt);
+    EXPECT_EQ(applications.pathForApplication("local.scrivlet.app"), std::nullopt);
     EXPECT_FALSE(applications.isRunning(file));
     EXPECT_EQ(applications.value(file, "X-Scrivlet-Bundle-Version"), "1.2");
 }

@@ -13,13 +13,13 @@ protected:
         model = makeModel();
         apps = std::make_shared<AppsStore>(false);
         routing = std::make_unique<DropRouting>(model, apps, [this] { ++layouts; });
-        routing->keepOnShelf = [this](const Urls& urls) { shelved.push_back(urls); };
+        routing->keepOnShelf = [this](const Paths& paths) { shelved.push_back(paths); };
     }
 
     std::shared_ptr<NotchModel> model;
     std::shared_ptr<AppsStore> apps;
     std::unique_ptr<DropRouting> routing;
-    std::vector<Urls> shelved;
+    std::vector<Paths> shelved;
     int layouts = 0;
 };
 
@@ -47,7 +47,7 @@ TEST_F(DropRoutingTest, ADropOnTheShelfHalfOfTheDropPageGoesToTheShelf) {
     EXPECT_TRUE(model->dragInside());
     routing->moved(0.8);
     routing->dropped({"/tmp/a.png", "/tmp/b.pdf"});
-    EXPECT_EQ(shelved, (std::vector<Urls>{{"/tmp/a.png", "/tmp/b.pdf"}}));
+    EXPECT_EQ(shelved, (std::vector<Paths>{{"/tmp/a.png", "/tmp/b.pdf"}}));
     EXPECT_FALSE(model->dragInside());
     EXPECT_EQ(model->mode(), Mode::app(AppID::shelf));
     EXPECT_EQ(layouts, 1);
@@ -68,7 +68,7 @@ TEST_F(DropRoutingTest, OtherDropsGoToTheModel) {
         routing->moved(c.fraction);
         routing->dropped({"/tmp/a.png"});
         EXPECT_EQ(model->mode(), Mode::actions());
-        EXPECT_EQ(model->files(), (Urls{"/tmp/a.png"}));
+        EXPECT_EQ(model->files(), (Paths{"/tmp/a.png"}));
         model->collapse();
         queue->advance(1);
     }
@@ -100,7 +100,7 @@ TEST_F(DropRoutingTest, ShowArgumentWithFilesDropsThem) {
     std::filesystem::current_path(cwd);
     EXPECT_TRUE(model->expanded());
     EXPECT_EQ(model->mode(), Mode::actions());
-    EXPECT_EQ(model->files(), (Urls{dir / "one.png", "/tmp/two.jpg"}))
+    EXPECT_EQ(model->files(), (Paths{dir / "one.png", "/tmp/two.jpg"}))
         << "relative paths from the working folder";
 
     auto other = makeModel();

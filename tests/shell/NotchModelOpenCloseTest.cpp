@@ -103,7 +103,7 @@ TEST_F(ModelTest, ResetAfterCloseRunsOnlyWhenStillClosed) {
     model->expand(NotchMode::actions());
     queue->advance(0.3);
     EXPECT_EQ(model->mode(), NotchMode::actions());
-    EXPECT_EQ(model->files(), Urls{"/x/a.png"});
+    EXPECT_EQ(model->files(), Paths{"/x/a.png"});
     EXPECT_FALSE(model->available().empty());
 
     // Left closed: home, without files or actions; the kind and the progress stay.

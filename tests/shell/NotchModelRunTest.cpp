@@ -7,7 +7,7 @@
 #include <thread>
 
 namespace {
-FileAction fake(std::string title, std::function<Urls(const Urls&, const Progress&)> run) {
+FileAction fake(std::string title, std::function<Paths(const Paths&, const Progress&)> run) {
     return {"fake", std::move(title), "star", std::move(run)};
 }
 } // namespace
@@ -15,8 +15,8 @@ FileAction fake(std::string title, std::function<Urls(const Urls&, const Progres
 TEST_F(ModelTest, DroppedFilesOfferTheirActionsOrTheFailedPage) {
     const NotchMode cannot = NotchMode::failed("Can't convert this kind of file yet");
     struct Case {
-        Urls dropped;
-        Urls files;
+        Paths dropped;
+        Paths files;
         FileKind kind;
         NotchMode page;
     } cases[] = {
@@ -52,12 +52,12 @@ TEST_F(ModelTest, RunGoesThroughWorkingToDoneAndRemembersTheResults) {
     model->dropped({"/x/a.png", "/x/b.png"});
     model->progress.set(1);
     std::binary_semaphore go{0};
-    std::vector<Urls> inputs;
+    std::vector<Paths> inputs;
     std::thread::id worker;
-    const Urls results{"/x/a.jpg", "/x/b.jpg", "/x/c.jpg"};
+    const Paths results{"/x/a.jpg", "/x/b.jpg", "/x/c.jpg"};
     Changes mode(model->mode);
 
-    model->run(fake("JPG", [&](const Urls& files, const Progress&) {
+    model->run(fake("JPG", [&](const Paths& files, const Progress&) {
         inputs.push_back(files);
         worker = std::this_thread::get_id();
         go.acquire();
@@ -69,13 +69,13 @@ TEST_F(ModelTest, RunGoesThroughWorkingToDoneAndRemembersTheResults) {
     go.release();
     ASSERT_TRUE(queue->waitUntil([&] { return model->mode() != NotchMode::working("JPG"); }));
 
-    EXPECT_EQ(inputs, (std::vector<Urls>{{"/x/a.png", "/x/b.png"}}));
+    EXPECT_EQ(inputs, (std::vector<Paths>{{"/x/a.png", "/x/b.png"}}));
     EXPECT_NE(worker, std::this_thread::get_id()) << "the action runs off the main thread";
     EXPECT_EQ(mode.seen.back(),
               std::pair(NotchMode::done(results), std::optional(Animation::easeInOut(0.2))));
     ASSERT_EQ(model->recents().size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(model->recents()[i].url, results[i]);
+        EXPECT_EQ(model->recents()[i].path, results[i]);
         EXPECT_EQ(model->recents()[i].date, model->recents()[0].date);
     }
     EXPECT_TRUE(defaults->object("recents")) << "the results were saved";
@@ -93,7 +93,7 @@ TEST_F(ModelTest, AFailedRunShowsTheErrorWordForWord) {
     for (auto& c : cases) {
         auto model = makeModel();
         model->dropped({"/x/a.png"});
-        model->run(fake("PNG", [&](const Urls&, const Progress&) -> Urls {
+        model->run(fake("PNG", [&](const Paths&, const Progress&) -> Paths {
             c.fail();
             return {};
         }));
@@ -109,13 +109,13 @@ TEST_F(ModelTest, ProgressNeverMovesBackwardsNorPastOne) {
     model->dropped({"/x/a.png"});
     std::atomic<int> reported{0};
     std::binary_semaphore next{0};
-    model->run(fake("JPG", [&](const Urls&, const Progress& progress) {
+    model->run(fake("JPG", [&](const Paths&, const Progress& progress) {
         for (double p : {0.5, 0.3, 1.7}) {
             progress(p);
             ++reported;
             next.acquire();
         }
-        return Urls{};
+        return Paths{};
     }));
     const double expected[] = {0.5, 0.5, 1};
     for (int i = 0; i < 3; ++i) {
@@ -132,7 +132,7 @@ TEST_F(ModelTest, ReportsFromTwoThreadsKeepTheLargest) {
     model->dropped({"/x/a.png"});
     std::vector<double> seen;
     auto sub = model->progress.subscribe([&](const double& p, const Transaction&) { seen.push_back(p); });
-    model->run(fake("GIF", [](const Urls&, const Progress& progress) {
+    model->run(fake("GIF", [](const Paths&, const Progress& progress) {
         std::thread poller([&] {
             for (int i = 0; i <= 100; ++i)
                 progress(i / 100.0);
@@ -140,7 +140,7 @@ TEST_F(ModelTest, ReportsFromTwoThreadsKeepTheLargest) {
         for (int i = 100; i >= 0; --i)
             progress(i / 100.0 - 0.005);
         poller.join();
-        return Urls{};
+        return Paths{};
     }));
     ASSERT_TRUE(queue->waitUntil([&] { return model->mode() == NotchMode::done({}); }));
     EXPECT_EQ(model->progress(), 1.0);
@@ -152,11 +152,11 @@ TEST_F(ModelTest, ARunHoldsTheModelUntilTheActionReturns) {
     std::weak_ptr<NotchModel> weak = model;
     std::binary_semaphore go{0};
     std::atomic<bool> returned{false};
-    model->run(fake("JPG", [&](const Urls&, const Progress& progress) {
+    model->run(fake("JPG", [&](const Paths&, const Progress& progress) {
         go.acquire();
         progress(0.5);
         returned = true;
-        return Urls{};
+        return Paths{};
     }));
     model.reset();
     EXPECT_FALSE(weak.expired());
@@ -169,21 +169,21 @@ TEST_F(ModelTest, ASecondRunWhileOneIsGoingIsIgnored) {
     model->dropped({"/x/a.png"});
     std::binary_semaphore go{0};
     std::atomic<int> runs{0};
-    auto slow = fake("First", [&](const Urls&, const Progress&) {
+    auto slow = fake("First", [&](const Paths&, const Progress&) {
         ++runs;
         go.acquire();
-        return Urls{"/x/1.jpg"};
+        return Paths{"/x/1.jpg"};
     });
     model->run(slow);
-    model->run(fake("Second", [&](const Urls&, const Progress&) {
+    model->run(fake("Second", [&](const Paths&, const Progress&) {
         ++runs;
-        return Urls{"/x/2.jpg"};
+        return Paths{"/x/2.jpg"};
     }));
     EXPECT_EQ(model->mode(), NotchMode::working("First"));
     go.release();
     ASSERT_TRUE(queue->waitUntil([&] { return model->mode() == NotchMode::done({"/x/1.jpg"}); }));
     EXPECT_EQ(runs, 1);
-    model->run(fake("Third", [](const Urls&, const Progress&) { return Urls{"/x/3.jpg"}; }));
+    model->run(fake("Third", [](const Paths&, const Progress&) { return Paths{"/x/3.jpg"}; }));
     EXPECT_TRUE(queue->waitUntil([&] { return model->mode() == NotchMode::done({"/x/3.jpg"}); }))
         << "the next run starts once the first has ended";
 }
@@ -192,7 +192,7 @@ TEST_F(ModelTest, BackReturnsToTheActionsWhileFilesRemain) {
     auto model = makeModel();
     model->dropped({"/x/a.png"});
     auto chips = model->available().size();
-    model->run(fake("JPG", [](const Urls&, const Progress&) { return Urls{"/x/a.jpg"}; }));
+    model->run(fake("JPG", [](const Paths&, const Progress&) { return Paths{"/x/a.jpg"}; }));
     ASSERT_TRUE(queue->waitUntil([&] { return model->mode() == NotchMode::done({"/x/a.jpg"}); }));
     Changes mode(model->mode);
     model->back();
@@ -212,11 +212,11 @@ TEST_F(ModelTest, AWorkerThatOutlivesTheQueueReportsNowhere) {
     auto model = makeModel();
     model->dropped({"/x/a.png"});
     std::binary_semaphore started{0}, go{0};
-    model->run(fake("JPG", [&](const Urls&, const Progress& progress) {
+    model->run(fake("JPG", [&](const Paths&, const Progress& progress) {
         started.release();
         go.acquire();
         progress(0.5);
-        return Urls{"/x/a.jpg"};
+        return Paths{"/x/a.jpg"};
     }));
     ASSERT_TRUE(started.try_acquire_for(std::chrono::seconds(20)));
     MainQueue::install(nullptr);

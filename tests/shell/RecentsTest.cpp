@@ -49,7 +49,7 @@ TEST_F(ModelTest, RememberPutsResultsOnTopAndKeepsTwenty) {
         twenty.push_back({"/r/" + std::to_string(i) + ".jpg", Date{double(i)}});
     Array stored;
     for (auto& item : twenty)
-        stored.push_back(row(item.url.string(), item.date));
+        stored.push_back(row(item.path.string(), item.date));
     defaults->set("recents", stored);
     auto model = makeModel();
     ASSERT_EQ(model->recents(), twenty);
@@ -58,18 +58,18 @@ TEST_F(ModelTest, RememberPutsResultsOnTopAndKeepsTwenty) {
     const Date before = Date::now();
     model->remember({"/r/5.jpg"});
     ASSERT_EQ(model->recents().size(), 20u);
-    EXPECT_EQ(model->recents()[0].url, "/r/5.jpg");
+    EXPECT_EQ(model->recents()[0].path, "/r/5.jpg");
     EXPECT_GE(model->recents()[0].date, before);
     EXPECT_EQ(model->recents()[1], twenty[0]);
     EXPECT_EQ(std::count_if(model->recents().begin(), model->recents().end(),
-                            [](const RecentItem& r) { return r.url == "/r/5.jpg"; }),
+                            [](const RecentItem& r) { return r.path == "/r/5.jpg"; }),
               1);
 
     // Two new results push the two oldest out.
     model->remember({"/r/new1.jpg", "/r/new2.jpg"});
     ASSERT_EQ(model->recents().size(), 20u);
-    EXPECT_EQ(model->recents()[0].url, "/r/new1.jpg");
-    EXPECT_EQ(model->recents()[1].url, "/r/new2.jpg");
+    EXPECT_EQ(model->recents()[0].path, "/r/new1.jpg");
+    EXPECT_EQ(model->recents()[1].path, "/r/new2.jpg");
     EXPECT_EQ(model->recents()[0].date, model->recents()[1].date);
     EXPECT_EQ(model->recents().back(), twenty[17]);
 
@@ -79,7 +79,7 @@ TEST_F(ModelTest, RememberPutsResultsOnTopAndKeepsTwenty) {
     auto& rows = *saved->as<Array>();
     ASSERT_EQ(rows.size(), 20u);
     for (size_t i = 0; i < rows.size(); ++i)
-        EXPECT_EQ(rows[i], row(model->recents()[i].url.string(), model->recents()[i].date));
+        EXPECT_EQ(rows[i], row(model->recents()[i].path.string(), model->recents()[i].date));
     EXPECT_EQ(makeModel()->recents(), model->recents()) << "the saved list loads back the same";
 }
 

@@ -41,7 +41,7 @@ TEST_F(SnapshotStateTest, TheStateWordChoosesThePageTheTrackAndWhetherTheNotchIs
         bool expanded;
         Track track = Track::none;
         std::vector<RecentItem> recents = {};
-        Urls files = {};
+        Paths files = {};
     } cases[] = {
         {{}, NotchMode::home(), true},
         {{"home"}, NotchMode::home(), true},

@@ -16,7 +16,7 @@ public:
     bool running = false;
     std::vector<std::filesystem::path> opened;
 
-    std::optional<std::filesystem::path> urlForApplication(const std::string& id) override {
+    std::optional<std::filesystem::path> pathForApplication(const std::string& id) override {
         auto it = installed.find(id);
         if (it == installed.end()) return std::nullopt;
         return it->second;

@@ -8,7 +8,7 @@ using testing_support::ids;
 
 TEST(SoundCatalogue, ASoundDropOffersEveryFormatItIsNotAllAlreadyIn) {
     struct Case {
-        Urls files;
+        Paths files;
         std::vector<std::string> expected;
     } cases[] = {
         {{"/m/a.mp3", "/m/B.MP3"}, {"wav", "m4a", "flac", "aiff"}},

@@ -131,7 +131,7 @@ TEST_F(SoundConversionTest, QualityChoosesDepthAndBitRateAndTheSoundKeepsItsRate
             forgetCalls();
             const auto result = convertSound(input, e.format, nullptr);
             const auto target = work / ("Noise." + rawValue(e.format));
-            ASSERT_EQ(result, Urls{target});
+            ASSERT_EQ(result, Paths{target});
             Call call = e.arguments;
             call.push_back(input.string());
             call.push_back(target.string());
@@ -148,7 +148,7 @@ TEST_F(SoundConversionTest, QualityChoosesDepthAndBitRateAndTheSoundKeepsItsRate
 
         forgetCalls();
         const auto mp3 = convertSound(input, SoundFormat::mp3, nullptr);
-        ASSERT_EQ(mp3, Urls{work / "Noise.mp3"});
+        ASSERT_EQ(mp3, Paths{work / "Noise.mp3"});
         auto converter = calls("afconvert");
         ASSERT_EQ(converter.size(), 1u);
         EXPECT_EQ(Call(converter[0].begin(), converter[0].end() - 1),
@@ -175,7 +175,7 @@ TEST_F(SoundConversionTest, A16BitWAVGoesToLAMEAsItIsAndGivesTheSameMP3) {
     const auto input = work / "Song.wav";
     makeNoise(input, 1, 44100, 2);
     const auto mp3 = convertSound(input, SoundFormat::mp3, nullptr);
-    ASSERT_EQ(mp3, Urls{work / "Song.mp3"});
+    ASSERT_EQ(mp3, Paths{work / "Song.mp3"});
     EXPECT_TRUE(calls("afconvert").empty()) << "no converter pass before LAME";
     auto encoder = calls("lame");
     ASSERT_EQ(encoder.size(), 1u);
@@ -205,7 +205,7 @@ TEST_F(SoundConversionTest, ProgressIsReportedAtTheStartAfterTheMP3sWAVAndAtTheE
     seen.clear();
     const auto offer = actions({work / "a.wav", work / "b.wav"});
     ASSERT_TRUE(offered(offer, "mp3"));
-    EXPECT_EQ(runSoundAction("mp3", offer.files, record), (Urls{work / "a 2.mp3", work / "b.mp3"}));
+    EXPECT_EQ(runSoundAction("mp3", offer.files, record), (Paths{work / "a 2.mp3", work / "b.mp3"}));
     const std::vector<double> expected = {0.05, 0.2, 0.5, 0.55, 0.7, 1};
     ASSERT_EQ(seen.size(), expected.size());
     for (size_t i = 0; i < seen.size(); ++i)
@@ -225,7 +225,7 @@ TEST_F(SoundConversionTest, AFailedDirectConversionIsTriedAgainFromTheWAVWithout
     const auto input = work / "Song.mp3";
     makeTone(input, 0.5, 22050, 1);
     const auto result = convertSound(input, SoundFormat::flac, nullptr);
-    EXPECT_EQ(result, Urls{work / "Song.flac"});
+    EXPECT_EQ(result, Paths{work / "Song.flac"});
     auto found = probe(work / "Song.flac");
     EXPECT_EQ(found["codec_name"], "flac");
     EXPECT_EQ(found["sample_rate"], "22050");
@@ -272,8 +272,8 @@ TEST_F(SoundConversionTest, InputsWithoutReadableSoundFailByNameAndLeaveNothing)
 TEST_F(SoundConversionTest, TheSoundOfAVideoBecomesMP3AndWAV) {
     realHelpers();
     makeVideo(work / "Clip.mov", true);
-    EXPECT_EQ(convertSound(work / "Clip.mov", SoundFormat::mp3, nullptr), Urls{work / "Clip.mp3"});
-    EXPECT_EQ(convertSound(work / "Clip.mov", SoundFormat::wav, nullptr), Urls{work / "Clip.wav"});
+    EXPECT_EQ(convertSound(work / "Clip.mov", SoundFormat::mp3, nullptr), Paths{work / "Clip.mp3"});
+    EXPECT_EQ(convertSound(work / "Clip.mov", SoundFormat::wav, nullptr), Paths{work / "Clip.wav"});
     EXPECT_EQ(probe(work / "Clip.mp3")["codec_name"], "mp3");
     EXPECT_EQ(probe(work / "Clip.wav")["codec_name"], "pcm_s16le");
 }
@@ -290,7 +290,7 @@ TEST_F(SoundConversionTest, AVideoTheConverterCannotReadGoesThroughAnM4AOfItsSou
     standIn("lame");
     makeVideo(work / "Clip.mp4", true);
     const auto result = convertSound(work / "Clip.mp4", SoundFormat::mp3, nullptr);
-    EXPECT_EQ(result, Urls{work / "Clip.mp3"});
+    EXPECT_EQ(result, Paths{work / "Clip.mp3"});
     EXPECT_EQ(probe(work / "Clip.mp3")["codec_name"], "mp3");
     const auto converterCalls = calls("afconvert");
     ASSERT_EQ(converterCalls.size(), 2u);
@@ -306,7 +306,7 @@ TEST_F(SoundConversionTest, WithoutAnExecutableLAMEOnlyMP3IsRefused) {
     EXPECT_EQ(fails(work / "Song.wav", SoundFormat::mp3), "MP3 isn't included in this test build yet");
     EXPECT_TRUE(calls("afconvert").empty()) << "nothing is converted for an MP3 that cannot be made";
     EXPECT_EQ(work.list(), std::vector<std::string>{"Song.wav"});
-    EXPECT_EQ(convertSound(work / "Song.wav", SoundFormat::aiff, nullptr), Urls{work / "Song.aiff"});
+    EXPECT_EQ(convertSound(work / "Song.wav", SoundFormat::aiff, nullptr), Paths{work / "Song.aiff"});
 }
 
 TEST_F(SoundConversionTest, AFailingEncoderLeavesNoPartialResult) {
@@ -333,12 +333,12 @@ TEST_F(SoundConversionTest, NamesWithSpacesQuotesAndOtherScriptsSurviveEveryTool
     makeTone(work / (stem + ".wav"));
     for (auto format : {SoundFormat::mp3, SoundFormat::m4a, SoundFormat::aiff}) {
         const auto target = work / (stem + "." + rawValue(format));
-        EXPECT_EQ(convertSound(work / (stem + ".wav"), format, nullptr), Urls{target});
+        EXPECT_EQ(convertSound(work / (stem + ".wav"), format, nullptr), Paths{target});
         EXPECT_FALSE(probe(target).empty()) << target;
     }
     // An existing result is never replaced: the next name is taken.
     EXPECT_EQ(convertSound(work / (stem + ".wav"), SoundFormat::mp3, nullptr),
-              Urls{work / (stem + " 2.mp3")});
+              Paths{work / (stem + " 2.mp3")});
 }
 
 TEST_F(SoundConversionTest, AResultFolderThatCannotBeWrittenSendsTheResultToDownloads) {
@@ -354,9 +354,9 @@ TEST_F(SoundConversionTest, AResultFolderThatCannotBeWrittenSendsTheResultToDown
     if (!lock.locked()) GTEST_SKIP() << "no way to make a folder unwritable here";
     EXPECT_NE(::access(folder.c_str(), W_OK), 0);
     EXPECT_EQ(convertSound(folder / "Song.wav", SoundFormat::mp3, nullptr),
-              Urls{home / "Downloads/Song.mp3"});
+              Paths{home / "Downloads/Song.mp3"});
     EXPECT_EQ(convertSound(folder / "Song.wav", SoundFormat::flac, nullptr),
-              Urls{home / "Downloads/Song.flac"});
+              Paths{home / "Downloads/Song.flac"});
     EXPECT_EQ(probe(home / "Downloads/Song.flac")["codec_name"], "flac");
 }
 
@@ -365,7 +365,7 @@ TEST_F(SoundConversionTest, AResultFolderThatCannotBeWrittenSendsTheResultToDown
 TEST_F(SoundConversionTest, SurroundSoundBecomesStereoMP3AndMessagesNameTheInput) {
     realHelpers();
     makeTone(work / "Surround.wav", 0.3, 48000, 6);
-    EXPECT_EQ(convertSound(work / "Surround.wav", SoundFormat::mp3, nullptr), Urls{work / "Surround.mp3"});
+    EXPECT_EQ(convertSound(work / "Surround.wav", SoundFormat::mp3, nullptr), Paths{work / "Surround.mp3"});
     auto found = probe(work / "Surround.mp3");
     EXPECT_EQ(found["codec_name"], "mp3");
     EXPECT_EQ(found["channels"], "2");

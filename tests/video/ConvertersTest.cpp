@@ -16,8 +16,8 @@ using testing_support::TempDir;
 
 namespace {
 // Runs an offered action; returns its results, or its error's message in `error`.
-Urls run(const std::string& id, const Urls& files, std::string* error = nullptr,
-         std::vector<double>* progress = nullptr) {
+Paths run(const std::string& id, const Paths& files, std::string* error = nullptr,
+          std::vector<double>* progress = nullptr) {
     auto offer = actions(files);
     std::mutex m;
     try {
@@ -54,7 +54,7 @@ TEST(ShrinkVideo, WritesASmallerMovieAndNamesASecondOneApart) {
     const auto input = clip(dir, "Clip.mov", 320, 240, 0.5, 30, true, "-crf 5");
     std::vector<double> progress;
     auto first = run("shrink", {input}, nullptr, &progress);
-    ASSERT_EQ(first, Urls{dir / "Clip small.mp4"});
+    ASSERT_EQ(first, Paths{dir / "Clip small.mp4"});
     ASSERT_FALSE(progress.empty());
     EXPECT_DOUBLE_EQ(progress.back(), 1.0);
     for (double p : progress)
@@ -64,7 +64,7 @@ TEST(ShrinkVideo, WritesASmallerMovieAndNamesASecondOneApart) {
     EXPECT_EQ(v.value("codec_name", ""), "h264");
     EXPECT_EQ(v.value("width", 0), 320); // medium quality keeps the size
 
-    EXPECT_EQ(run("shrink", {input}), Urls{dir / "Clip small 2.mp4"});
+    EXPECT_EQ(run("shrink", {input}), Paths{dir / "Clip small 2.mp4"});
 }
 
 TEST(ShrinkVideo, RefusesAResultThatSavesTooLittleAndLeavesNothing) {
@@ -81,7 +81,7 @@ TEST(VideoToGIF, TenFramesASecondAtMost480AcrossLoopingForEver) {
     const auto input = clip(dir, "Clip.mp4", 640, 360, 0.55);
     std::vector<double> progress;
     auto result = run("gif", {input}, nullptr, &progress);
-    ASSERT_EQ(result, Urls{dir / "Clip.gif"});
+    ASSERT_EQ(result, Paths{dir / "Clip.gif"});
     EXPECT_EQ(progress, (std::vector<double>{0.2, 0.4, 0.6, 0.8, 1.0}));
     auto probed = probe(result[0], true);
     auto v = stream(probed, "video");

@@ -120,8 +120,8 @@ TEST(CropVideo, TheWindowFollowsAMovingObject) {
     std::vector<double> progress;
     auto offer = actions({input});
     ASSERT_TRUE(offered(offer, "9x16"));
-    const Urls result = runVideoAction("9x16", offer.files, [&](double p) { progress.push_back(p); });
-    ASSERT_EQ(result, Urls{dir / "Moving 9x16.mp4"});
+    const Paths result = runVideoAction("9x16", offer.files, [&](double p) { progress.push_back(p); });
+    ASSERT_EQ(result, Paths{dir / "Moving 9x16.mp4"});
     auto v = stream(probe(result[0]), "video");
     EXPECT_EQ(v.value("width", 0), 202);
     EXPECT_EQ(v.value("height", 0), 360);
@@ -168,7 +168,7 @@ TEST(CropVideo, ASidewaysClipIsCroppedInItsUprightPicture) {
     ffmpeg("-i " + quote((dir / "flat.mp4").string()) + " -c copy -metadata:s:v:0 rotate=90 " +
            quote(input.string()));
     auto result = cropVideo(input, 9, 16, {});
-    ASSERT_EQ(result, Urls{dir / "Turned 9x16.mp4"});
+    ASSERT_EQ(result, Paths{dir / "Turned 9x16.mp4"});
     auto v = stream(probe(result[0]), "video");
     ASSERT_EQ(v.value("width", 0), 32);
     ASSERT_EQ(v.value("height", 0), 56);

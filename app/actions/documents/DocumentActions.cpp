@@ -6,12 +6,12 @@
 namespace fs = std::filesystem;
 
 namespace {
-Urls convertEach(const Urls& files, DocumentType type, const std::string& ext) {
+Paths convertEach(const Paths& files, DocumentType type, const std::string& ext) {
     return eachQuietly(files, [&](const fs::path& file) { return documentTo(file, type, ext); });
 }
 } // namespace
 
-Urls runDocumentAction(const std::string& id, const Urls& files, const Progress&) {
+Paths runDocumentAction(const std::string& id, const Paths& files, const Progress&) {
     if (id == "pdf") return eachQuietly(files, documentToPDF);
     if (id == "word") return convertEach(files, DocumentType::officeOpenXML, "docx");
     if (id == "text") return convertEach(files, DocumentType::plainText, "txt");

@@ -3,4 +3,4 @@
 
 // Carries out the catalogue's document row `id` ("pdf", "word" or "text"): the files are converted
 // one after another, with no progress reported.
-Urls runDocumentAction(const std::string& id, const Urls& files, const Progress& progress);
+Paths runDocumentAction(const std::string& id, const Paths& files, const Progress& progress);

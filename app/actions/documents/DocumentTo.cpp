@@ -1,7 +1,7 @@
 #include "DocumentConversion.h"
 
 #include "PlainTextWriter.h"
-#include "actions/OutputUrl.h"
+#include "actions/OutputPath.h"
 #include "core/Files.h"
 
 #include <cerrno>
@@ -27,7 +27,7 @@ void writeBytes(const std::string& bytes, const fs::path& destination) {
 
 fs::path documentTo(const fs::path& file, DocumentType type, const std::string& ext) {
     const RichText text = readRichText(file);
-    const fs::path result = outputURL(file, "", ext);
+    const fs::path result = outputPath(file, "", ext);
     // The whole result is made before anything is written, and written under a temporary name, so
     // a failure leaves no half-written file.
     switch (type) {

@@ -3,7 +3,7 @@
 #include "Paper.h"
 #include "PdfPrinter.h"
 #include "actions/ActionError.h"
-#include "actions/OutputUrl.h"
+#include "actions/OutputPath.h"
 #include "core/Files.h"
 
 #include <QThread>
@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 fs::path makePdf(const fs::path& file) {
     auto doc = readDocument(file);
-    const fs::path result = outputURL(file, "", "pdf");
+    const fs::path result = outputPath(file, "", "pdf");
     const QString title = QString::fromStdString(file.stem().string());
     files::writeNew(result, [&](const fs::path& temporary) {
         std::error_code ec;

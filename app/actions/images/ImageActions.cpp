@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-Urls runImageAction(const std::string& id, const Urls& files, const Progress& progress) {
+Paths runImageAction(const std::string& id, const Paths& files, const Progress& progress) {
     if (id == "jpg") return convertImages(files, {.type = ImageType::jpeg}, progress);
     if (id == "png") return convertImages(files, {.type = ImageType::png}, progress);
     if (id == "heic") return convertImages(files, {.type = ImageType::heic}, progress);

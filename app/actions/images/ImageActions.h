@@ -3,4 +3,4 @@
 
 // Carries out the catalogue's image row `id`: a type ("jpg", "png", "heic", "avif"), "shrink",
 // "half" or "pdf".
-Urls runImageAction(const std::string& id, const Urls& files, const Progress& progress);
+Paths runImageAction(const std::string& id, const Paths& files, const Progress& progress);

@@ -3,7 +3,7 @@
 #include "ImageSource.h"
 
 #include "actions/ActionError.h"
-#include "actions/OutputUrl.h"
+#include "actions/OutputPath.h"
 #include "actions/Prefs.h"
 #include "actions/UniformTypes.h"
 #include "core/Ascii.h"
@@ -258,22 +258,22 @@ void writeImage(const VImage& source, const fs::path& destination, ImageType typ
     }
 }
 
-Urls convertImages(const Urls& files, const ImageSettings& settings, const Progress& progress) {
-    Urls results;
+Paths convertImages(const Paths& files, const ImageSettings& settings, const Progress& progress) {
+    Paths results;
     const size_t n = files.size();
     for (size_t i = 0; i < n; ++i) {
         VImage image = loadImage(files[i], settings.maxSide, settings.scale);
         ImageType target = settings.type.value_or(imageType(files::lowerExtension(files[i])));
-        fs::path url = outputURL(files[i], settings.suffix, extensionFor(target));
+        fs::path path = outputPath(files[i], settings.suffix, extensionFor(target));
         try {
             // The result is written straight from the decoding pipeline, so a damaged file shows
             // itself only now.
-            writeImage(image, url, target, settings.quality.value_or(Prefs::imageCompression()));
+            writeImage(image, path, target, settings.quality.value_or(Prefs::imageCompression()));
         } catch (const ActionError&) {
             if (!decodesWhole(files[i])) throw ActionError("Couldn't read " + files::name(files[i]));
             throw;
         }
-        results.push_back(url);
+        results.push_back(path);
         if (progress) progress(double(i + 1) / double(n));
     }
     return results;
@@ -395,9 +395,9 @@ Page losslessPage(const fs::path& file) {
 }
 } // namespace
 
-fs::path imagesToPDF(const Urls& files, const Progress& progress) {
+fs::path imagesToPDF(const Paths& files, const Progress& progress) {
     if (files.empty()) throw ActionError("Couldn't save the PDF");
-    const fs::path destination = outputURL(files.front(), "", "pdf");
+    const fs::path destination = outputPath(files.front(), "", "pdf");
     const size_t n = files.size();
     try {
         files::writeNew(destination, [&](const fs::path& temporary) {

@@ -32,11 +32,11 @@ struct ImageSettings {
 };
 
 // One result per input, named by the result rule; reports (i + 1) / n after each file.
-Urls convertImages(const Urls& files, const ImageSettings& settings, const Progress& progress);
+Paths convertImages(const Paths& files, const ImageSettings& settings, const Progress& progress);
 
 // One PDF of all images, each page as many points as the image has pixels; JPEG inputs keep
 // their bytes. Named after the first image.
-std::filesystem::path imagesToPDF(const Urls& files, const Progress& progress);
+std::filesystem::path imagesToPDF(const Paths& files, const Progress& progress);
 
 // Starts libvips once per process.
 void ensureVips();

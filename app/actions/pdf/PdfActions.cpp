@@ -3,7 +3,7 @@
 #include "PdfTools.h"
 #include "actions/EachFile.h"
 
-Urls runPdfAction(const std::string& id, const Urls& files, const Progress& progress) {
+Paths runPdfAction(const std::string& id, const Paths& files, const Progress& progress) {
     if (id == "merge") return {mergePDFs(files, progress)};
     if (id == "shrink") return eachQuietly(files, shrinkPDF);
     if (id == "images") return each(files, progress, pdfToImages);

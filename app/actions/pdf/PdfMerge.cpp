@@ -2,7 +2,7 @@
 #include "PdfTools.h"
 
 #include "actions/ActionError.h"
-#include "actions/OutputUrl.h"
+#include "actions/OutputPath.h"
 #include "core/Files.h"
 
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
@@ -39,7 +39,7 @@ bool appendPage(QPDF& merged, QPDFAcroFormDocumentHelper& mergedForms, QPDFPageO
 }
 } // namespace
 
-fs::path mergePDFs(const Urls& inputs, const Progress& progress) {
+fs::path mergePDFs(const Paths& inputs, const Progress& progress) {
     if (inputs.empty()) throw ActionError("Couldn't save the merged PDF");
     QPDF merged;
     merged.emptyPDF();
@@ -69,7 +69,7 @@ fs::path mergePDFs(const Urls& inputs, const Progress& progress) {
     // A document without pages is no result.
     if (copied == 0) throw ActionError("Couldn't save the merged PDF");
 
-    const fs::path destination = outputURL(inputs.front(), "merged", "pdf");
+    const fs::path destination = outputPath(inputs.front(), "merged", "pdf");
     try {
         files::writeNew(destination, [&](const fs::path& temporary) {
             QPDFWriter writer(merged, temporary.c_str());

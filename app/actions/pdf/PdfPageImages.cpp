@@ -4,7 +4,7 @@
 #include "PdfTools.h"
 
 #include "actions/ActionError.h"
-#include "actions/OutputUrl.h"
+#include "actions/OutputPath.h"
 #include "core/Files.h"
 
 #include <cstdio>
@@ -29,7 +29,7 @@ std::string pageFileName(int number) {
 }
 } // namespace
 
-Urls pdfToImages(const fs::path& file, const Progress& progress) {
+Paths pdfToImages(const fs::path& file, const Progress& progress) {
     // Opened once to check it and count its pages the way every PDF action does; the renderer reads
     // the pages on its own.
     const int count = openPDF(file)->pages();
@@ -37,7 +37,7 @@ Urls pdfToImages(const fs::path& file, const Progress& progress) {
     refuseOversizedPages(file);
     std::optional<fs::path> folder;
     if (count > 1) {
-        folder = outputURL(file, "pages", "", true);
+        folder = outputPath(file, "pages", "", true);
         fs::create_directories(*folder);
     }
     std::optional<PageRenderer> renderer;
@@ -50,7 +50,7 @@ Urls pdfToImages(const fs::path& file, const Progress& progress) {
     for (int k = 0; k < count; ++k) {
         const auto page = renderer->render(k, maxSide, maxPixels);
         if (!page) continue;
-        const fs::path destination = folder ? *folder / pageFileName(k + 1) : outputURL(file, "", "jpg");
+        const fs::path destination = folder ? *folder / pageFileName(k + 1) : outputPath(file, "", "jpg");
         try {
             files::writeNew(destination, [&](const fs::path& temporary) {
                 writeJpegRows(temporary, page->data, page->width, page->height, page->stride, jpegQuality,

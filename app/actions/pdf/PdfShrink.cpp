@@ -7,7 +7,7 @@
 #include "core/WorkReport.h"
 
 #include "actions/ActionError.h"
-#include "actions/OutputUrl.h"
+#include "actions/OutputPath.h"
 #include "core/Files.h"
 
 #include <qpdf/QPDFWriter.hh>
@@ -80,7 +80,7 @@ fs::path shrinkPDF(const fs::path& file) {
     const int pages = openPDF(file)->pages();
     // A copy of nothing is no smaller document: readers show a file without pages as broken.
     if (pages < 1) throw ActionError("That PDF has no pages");
-    const fs::path destination = outputURL(file, "small", "pdf");
+    const fs::path destination = outputPath(file, "small", "pdf");
     bool written = false;
     try {
         auto pdf = openQPDF(file);

@@ -5,7 +5,7 @@
 #include "TextChars.h"
 #include "core/WorkReport.h"
 
-#include "actions/OutputUrl.h"
+#include "actions/OutputPath.h"
 #include "core/Files.h"
 
 #include <algorithm>
@@ -105,7 +105,7 @@ std::string pdfText(const fs::path& file) {
 
 fs::path pdfToText(const fs::path& file) {
     const std::string text = pdfText(file);
-    const fs::path destination = outputURL(file, "", "txt");
+    const fs::path destination = outputPath(file, "", "txt");
     files::writeNew(destination, [&](const fs::path& temporary) {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(text.data(), std::streamsize(text.size()));

@@ -3,7 +3,7 @@
 #include "PdfTools.h"
 #include "actions/EachFile.h"
 
-Urls runPdfTextAction(const std::string& id, const Urls& files, const Progress&) {
+Paths runPdfTextAction(const std::string& id, const Paths& files, const Progress&) {
     if (id != "text") noSuchConversion(id);
     return eachQuietly(files, pdfToText);
 }

@@ -3,7 +3,7 @@
 #include "PdfTools.h"
 #include "actions/EachFile.h"
 
-Urls runPdfWordAction(const std::string& id, const Urls& files, const Progress&) {
+Paths runPdfWordAction(const std::string& id, const Paths& files, const Progress&) {
     if (id != "word") noSuchConversion(id);
     return eachQuietly(files, pdfToWord);
 }

@@ -2,7 +2,7 @@
 
 #include "SoundAction.h"
 
-Urls runSoundAction(const std::string& id, const Urls& files, const Progress& progress) {
+Paths runSoundAction(const std::string& id, const Paths& files, const Progress& progress) {
     const auto format = soundFormat(id);
     if (!format) noSuchConversion(id);
     return convertEachSound(files, *format, progress);

@@ -3,4 +3,4 @@
 
 // Carries out the catalogue's sound row `id`: the sound format of that raw value ("mp3", "wav",
 // "m4a", "flac", "aiff").
-Urls runSoundAction(const std::string& id, const Urls& files, const Progress& progress);
+Paths runSoundAction(const std::string& id, const Paths& files, const Progress& progress);

@@ -3,7 +3,7 @@
 #include "SoundConversion.h"
 #include "actions/EachFile.h"
 
-Urls convertEachSound(const Urls& files, SoundFormat format, const Progress& progress) {
+Paths convertEachSound(const Paths& files, SoundFormat format, const Progress& progress) {
     return each(files, progress, [format](const std::filesystem::path& file, const Progress& p) {
         return convertSound(file, format, p);
     });

@@ -3,4 +3,4 @@
 #include "actions/FileAction.h"
 
 // Every file converted to `format` in turn, each file's progress scaled to its share of the run.
-Urls convertEachSound(const Urls& files, SoundFormat format, const Progress& progress);
+Paths convertEachSound(const Paths& files, SoundFormat format, const Progress& progress);

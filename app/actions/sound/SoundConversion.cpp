@@ -7,7 +7,7 @@
 #include "SoundTrack.h"
 #include "SoundTrackExport.h"
 #include "actions/ActionError.h"
-#include "actions/OutputUrl.h"
+#include "actions/OutputPath.h"
 #include "actions/Prefs.h"
 #include "core/Files.h"
 
@@ -112,11 +112,11 @@ std::string aboutInput(std::string message, const fs::path& input, const Scratch
     return message;
 }
 
-Urls convert(const fs::path& input, SoundFormat format, const Progress& progress,
-             const ScratchFolder& scratch);
+Paths convert(const fs::path& input, SoundFormat format, const Progress& progress,
+              const ScratchFolder& scratch);
 } // namespace
 
-Urls convertSound(const fs::path& input, SoundFormat format, const Progress& progress) {
+Paths convertSound(const fs::path& input, SoundFormat format, const Progress& progress) {
     const ScratchFolder scratch;
     try {
         return convert(input, format, progress, scratch);
@@ -126,10 +126,10 @@ Urls convertSound(const fs::path& input, SoundFormat format, const Progress& pro
 }
 
 namespace {
-Urls convert(const fs::path& input, SoundFormat format, const Progress& progress,
-             const ScratchFolder& scratch) {
+Paths convert(const fs::path& input, SoundFormat format, const Progress& progress,
+              const ScratchFolder& scratch) {
     const int quality = Prefs::soundQuality();
-    const fs::path result = outputURL(input, "", rawValue(format));
+    const fs::path result = outputPath(input, "", rawValue(format));
     report(progress, 0.1);
 
     if (format == SoundFormat::mp3) {

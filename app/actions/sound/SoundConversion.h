@@ -9,4 +9,4 @@
 // conversion tried once more from it. Intermediate files live in a private temporary folder that
 // is removed on every end. Reports 0.1 at the start, 0.4 once an MP3's WAV is made, 1 at the end.
 // Blocks the worker thread; throws ActionError with the user-facing reason, or the system's error.
-Urls convertSound(const std::filesystem::path& input, SoundFormat format, const Progress& progress);
+Paths convertSound(const std::filesystem::path& input, SoundFormat format, const Progress& progress);

@@ -37,8 +37,8 @@ std::unique_ptr<AssetExporter> AssetExporter::make(const MediaAsset& asset, Expo
     return std::unique_ptr<AssetExporter>(new AssetExporter(asset, preset));
 }
 
-void AssetExporter::setOutput(const fs::path& url, ExportFileType type) {
-    output_ = url;
+void AssetExporter::setOutput(const fs::path& path, ExportFileType type) {
+    output_ = path;
     type_ = type;
 }
 
@@ -75,7 +75,7 @@ public:
 
     void run() {
         const EncoderSettings settings = encoderSettings(e_.preset_);
-        input_ = libav::openInput(e_.asset_.url());
+        input_ = libav::openInput(e_.asset_.path());
         const double start = libav::startTime(input_.get());
         const double duration = e_.asset_.duration();
 
@@ -149,8 +149,8 @@ void AssetExporter::run() {
         progress_.store(1);
         status_.store(ExportStatus::completed);
     } catch (const NothingDecoded&) {
-        fail("Couldn't read " + files::name(asset_.url()));
+        fail("Couldn't read " + files::name(asset_.path()));
     } catch (const std::exception& failure) {
-        fail("The export of " + files::name(asset_.url()) + " failed: " + failure.what());
+        fail("The export of " + files::name(asset_.path()) + " failed: " + failure.what());
     }
 }

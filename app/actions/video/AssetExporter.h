@@ -39,7 +39,7 @@ public:
     // None when the asset has no track that the preset can write.
     static std::unique_ptr<AssetExporter> make(const MediaAsset& asset, ExportPreset preset);
 
-    void setOutput(const std::filesystem::path& url, ExportFileType type);
+    void setOutput(const std::filesystem::path& path, ExportFileType type);
     // Puts the movie's index at the front of the file, so that playback can start before the whole
     // file has arrived.
     void setShouldOptimizeForNetworkUse(bool optimize) { optimize_ = optimize; }

@@ -2,7 +2,7 @@
 
 #include "Export.h"
 #include "actions/ActionError.h"
-#include "actions/OutputUrl.h"
+#include "actions/OutputPath.h"
 #include "core/Files.h"
 
 #include <algorithm>
@@ -68,7 +68,7 @@ std::string traceLine(const PathEntry& e) {
     return std::string(line, size_t(std::clamp(n, 0, int(sizeof line) - 1)));
 }
 
-Urls cropVideo(const fs::path& input, double aspectW, double aspectH, const Progress& progress) {
+Paths cropVideo(const fs::path& input, double aspectW, double aspectH, const Progress& progress) {
     const MediaAsset asset = MediaAsset::open(input);
     const VideoInfo info = videoInfo(asset);
     // The composition spans the movie's length; without one there is nothing to span.
@@ -86,7 +86,7 @@ Urls cropVideo(const fs::path& input, double aspectW, double aspectH, const Prog
     }
     const VideoComposition composition = cropComposition(info, path, size);
     const std::string suffix = std::to_string(long(aspectW)) + "x" + std::to_string(long(aspectH));
-    const fs::path result = outputURL(input, suffix, "mp4");
+    const fs::path result = outputPath(input, suffix, "mp4");
     exportAsset(asset, ExportPreset::highestQuality, composition, result, ExportFileType::mpeg4,
                 [&](double p) {
                     if (progress) progress(0.3 + 0.7 * p);

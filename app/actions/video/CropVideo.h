@@ -38,4 +38,4 @@ std::string traceLine(const PathEntry& entry);
 // Throws ActionError "No video found in this file", "Couldn't read NAME" when neither the header
 // nor any packet tells the movie's length, or the export's failures; a movie without a recognisable subject
 // is cropped around the centre.
-Urls cropVideo(const std::filesystem::path& input, double aspectW, double aspectH, const Progress& progress);
+Paths cropVideo(const std::filesystem::path& input, double aspectW, double aspectH, const Progress& progress);

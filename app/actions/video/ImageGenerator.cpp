@@ -37,7 +37,7 @@ struct ImageGenerator::Reader {
         : maxWidth(w), maxHeight(h), before(tb), after(ta) {
         auto tracks = asset.tracks(MediaType::video);
         if (tracks.empty()) return;
-        input = libav::openInput(asset.url());
+        input = libav::openInput(asset.path());
         stream = input->streams[tracks.front().streamIndex];
         for (unsigned i = 0; i < input->nb_streams; ++i)
             if (input->streams[i] != stream) input->streams[i]->discard = AVDISCARD_ALL;

@@ -81,7 +81,7 @@ double packetsEnd(AVFormatContext* input, const std::vector<int>& streams) {
 // (a cut-off file, a fragmented movie whose header says 39 hours for one second of frames) or none
 // at all (FLI animations, live recordings): the converters follow what the file holds. A long file
 // is read from just before its stated end; only when nothing comes from there is it read whole.
-double reachedLength(const fs::path& url, AVFormatContext* input, const std::vector<int>& streams,
+double reachedLength(const fs::path& path, AVFormatContext* input, const std::vector<int>& streams,
                      double stated) {
     if (std::isfinite(stated) && stated > 2 * tailWindow) {
         const double start = libav::startTime(input);
@@ -90,7 +90,7 @@ double reachedLength(const fs::path& url, AVFormatContext* input, const std::vec
             const double end = packetsEnd(input, streams);
             if (!std::isnan(end)) return end;
         }
-        libav::FormatInput again = libav::openInput(url);
+        libav::FormatInput again = libav::openInput(path);
         return packetsEnd(again.get(), streams);
     }
     return packetsEnd(input, streams);
@@ -103,17 +103,17 @@ double nominalFrameRate(const AVStream* stream) {
 }
 } // namespace
 
-MediaAsset MediaAsset::open(const fs::path& url) {
+MediaAsset MediaAsset::open(const fs::path& path) {
     libav::FormatInput input;
     try {
-        input = libav::openInput(url);
+        input = libav::openInput(path);
     } catch (const libav::Error&) {
         // The library's words ("Invalid data found when processing input") name neither the file
         // nor what the user can do with it.
-        throw ActionError("Couldn't open " + files::name(url));
+        throw ActionError("Couldn't open " + files::name(path));
     }
     MediaAsset asset;
-    asset.url_ = url;
+    asset.path_ = path;
     const bool stills = readsStillImages(input->iformat);
     for (unsigned i = 0; i < input->nb_streams; ++i) {
         const AVStream* stream = input->streams[i];
@@ -142,7 +142,7 @@ MediaAsset MediaAsset::open(const fs::path& url) {
         streams.push_back(t.streamIndex);
     double reached = std::nan("");
     try {
-        reached = reachedLength(url, input.get(), streams, stated);
+        reached = reachedLength(path, input.get(), streams, stated);
     } catch (const libav::Error&) {
         // The file opened a moment ago: what the header says stands.
     }

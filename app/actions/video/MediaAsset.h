@@ -21,9 +21,9 @@ class MediaAsset {
 public:
     // Reads the file's header and stream facts. Throws ActionError "Couldn't open NAME" when the
     // file cannot be read as media.
-    static MediaAsset open(const std::filesystem::path& url);
+    static MediaAsset open(const std::filesystem::path& path);
 
-    const std::filesystem::path& url() const { return url_; }
+    const std::filesystem::path& path() const { return path_; }
     // The tracks of one media type, in file order. Cover pictures and still images are not video;
     // tracks that no decoder reads are left out.
     std::vector<MediaTrack> tracks(MediaType type) const;
@@ -32,7 +32,7 @@ public:
     double duration() const { return duration_; }
 
 private:
-    std::filesystem::path url_;
+    std::filesystem::path path_;
     std::vector<MediaTrack> tracks_;
     double duration_ = 0;
 };

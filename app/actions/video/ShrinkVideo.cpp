@@ -3,7 +3,7 @@
 #include "Export.h"
 #include "VideoInfo.h"
 #include "actions/ActionError.h"
-#include "actions/OutputUrl.h"
+#include "actions/OutputPath.h"
 #include "core/Files.h"
 
 #include <algorithm>
@@ -29,11 +29,11 @@ std::uintmax_t bytesOf(const fs::path& p) {
 }
 } // namespace
 
-Urls shrinkVideo(const fs::path& input, const Progress& progress) {
+Paths shrinkVideo(const fs::path& input, const Progress& progress) {
     const MediaAsset asset = MediaAsset::open(input);
     const VideoInfo info = videoInfo(asset);
     const ExportPreset preset = shrinkPreset(info.width, info.height);
-    const fs::path result = outputURL(input, "small", "mp4");
+    const fs::path result = outputPath(input, "small", "mp4");
     // The size test runs before the result takes its name, so a refused result never shows.
     files::writeNew(result, [&](const fs::path& temporary) {
         exportAsset(asset, preset, std::nullopt, temporary, ExportFileType::mpeg4, progress);

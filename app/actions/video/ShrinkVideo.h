@@ -14,4 +14,4 @@ bool alreadySmall(std::uintmax_t inputBytes, std::uintmax_t resultBytes);
 
 // Re-encodes a movie smaller as "<name> small.mp4". Throws ActionError "No video found in this
 // file", "This video is already small" or the export's failures.
-Urls shrinkVideo(const std::filesystem::path& input, const Progress& progress);
+Paths shrinkVideo(const std::filesystem::path& input, const Progress& progress);

@@ -9,13 +9,13 @@
 namespace fs = std::filesystem;
 
 namespace {
-Urls crop(const Urls& files, double w, double h, const Progress& progress) {
+Paths crop(const Paths& files, double w, double h, const Progress& progress) {
     return each(files, progress,
                 [w, h](const fs::path& file, const Progress& p) { return cropVideo(file, w, h, p); });
 }
 } // namespace
 
-Urls runVideoAction(const std::string& id, const Urls& files, const Progress& progress) {
+Paths runVideoAction(const std::string& id, const Paths& files, const Progress& progress) {
     if (id == "9x16") return crop(files, 9, 16, progress);
     if (id == "4x5") return crop(files, 4, 5, progress);
     if (id == "1x1") return crop(files, 1, 1, progress);

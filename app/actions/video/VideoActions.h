@@ -3,4 +3,4 @@
 
 // Carries out the catalogue's video row `id`: a crop ("9x16", "4x5", "1x1"), "shrink", "gif", or
 // the sound of the video as "mp3" or "wav".
-Urls runVideoAction(const std::string& id, const Urls& files, const Progress& progress);
+Paths runVideoAction(const std::string& id, const Paths& files, const Progress& progress);

@@ -4,7 +4,7 @@
 #include "ImageGenerator.h"
 #include "VideoInfo.h"
 #include "actions/ActionError.h"
-#include "actions/OutputUrl.h"
+#include "actions/OutputPath.h"
 #include "core/Files.h"
 
 #include <algorithm>
@@ -21,14 +21,14 @@ std::vector<double> gifFrameTimes(double duration) {
     return times;
 }
 
-Urls videoToGIF(const fs::path& input, const Progress& progress) {
+Paths videoToGIF(const fs::path& input, const Progress& progress) {
     const MediaAsset asset = MediaAsset::open(input);
     const VideoInfo info = videoInfo(asset);
     const std::vector<double> times = gifFrameTimes(info.duration);
     // Neither the header nor any packet tells a length: nothing of the movie can be read.
     if (times.empty()) throw ActionError("Couldn't read " + files::name(input));
     ImageGenerator generator(asset, 480, 480, 1.0 / 30, 1.0 / 30);
-    const fs::path result = outputURL(input, "", "gif");
+    const fs::path result = outputPath(input, "", "gif");
     files::writeNew(result, [&](const fs::path& temporary) {
         GifWriter gif(temporary);
         for (size_t i = 0; i < times.size(); ++i) {

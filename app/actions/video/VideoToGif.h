@@ -11,4 +11,4 @@ std::vector<double> gifFrameTimes(double duration);
 // long side, looping for ever. Throws ActionError "No video found in this file", "Couldn't create
 // the GIF", "Couldn't save the GIF", or "Couldn't read NAME" when neither the header nor any
 // packet tells the clip's length. Frames past the last one the clip holds are left out.
-Urls videoToGIF(const std::filesystem::path& input, const Progress& progress);
+Paths videoToGIF(const std::filesystem::path& input, const Progress& progress);

@@ -9,7 +9,7 @@
 using namespace qui;
 
 namespace {
-QString title(const Urls& files) {
+QString title(const Paths& files) {
     if (files.empty()) return {};
     if (files.size() == 1) return QString::fromStdString(files::name(files.front()));
     return QString::number(files.size()) + " files";
@@ -35,7 +35,7 @@ QString subtitle(FileKind kind) {
 } // namespace
 
 View ActionsPanel(const std::shared_ptr<NotchModel>& model) {
-    const Urls& files = model->files();
+    const Paths& files = model->files();
     View header =
         HStack(VAlign::center, 10,
                {

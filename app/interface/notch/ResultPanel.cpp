@@ -11,24 +11,24 @@
 using namespace qui;
 
 namespace {
-QString names(const Urls& urls) {
-    if (urls.size() == 1) return QString::fromStdString(files::name(urls.front()));
-    return QString::number(urls.size()) + " files saved";
+QString names(const Paths& paths) {
+    if (paths.size() == 1) return QString::fromStdString(files::name(paths.front()));
+    return QString::number(paths.size()) + " files saved";
 }
 
-std::vector<QUrl> fileUrls(const Urls& urls) {
+std::vector<QUrl> fileUrls(const Paths& paths) {
     std::vector<QUrl> out;
-    for (const auto& u : urls)
+    for (const auto& u : paths)
         out.push_back(QUrl::fromLocalFile(QString::fromStdString(u.string())));
     return out;
 }
 } // namespace
 
-View ResultPanel(const std::shared_ptr<NotchModel>& model, const Urls& urls) {
+View ResultPanel(const std::shared_ptr<NotchModel>& model, const Paths& paths) {
     std::weak_ptr<NotchModel> weak = model;
-    View icon = If(!urls.empty(), [&] {
-        const auto first = urls.front();
-        return DragSource(fileUrls(urls), [first] { return FileIcon(first, 46); }).frame(46, 46);
+    View icon = If(!paths.empty(), [&] {
+        const auto first = paths.front();
+        return DragSource(fileUrls(paths), [first] { return FileIcon(first, 46); }).frame(46, 46);
     });
     View result = HStack(VAlign::center, 12,
                          {
@@ -40,7 +40,7 @@ View ResultPanel(const std::shared_ptr<NotchModel>& model, const Urls& urls) {
                                                    Symbol("checkmark.circle.fill").foregroundColor(green),
                                                    Text("Done").font(15, Weight::semibold),
                                                }),
-                                        Text(names(urls))
+                                        Text(names(paths))
                                             .font(12)
                                             .foregroundColor(white(0.65))
                                             .lineLimit(1)
@@ -52,8 +52,8 @@ View ResultPanel(const std::shared_ptr<NotchModel>& model, const Urls& urls) {
                                     }),
                              Spacer(0),
                          });
-    auto reveal = [weak, urls] {
-        Workspace::shared().reveal(urls);
+    auto reveal = [weak, paths] {
+        Workspace::shared().reveal(paths);
         if (auto m = weak.lock()) m->collapse();
     };
     auto back = weakly(model, [](NotchModel& m) { m.back(); });

@@ -7,4 +7,4 @@
 
 // The page shown when a conversion has finished: the result's icon, which drags every result out of
 // the notch, what was saved, and buttons to reveal the results, go back to the actions, or close.
-qui::View ResultPanel(const std::shared_ptr<NotchModel>& model, const Urls& urls);
+qui::View ResultPanel(const std::shared_ptr<NotchModel>& model, const Paths& paths);

@@ -8,7 +8,7 @@
 namespace scrivlet {
 
 bool installed(Applications& applications) {
-    if (applications.urlForApplication(id)) return true;
+    if (applications.pathForApplication(id)) return true;
     std::error_code ignored;
     return std::filesystem::exists(location, ignored);
 }

@@ -72,7 +72,7 @@ void AppDelegate::launch() {
     model_->followRegistry(hub_->apps);
     // Conversions run in a child process: a hostile file ends the child, never the notch.
     installActionPerformer([child = ConversionChild{thisProgram()}](const FileAction& action, FileKind kind,
-                                                                    const Urls& files,
+                                                                    const Paths& files,
                                                                     const Progress& progress) {
         return child.run(action.id, kind, files, progress);
     });
@@ -210,12 +210,12 @@ void AppDelegate::wireDrops() {
         if (auto p = placement.lock()) p->layout();
     });
     std::weak_ptr<ShelfStore> shelf = hub_->shelf;
-    drops_->keepOnShelf = [shelf](const Urls& urls) {
-        if (auto s = shelf.lock()) s->add(urls);
+    drops_->keepOnShelf = [shelf](const Paths& paths) {
+        if (auto s = shelf.lock()) s->add(paths);
     };
     DropRouting* drops = drops_.get();
     host_->onMove = [drops](double fraction) { drops->moved(fraction); };
-    host_->onDrop = [drops](const Urls& urls) { drops->dropped(urls); };
+    host_->onDrop = [drops](const Paths& paths) { drops->dropped(paths); };
     host_->onInside = [drops](bool inside) { drops->inside(inside); };
 }
 
@@ -230,8 +230,8 @@ void AppDelegate::takeKeyboard() {
 }
 
 void AppDelegate::pickFile() {
-    pickFiles(weakly<const Urls&>(shared_from_this(), [](AppDelegate& d, const Urls& urls) {
-        d.model_->dropped(urls);
+    pickFiles(weakly<const Paths&>(shared_from_this(), [](AppDelegate& d, const Paths& paths) {
+        d.model_->dropped(paths);
         d.placement_->layout();
     }));
 }

@@ -12,12 +12,12 @@ DropHostingView::DropHostingView(QWidget* rootView, QWidget* parent) : QWidget(p
     }
 }
 
-Urls DropHostingView::fileURLs(const QMimeData* data) {
-    Urls urls;
-    if (!data || !data->hasUrls()) return urls;
+Paths DropHostingView::localFiles(const QMimeData* data) {
+    Paths paths;
+    if (!data || !data->hasUrls()) return paths;
     for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) urls.push_back(url.toLocalFile().toStdString());
-    return urls;
+        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+    return paths;
 }
 
 double DropHostingView::fraction(double x) const {
@@ -27,13 +27,13 @@ double DropHostingView::fraction(double x) const {
 void DropHostingView::dragEnterEvent(QDragEnterEvent* event) {
     // Every drag is taken in, so that its moves are reported; the moves answer whether it may drop.
     event->accept();
-    if (fileURLs(event->mimeData()).empty()) return;
+    if (localFiles(event->mimeData()).empty()) return;
     if (onInside) onInside(true);
 }
 
 void DropHostingView::dragMoveEvent(QDragMoveEvent* event) {
     if (onMove) onMove(fraction(event->position().x()));
-    if (fileURLs(event->mimeData()).empty()) {
+    if (localFiles(event->mimeData()).empty()) {
         event->ignore();
         return;
     }
@@ -47,15 +47,15 @@ void DropHostingView::dragLeaveEvent(QDragLeaveEvent* event) {
 }
 
 void DropHostingView::dropEvent(QDropEvent* event) {
-    const Urls urls = fileURLs(event->mimeData());
-    if (urls.empty()) {
+    const Paths paths = localFiles(event->mimeData());
+    if (paths.empty()) {
         event->ignore();
         return;
     }
     if (onMove) onMove(fraction(event->position().x()));
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    if (onDrop) onDrop(urls);
+    if (onDrop) onDrop(paths);
 }
 
 void DropHostingView::resizeEvent(QResizeEvent* event) {

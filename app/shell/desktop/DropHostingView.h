@@ -15,7 +15,7 @@ public:
     explicit DropHostingView(QWidget* rootView, QWidget* parent = nullptr);
 
     // Once per accepted drop, with its file URLs.
-    std::function<void(const Urls&)> onDrop;
+    std::function<void(const Paths&)> onDrop;
     // The pointer's x as a fraction of this view's width (not clamped), on every move of a drag over
     // the view and just before a drop.
     std::function<void(double)> onMove;
@@ -25,7 +25,7 @@ public:
     QWidget* rootView() const { return rootView_; }
 
     // The local files among a drag's URLs.
-    static Urls fileURLs(const QMimeData* data);
+    static Paths localFiles(const QMimeData* data);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

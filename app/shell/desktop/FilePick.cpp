@@ -2,7 +2,7 @@
 
 #include <QFileDialog>
 
-void pickFiles(std::function<void(const Urls&)> chosen) {
+void pickFiles(std::function<void(const Paths&)> chosen) {
     auto* dialog = new QFileDialog(nullptr, QStringLiteral("Convert a File"));
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -10,7 +10,7 @@ void pickFiles(std::function<void(const Urls&)> chosen) {
     dialog->setWindowModality(Qt::ApplicationModal);
     // Both the built-in dialog and the desktop's own report local files here.
     QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [chosen](const QStringList& paths) {
-        Urls files;
+        Paths files;
         for (const QString& path : paths)
             files.push_back(path.toStdString());
         if (!files.empty()) chosen(files);

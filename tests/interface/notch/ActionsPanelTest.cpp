@@ -20,15 +20,15 @@ protected:
         for (int i = 0; i < count; ++i) {
             std::string id = "action" + std::to_string(i);
             out.push_back(
-                {id, "Title " + std::to_string(i), "photo", [this, id](const Urls&, const Progress&) {
+                {id, "Title " + std::to_string(i), "photo", [this, id](const Paths&, const Progress&) {
                      std::lock_guard lock(mutex);
                      ran.push_back(id);
-                     return Urls{};
+                     return Paths{};
                  }});
         }
         return out;
     }
-    void offer(Urls files, FileKind kind, std::vector<FileAction> actions) {
+    void offer(Paths files, FileKind kind, std::vector<FileAction> actions) {
         model->files.set(std::move(files));
         model->kind.set(kind);
         model->available.force(std::move(actions));
@@ -58,7 +58,7 @@ TEST_F(ActionsPanelTest, HeaderNamesTheFilesAndWhatCanBeDoneWithTheirKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title.toStdString());
-        Urls files;
+        Paths files;
         for (auto& n : c.names)
             files.push_back(file(n));
         offer(files, c.kind, recordingActions(2));

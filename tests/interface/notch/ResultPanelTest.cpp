@@ -5,9 +5,9 @@
 using namespace qui;
 
 namespace {
-std::vector<QUrl> fileUrls(const Urls& urls) {
+std::vector<QUrl> fileUrls(const Paths& paths) {
     std::vector<QUrl> out;
-    for (auto& u : urls)
+    for (auto& u : paths)
         out.push_back(QUrl::fromLocalFile(QString::fromStdString(u.string())));
     return out;
 }
@@ -18,10 +18,10 @@ QImage iconOf(const std::filesystem::path& p, double side) {
 
 class ResultPanelTest : public PageTest {
 protected:
-    void showResults(const Urls& results) {
+    void showResults(const Paths& results) {
         model->files.set({file("input.png")});
         model->available.force(
-            {{"jpg", "JPG", "photo", [](const Urls&, const Progress&) { return Urls{}; }}});
+            {{"jpg", "JPG", "photo", [](const Paths&, const Progress&) { return Paths{}; }}});
         open(NotchMode::done(results));
         show([this, results] { return ResultPanel(model, results); });
     }
@@ -31,7 +31,7 @@ TEST_F(ResultPanelTest, NamesWhatWasSavedUnderDone) {
     auto folderOfPages = folder.path().toStdString() + "/Report pages";
     std::filesystem::create_directories(folderOfPages);
     struct Case {
-        Urls results;
+        Paths results;
         QString names;
     } cases[] = {
         {{}, "0 files saved"},
@@ -82,7 +82,7 @@ TEST_F(ResultPanelTest, ContentSitsInTheMiddleWithTheButtonsAtTheLeadingEdge) {
 }
 
 TEST_F(ResultPanelTest, TheIconDragsEveryResultAtOnce) {
-    Urls results{file("a.jpg"), file("b.jpg"), file("c.jpg")};
+    Paths results{file("a.jpg"), file("b.jpg"), file("c.jpg")};
     showResults(results);
     QRectF icon = image().frame;
     drag(icon.center());
@@ -92,10 +92,10 @@ TEST_F(ResultPanelTest, TheIconDragsEveryResultAtOnce) {
 }
 
 TEST_F(ResultPanelTest, ShowInFinderRevealsAllAndCloses) {
-    Urls results{file("a.jpg"), file("b.jpg")};
+    Paths results{file("a.jpg"), file("b.jpg")};
     showResults(results);
     click(centre("Show in Folder"));
-    EXPECT_EQ(workspace->revealed, std::vector<Urls>{results});
+    EXPECT_EQ(workspace->revealed, std::vector<Paths>{results});
     EXPECT_FALSE(model->expanded());
 }
 

@@ -6,8 +6,8 @@
 #include "core/Defaults.h"
 #include "core/ManualQueue.h"
 #include "core/NotificationCenter.h"
-#include "media/PrivateSoundServer.h"
 #include "core/Settings.h"
+#include "media/PrivateSoundServer.h"
 #include "miniapps/Notifications.h"
 #include "platform/CanberraSoundPlayer.h"
 #include "shell/ShellNotifications.h"
@@ -151,7 +151,7 @@ TEST_F(AppDelegateTest, ShowOpensAndPinsTheNotch) {
 TEST_F(AppDelegateTest, ShowWithFilesOpensOnTheirActions) {
     launch({"quillaby", "--show", "/tmp/one.png", "/tmp/two.png"});
     EXPECT_EQ(delegate->model()->mode(), NotchModel::Mode::actions());
-    EXPECT_EQ(delegate->model()->files(), (Urls{"/tmp/one.png", "/tmp/two.png"}));
+    EXPECT_EQ(delegate->model()->files(), (Paths{"/tmp/one.png", "/tmp/two.png"}));
 }
 
 TEST_F(AppDelegateTest, APlayingTrackSamplesLevelsAndWidensTheCollapsedStrip) {

@@ -166,14 +166,14 @@ TEST(FilePick, ChosenFilesArriveInTheDialogsOrderAndCancellingDoesNothing) {
     testing_support::TempDir dir;
     testing_support::writeText(dir / "b.pdf", "x");
     testing_support::writeText(dir / "a.png", "x");
-    std::vector<Urls> chosen;
+    std::vector<Paths> chosen;
     auto openDialog = [] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) return d;
         return static_cast<QFileDialog*>(nullptr);
     };
 
-    pickFiles([&](const Urls& urls) { chosen.push_back(urls); });
+    pickFiles([&](const Paths& paths) { chosen.push_back(paths); });
     QFileDialog* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles) << "several files, no folders";
@@ -183,9 +183,9 @@ TEST(FilePick, ChosenFilesArriveInTheDialogsOrderAndCancellingDoesNothing) {
     static_cast<QDialog*>(dialog)->accept();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(chosen.size(), 1u);
-    EXPECT_EQ(chosen[0], (Urls{dir / "b.pdf", dir / "a.png"}));
+    EXPECT_EQ(chosen[0], (Paths{dir / "b.pdf", dir / "a.png"}));
 
-    pickFiles([&](const Urls& urls) { chosen.push_back(urls); });
+    pickFiles([&](const Paths& paths) { chosen.push_back(paths); });
     dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     dialog->reject();

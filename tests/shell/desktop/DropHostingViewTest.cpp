@@ -18,8 +18,8 @@ protected:
             fractions.push_back(f);
             events.push_back("move");
         };
-        view.onDrop = [this](const Urls& urls) {
-            dropped.push_back(urls);
+        view.onDrop = [this](const Paths& paths) {
+            dropped.push_back(paths);
             events.push_back("drop");
         };
     }
@@ -52,7 +52,7 @@ protected:
     DropHostingView view{new QWidget};
     std::vector<std::string> events;
     std::vector<double> fractions;
-    std::vector<Urls> dropped;
+    std::vector<Paths> dropped;
 };
 } // namespace
 
@@ -63,7 +63,7 @@ TEST_F(DropHostingViewTest, FilesAreTakenAndLinksLeftOut) {
     EXPECT_TRUE(enter(data));
     EXPECT_EQ(move(data, {152, 40}), std::pair(true, Qt::CopyAction));
     EXPECT_TRUE(drop(data, {607, 40}));
-    EXPECT_EQ(dropped, (std::vector<Urls>{{"/tmp/a.png", "/tmp/b c.pdf"}}));
+    EXPECT_EQ(dropped, (std::vector<Paths>{{"/tmp/a.png", "/tmp/b c.pdf"}}));
     EXPECT_EQ(events, (std::vector<std::string>{"inside", "move", "move", "drop"}))
         << "the position is reported just before the drop";
     ASSERT_EQ(fractions.size(), 2u);

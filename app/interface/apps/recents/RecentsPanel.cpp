@@ -39,7 +39,7 @@ View RecentsPanel(const std::shared_ptr<NotchModel>& model) {
 }
 
 View RecentRow(const RecentItem& item) {
-    const auto path = item.url;
+    const auto path = item.path;
     const QString name = QString::fromStdString(files::name(path));
     const QString folder = QString::fromStdString(files::withTilde(path.parent_path(), xdg::home()));
     const QString age = RelativeDateFormatter::shared().string(item.date, Date::now());

@@ -10,7 +10,7 @@ namespace {
 class FakeApplications : public Applications {
 public:
     std::optional<std::filesystem::path> scrivlet;
-    std::optional<std::filesystem::path> urlForApplication(const std::string& id) override {
+    std::optional<std::filesystem::path> pathForApplication(const std::string& id) override {
         return id == "local.scrivlet.app" ? scrivlet : std::nullopt;
     }
     std::optional<std::string> value(const std::filesystem::path&, const std::string&) override {

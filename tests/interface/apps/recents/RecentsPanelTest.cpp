@@ -106,7 +106,7 @@ TEST_F(RecentsPanelTest, TheMagnifierRevealsTheFileAndTheNotchStaysOpen) {
     auto a = file("a.png"), b = file("b.png");
     showRecents({item(a), item(b)});
     click(host->layout().findAll("magnifyingglass.circle.fill")[1].frame.center());
-    EXPECT_EQ(workspace->revealed, std::vector<Urls>{{b}});
+    EXPECT_EQ(workspace->revealed, std::vector<Paths>{{b}});
     EXPECT_TRUE(model->expanded());
     EXPECT_TRUE(workspace->opened.empty());
 }

@@ -1,4 +1,4 @@
-#include "OutputUrl.h"
+#include "OutputPath.h"
 
 #include "Prefs.h"
 #include "core/Xdg.h"
@@ -27,13 +27,13 @@ bool occupied(const fs::path& p) {
 }
 } // namespace
 
-fs::path outputURL(const fs::path& input, const std::string& suffix, const std::string& ext, bool isFolder) {
+fs::path outputPath(const fs::path& input, const std::string& suffix, const std::string& ext, bool isFolder) {
     const fs::path folder = resultFolder(input);
     std::string base = input.filename().string();
     if (auto dot = base.rfind('.'); dot != std::string::npos && dot > 0) base = base.substr(0, dot);
     const std::string name = suffix.empty() ? base : base + " " + suffix;
-    fs::path url = candidate(folder, name, ext, isFolder);
-    for (int counter = 2; occupied(url); ++counter)
-        url = candidate(folder, name + " " + std::to_string(counter), ext, isFolder);
-    return url;
+    fs::path path = candidate(folder, name, ext, isFolder);
+    for (int counter = 2; occupied(path); ++counter)
+        path = candidate(folder, name + " " + std::to_string(counter), ext, isFolder);
+    return path;
 }
