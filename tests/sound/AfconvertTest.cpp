@@ -134,6 +134,12 @@ TEST(Afconvert, ResamplesARateTheFormatCanNotHoldToTheNearestOneItHolds) {
         EXPECT_NEAR(std::stod(length.out), 0.5, 0.05) << c.source << " to " << c.extension;
         fs::remove(out);
     }
+    // Twenty samples at 80 kHz are too few for the resampler to give any: refused, nothing written.
+    makeTone(dir / "blip.wav", 20.0 / 80000, 80000, 1);
+    auto r = afconvert({"-f", "m4af", "-d", "aac", (dir / "blip.wav").string(), (dir / "blip.m4a").string()});
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(lastLine(r.err), "Too little sound in blip.wav to convert");
+    EXPECT_FALSE(fs::exists(dir / "blip.m4a"));
 }
 
 TEST(Afconvert, RefusesWhatItCannotDecodeAndLeavesNoOutput) {

@@ -38,6 +38,10 @@ int main(int argc, char** argv) {
         });
         if (!writer) throw Failure("No sound could be decoded from " + reader.name());
         writer->finish();
+        // A file of a few samples at a rate the format can't hold resamples to nothing: an output
+        // without sound is no conversion.
+        if (writer->samplesEncoded() == 0)
+            throw Failure("Too little sound in " + reader.name() + " to convert");
         writer.reset();
         output.commit();
         return 0;

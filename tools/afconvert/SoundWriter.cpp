@@ -109,6 +109,7 @@ void SoundWriter::fail(int code) const {
 }
 
 void SoundWriter::encode(const AVFrame* frame) {
+    if (frame) samplesEncoded_ += frame->nb_samples;
     if (int rc = avcodec_send_frame(encoder_, frame); rc < 0) fail(rc);
     for (;;) {
         int rc = avcodec_receive_packet(encoder_, packet_);

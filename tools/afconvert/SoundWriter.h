@@ -29,6 +29,8 @@ public:
     void write(const AVFrame* frame);
     // Encodes what is left and completes the file; throws Failure when it could not be written.
     void finish();
+    // The samples given to the encoder so far (a resampler gives none for a few samples alone).
+    std::int64_t samplesEncoded() const { return samplesEncoded_; }
 
 private:
     void encode(const AVFrame* frame);
@@ -40,4 +42,5 @@ private:
     AVStream* stream_ = nullptr;
     AVPacket* packet_ = nullptr;
     std::unique_ptr<SampleQueue> queue_;
+    std::int64_t samplesEncoded_ = 0;
 };
