@@ -5,13 +5,12 @@
 #include <dlfcn.h>
 #include <iostream>
 
-std::string converterModule(FileKind kind, const std::string& actionId) {
+std::string converterModule(FileKind kind) {
     switch (kind) {
     case FileKind::image:
         return "images";
     case FileKind::pdf:
-        if (actionId == "text") return "pdftext";
-        return actionId == "word" ? "pdfword" : "pdf";
+        return "pdf";
     case FileKind::document:
         return "documents";
     case FileKind::video:

@@ -3,10 +3,8 @@
 
 #include <string>
 
-// The module holding the converters of one kind of file ("" for a kind without converters); the
-// text of PDFs (poppler only) and their Word conversion (poppler and the document writer) have
-// modules of their own.
-std::string converterModule(FileKind kind, const std::string& actionId);
+// The module holding the converters of one kind of file ("" for a kind without converters).
+std::string converterModule(FileKind kind);
 
 // The address of the entry `symbol` in the bundle's module `name` (lib/quillaby/Modules/<name>.so), loaded on
 // first use; nullptr, with the loader's reason on standard error, when either is missing.

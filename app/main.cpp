@@ -13,7 +13,7 @@
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv, argv + argc);
     if (launchMode(args) == LaunchMode::run) {
-        const std::string module = converterModule(fileKind(std::filesystem::absolute(args[3])), args[2]);
+        const std::string module = converterModule(fileKind(std::filesystem::absolute(args[3])));
         if (module.empty()) {
             std::cout << noActionLine(args[2], {}) << std::endl;
             return 2;

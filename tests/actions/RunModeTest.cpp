@@ -85,28 +85,36 @@ TEST_F(RunModeTest, FailuresPrintTheMessageAndExitOne) {
     EXPECT_EQ(dir.list(), std::vector<std::string>{"broken.png"});
 }
 
-TEST_F(RunModeTest, LoadsOnlyTheConvertersOfTheFilesKind) {
+// Each kind of file runs in its module, which needs none of the libraries only other kinds use.
+TEST_F(RunModeTest, EachKindRunsInAModuleWithoutTheOtherKindsLibraries) {
     struct Case {
         std::string file;
         std::string module;
+        std::string library; // the kind's own
         std::vector<std::string> absent;
     } cases[] = {
         {"a.png",
          "images.so",
+         "libvips",
          {"libavformat", "libopencv", "libpoppler-cpp", "libqpdf", "libQt6Gui", "libQt6Widgets"}},
-        {"a.pdf", "pdf.so", {"libavformat", "libopencv", "libvips", "libQt6Gui", "libQt6Widgets"}},
-        {"a.mov", "video.so", {"libpoppler", "libvips", "libqpdf", "libQt6Gui"}},
-        {"a.wav", "sound.so", {"libopencv", "libpoppler", "libvips", "libQt6Gui"}},
-        {"a.rtf", "documents.so", {"libavformat", "libopencv", "libpoppler", "libQt6Widgets"}},
+        {"a.pdf",
+         "pdf.so",
+         "libpoppler-cpp",
+         {"libavformat", "libopencv", "libvips", "libQt6Gui", "libQt6Widgets"}},
+        {"a.mov", "video.so", "libavformat", {"libpoppler", "libvips", "libqpdf", "libQt6Gui"}},
+        {"a.wav", "sound.so", "libavformat", {"libopencv", "libpoppler", "libvips", "libQt6Gui"}},
+        {"a.rtf", "documents.so", "libzip", {"libavformat", "libopencv", "libpoppler", "libQt6Widgets"}},
     };
     for (auto& c : cases) {
         // An id no kind offers: the kind's module loads, lists its actions and the run ends.
         auto r = runProcess({quillabyExecutable().string(), "--run", "none", (dir / c.file).string()},
-                            {"XDG_CONFIG_HOME=" + (dir / "config").string(), "LD_DEBUG=files"});
+                            {"XDG_CONFIG_HOME=" + (dir / "config").string()});
         EXPECT_EQ(r.status, 2) << c.file;
-        EXPECT_NE(r.err.find("/Modules/" + c.module), std::string::npos) << c.file;
+        EXPECT_TRUE(r.out.starts_with("no action 'none'. available: ")) << c.file << ": " << r.out;
+        const std::string libraries = linkedLibraries(stage() / "lib/quillaby/Modules" / c.module);
+        EXPECT_NE(libraries.find(c.library), std::string::npos) << c.module << ": " << libraries;
         for (auto& library : c.absent)
-            EXPECT_EQ(r.err.find("file=" + library), std::string::npos) << c.file << " loads " << library;
+            EXPECT_EQ(libraries.find(library), std::string::npos) << c.module << " loads " << library;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "PdfFixtures.h"
 #include "actions/Catalogue.h"
+#include "actions/pdf/PdfTools.h"
 #include "support/Fixtures.h"
 #include "support/OfferIds.h"
 #include "support/TestSupport.h"
@@ -49,7 +50,7 @@ TEST(PdfRunMode, PrintsEachResultOrTheFailure) {
     EXPECT_EQ(readText(dir / "B.txt").rfind("Beta", 0), 0u);
 }
 
-// Shrinking runs in a module of its own; its reports still reach the caller, so a long shrink
+// Shrinking runs in a part of its own; its reports still reach the caller, so a long shrink
 // counts as alive and a half-written copy can be removed after a crash.
 TEST(PdfRunMode, ShrinkReportsItsTemporaryAndSignsOfLife) {
     TempDir dir;
@@ -64,10 +65,10 @@ TEST(PdfRunMode, ShrinkReportsItsTemporaryAndSignsOfLife) {
     EXPECT_NE(lines.find("result " + (dir / "Photo small.pdf").string() + "\n"), std::string::npos) << lines;
 }
 
-// The text of a PDF runs in a module of its own with poppler alone; qpdf is borrowed only for a file
-// poppler can't open or whose first page it can't create, or that may have a form, with the same
-// outcomes as in the notch.
-TEST(PdfRunMode, TextLoadsPopplerAloneAndBorrowsQpdfForHardFiles) {
+// The PDF module reads text with poppler alone; qpdf's part is loaded only for a file poppler can't
+// open or whose first page it can't create, or that may have a form, with the same outcomes as in
+// the notch.
+TEST(PdfRunMode, TextNeedsPopplerAloneAndQpdfOnlyForHardFiles) {
     TempDir dir;
     textPdf(dir / "A.pdf", {"Alpha one", "Alpha two"});
     encryptedPdf(dir / "A.pdf", dir / "Locked.pdf", "letmein");
@@ -78,15 +79,16 @@ TEST(PdfRunMode, TextLoadsPopplerAloneAndBorrowsQpdfForHardFiles) {
     writeText(dir / "Fake.pdf", "not a PDF at all");
     const std::string q = quillabyExecutable().string();
 
-    auto plain = runProcess({q, "--run", "text", (dir / "A.pdf").string()}, {"LD_DEBUG=files"});
+    const std::string libraries = linkedLibraries(stage() / "lib/quillaby/Modules/pdf.so");
+    EXPECT_NE(libraries.find("libpoppler-cpp"), std::string::npos) << libraries;
+    for (const char* library : {"libQt6Core", "libicuuc", "libqpdf", "libcairo", "libpoppler-glib", "libzip",
+                                "libpugixml", "libvips", "libgobject"})
+        EXPECT_EQ(libraries.find(library), std::string::npos) << "pdf.so loads " << library;
+
+    auto plain = runProcess({q, "--run", "text", (dir / "A.pdf").string()});
     EXPECT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(plain.out, (dir / "A.txt").string() + "\n");
     EXPECT_EQ(readText(dir / "A.txt"), "Alpha one\n\n\fAlpha two\n\n");
-    EXPECT_NE(plain.err.find("/Modules/pdftext.so"), std::string::npos);
-    for (const char* library :
-         {"libQt6Core", "libicuuc", "libqpdf", "libcairo", "libpoppler-glib", "libzip", "libpugixml",
-          "libvips", "libgobject", "/Modules/pdf.so", "/Modules/pdfrepair.so"})
-        EXPECT_EQ(plain.err.find(library), std::string::npos) << "loads " << library;
 
     const struct {
         std::string file;
@@ -106,34 +108,60 @@ TEST(PdfRunMode, TextLoadsPopplerAloneAndBorrowsQpdfForHardFiles) {
     EXPECT_NE(readText(dir / "Direct.txt").find("Potato"), std::string::npos);
 }
 
-// Each PDF action loads its own module: Word needs no renderer, page images and merges no document
-// writer, and a plain file no qpdf where the action has no use for it.
-TEST(PdfRunMode, EachActionLoadsOnlyTheLibrariesItNeeds) {
+// Reading the text of a plain file loads no part; a file only qpdf can repair loads qpdf's.
+TEST(PdfParts, TextLoadsQpdfOnlyForAFilePopplerCantRead) {
+    if (mapped("/Parts/pdfqpdf.so")) GTEST_SKIP() << "an earlier test of this process loaded qpdf's part";
+    TempDir dir;
+    textPdf(dir / "A.pdf", {"Alpha one"});
+    fs::copy_file(fixture("direct-pages.pdf"), dir / "Direct.pdf");
+    EXPECT_EQ(pdfText(dir / "A.pdf"), "Alpha one\n\n");
+    EXPECT_FALSE(mapped("/Parts/"));
+    EXPECT_NE(pdfText(dir / "Direct.pdf").find("Potato"), std::string::npos);
+    EXPECT_TRUE(mapped("/Parts/pdfqpdf.so"));
+}
+
+// Each action other than the text loads its own part: Word needs no renderer, page images and
+// merges no document writer, and none of them libvips but shrinking.
+TEST(PdfRunMode, EachActionsPartLinksOnlyTheLibrariesItNeeds) {
     TempDir dir;
     textPdf(dir / "A.pdf", {"Alpha one"});
     textPdf(dir / "B.pdf", {"Beta"});
     const std::string a = (dir / "A.pdf").string(), b = (dir / "B.pdf").string();
     const struct {
         std::vector<std::string> args;
-        std::string module;
+        std::string part;
         std::string result;
-        std::vector<std::string> absent;
+        std::vector<std::string> present, absent;
     } cases[] = {
-        {{"word", a}, "pdfword.so", "A.docx", {"libcairo", "libpoppler-glib", "libqpdf", "/Modules/pdf.so"}},
-        {{"images", a}, "pdf.so", "A.jpg", {"libQt6Core", "libzip", "libpugixml", "/Modules/pdfword.so"}},
+        {{"word", a},
+         "pdfword.so",
+         "A.docx",
+         {"libzip", "libpugixml"},
+         {"libcairo", "libpoppler-glib", "libqpdf", "libvips"}},
+        {{"images", a},
+         "pdfimages.so",
+         "A.jpg",
+         {"libcairo", "libpoppler-glib"},
+         {"libQt6Core", "libzip", "libpugixml", "libvips"}},
         {{"merge", a, b},
-         "pdf.so",
+         "pdfqpdf.so",
          "A merged.pdf",
-         {"libQt6Core", "libzip", "libpugixml", "/Modules/pdfword.so"}},
+         {"libqpdf"},
+         {"libQt6Core", "libzip", "libpugixml", "libpoppler", "libcairo", "libvips"}},
+        {{}, "pdfshrink.so", "", {"libvips", "libqpdf"}, {"libQt6Core", "libzip", "libpugixml"}},
     };
     for (auto& c : cases) {
-        std::vector<std::string> argv = {quillabyExecutable().string(), "--run"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        auto r = runProcess(argv, {"LD_DEBUG=files"});
-        EXPECT_EQ(r.status, 0) << c.args[0] << ": " << r.out;
-        EXPECT_EQ(r.out, (dir / c.result).string() + "\n") << c.args[0];
-        EXPECT_NE(r.err.find("/Modules/" + c.module), std::string::npos) << c.args[0];
+        if (!c.args.empty()) { // shrinking runs in PrintsEachResultOrTheFailure
+            std::vector<std::string> argv = {quillabyExecutable().string(), "--run"};
+            argv.insert(argv.end(), c.args.begin(), c.args.end());
+            auto r = runProcess(argv);
+            EXPECT_EQ(r.status, 0) << c.args[0] << ": " << r.out << r.err;
+            EXPECT_EQ(r.out, (dir / c.result).string() + "\n") << c.args[0];
+        }
+        const std::string libraries = linkedLibraries(stage() / "lib/quillaby/Parts" / c.part);
+        for (auto& library : c.present)
+            EXPECT_NE(libraries.find(library), std::string::npos) << c.part << " lacks " << library;
         for (auto& library : c.absent)
-            EXPECT_EQ(r.err.find(library), std::string::npos) << c.args[0] << " loads " << library;
+            EXPECT_EQ(libraries.find(library), std::string::npos) << c.part << " loads " << library;
     }
 }

@@ -121,6 +121,15 @@ fs::path quillabyExecutable() {
     return stage() / "bin" / "quillaby";
 }
 
+std::string linkedLibraries(const fs::path& file) {
+    auto r = runProcess({"ldd", file.string()});
+    return r.status == 0 ? r.out : std::string();
+}
+
+bool mapped(const std::string& name) {
+    return readText("/proc/self/maps").find(name) != std::string::npos;
+}
+
 void writeText(const fs::path& p, const std::string& text) {
     std::ofstream f(p, std::ios::binary);
     f << text;

@@ -66,6 +66,11 @@ private:
 // The staged bundle, as CTest passes it.
 fs::path stage();
 fs::path quillabyExecutable();
+// Every library the loader brings in with a staged program, module or part, dependencies of
+// dependencies included (ldd's list); "" when ldd can't tell.
+std::string linkedLibraries(const fs::path& file);
+// Whether this process has a file whose path contains `name` mapped (/proc/self/maps).
+bool mapped(const std::string& name);
 
 void writeText(const fs::path& p, const std::string& text);
 std::string readText(const fs::path& p);

@@ -2,6 +2,7 @@
 
 #include "PageContentLimit.h"
 #include "PdfFormHint.h"
+#include "PdfParts.h"
 #include "PdfUnpackHint.h"
 #include "actions/ActionError.h"
 #include "core/Files.h"
@@ -23,7 +24,7 @@ void quietPoppler() {
 // A copy qpdf rewrote, read back by poppler with a first page it can create; nothing otherwise.
 // It stands in for the file where poppler creates no page or can't open the file at all.
 std::unique_ptr<poppler::document> rewrittenPages(const fs::path& file) {
-    const auto rewritten = pagesRewritten(file);
+    const auto rewritten = pdf_parts::pagesRewritten(file);
     if (!rewritten) return nullptr;
     poppler::byte_array bytes(rewritten->begin(), rewritten->end());
     std::unique_ptr<poppler::document> doc(poppler::document::load_from_data(&bytes));
@@ -35,7 +36,7 @@ std::unique_ptr<poppler::document> rewrittenPages(const fs::path& file) {
 
 std::optional<std::string> copyWithFieldsOnce(const fs::path& file) {
     // Only a file that may have a form asks qpdf, so that reading most files never loads it.
-    return mayHaveForm(file) ? fieldsUnshared(file) : std::nullopt;
+    return mayHaveForm(file) ? pdf_parts::fieldsUnshared(file) : std::nullopt;
 }
 
 std::unique_ptr<poppler::document> openPDF(const fs::path& file) {
@@ -48,7 +49,7 @@ std::unique_ptr<poppler::document> openPDF(const fs::path& file) {
         doc.reset(poppler::document::load_from_file(file.string()));
     }
     if (!doc) {
-        if (qpdfWantsPassword(file)) throw pdfLocked(file);
+        if (pdf_parts::wantsPassword(file)) throw pdfLocked(file);
         // qpdf repairs some files poppler gives up on (a cross-reference table it can't find).
         if (auto rewritten = rewrittenPages(file)) return rewritten;
         throw pdfUnreadable(file);
@@ -63,7 +64,7 @@ std::unique_ptr<poppler::document> openPDF(const fs::path& file) {
 void refuseOversizedPages(const fs::path& file) {
     // Only a file whose bytes leave it open asks qpdf, so that reading most files never loads it.
     if (!mayUnpackTooFar(file, pageContentLimit)) return;
-    if (auto page = pageOverContentLimit(file))
+    if (auto page = pdf_parts::pageOverContentLimit(file, pageContentLimit))
         throw ActionError("Page " + std::to_string(*page) + " of " + files::name(file) +
                           " is too large to read");
 }

@@ -1,5 +1,5 @@
-// The qpdf side of opening PDFs. The text conversion loads no qpdf of its own: it borrows these
-// from another module (see modules/PdfRepairThroughModule.cpp).
+// The qpdf side of opening PDFs. The PDF module reaches these through qpdf's part (PdfParts.h), so
+// that reading the text of most files loads no qpdf.
 #include "PdfDocument.h"
 
 #include <qpdf/Buffer.hh>
