@@ -1,12 +1,12 @@
 #include "ArtworkPicture.h"
 
-#include <map>
+#include "core/OnePerOwner.h"
 
 namespace {
-// The pictures of every watcher whose artwork has been drawn, found by the watcher. Each is owned by
-// its watch on the watcher's artwork, so it goes with the watcher.
-std::map<const MusicWatcher*, std::weak_ptr<ArtworkPicture>>& registry() {
-    static std::map<const MusicWatcher*, std::weak_ptr<ArtworkPicture>> pictures;
+// The pictures of every watcher whose artwork has been drawn. Each is owned by its watch on the
+// watcher's artwork, so it goes with the watcher.
+OnePerOwner<MusicWatcher, ArtworkPicture>& registry() {
+    static OnePerOwner<MusicWatcher, ArtworkPicture> pictures;
     return pictures;
 }
 } // namespace
@@ -17,15 +17,12 @@ std::shared_ptr<ArtworkPicture> ArtworkPicture::of(const std::shared_ptr<MusicWa
 
 std::shared_ptr<ArtworkPicture> ArtworkPicture::of(const std::shared_ptr<MusicWatcher>& music,
                                                    Decoder decoder) {
-    auto& known = registry();
-    std::erase_if(known, [](const auto& entry) { return entry.second.expired(); });
-    if (auto it = known.find(music.get()); it != known.end())
-        if (auto picture = it->second.lock()) return picture;
+    if (auto picture = registry().find(music.get())) return picture;
     std::shared_ptr<ArtworkPicture> picture(new ArtworkPicture(std::move(decoder)));
     // The watch holds the picture and the watcher holds the watch: both end together.
     picture->watch_ = music->artwork.subscribe(
         [picture](const std::optional<Artwork>& artwork, const Transaction&) { picture->follow(artwork); });
-    known[music.get()] = picture;
+    registry().keep(music.get(), picture);
     picture->follow(music->artwork());
     return picture;
 }

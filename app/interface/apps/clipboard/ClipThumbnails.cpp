@@ -1,15 +1,17 @@
 #include "ClipThumbnails.h"
 
+#include "core/OnePerOwner.h"
+
 #include <QImageReader>
 #include <algorithm>
 #include <cmath>
 #include <set>
 
 namespace {
-// The thumbnails of every store that has shown its page, found by the store. Each is owned by its
-// watch on the store's entries, so it goes with the store.
-std::map<const ClipboardStore*, std::weak_ptr<ClipThumbnails>>& registry() {
-    static std::map<const ClipboardStore*, std::weak_ptr<ClipThumbnails>> thumbnails;
+// The thumbnails of every store that has shown its page. Each is owned by its watch on the store's
+// entries, so it goes with the store.
+OnePerOwner<ClipboardStore, ClipThumbnails>& registry() {
+    static OnePerOwner<ClipboardStore, ClipThumbnails> thumbnails;
     return thumbnails;
 }
 } // namespace
@@ -20,15 +22,12 @@ std::shared_ptr<ClipThumbnails> ClipThumbnails::of(const std::shared_ptr<Clipboa
 
 std::shared_ptr<ClipThumbnails> ClipThumbnails::of(const std::shared_ptr<ClipboardStore>& clips,
                                                    Decoder decoder) {
-    auto& known = registry();
-    std::erase_if(known, [](const auto& entry) { return entry.second.expired(); });
-    if (auto it = known.find(clips.get()); it != known.end())
-        if (auto thumbnails = it->second.lock()) return thumbnails;
+    if (auto thumbnails = registry().find(clips.get())) return thumbnails;
     std::shared_ptr<ClipThumbnails> thumbnails(new ClipThumbnails(clips, std::move(decoder)));
     // The watch holds the thumbnails and the store holds the watch: both end together.
     thumbnails->watch_ = clips->items.subscribe(
         [thumbnails](const std::vector<Clip>& items, const Transaction&) { thumbnails->keepOnly(items); });
-    known[clips.get()] = thumbnails;
+    registry().keep(clips.get(), thumbnails);
     return thumbnails;
 }
 
