@@ -1,22 +1,13 @@
 #include "platform/QtCamera.h"
+#include "support/PrivateBus.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QPointer>
 #include <QThread>
 #include <atomic>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
-
-namespace {
-bool spinUntil(const std::function<bool()>& done) {
-    QDeadlineTimer limit(10000);
-    while (!done() && !limit.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-} // namespace
 
 TEST(QtCamera, WithoutACameraNothingIsHandedOverAndItsWorkRunsOnTheCameraThread) {
     std::atomic<bool> asked = false;

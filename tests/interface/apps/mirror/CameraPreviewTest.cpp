@@ -1,19 +1,12 @@
 #include "interface/apps/mirror/CameraPreview.h"
+#include "support/PrivateBus.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 
 namespace {
-bool spinUntil(const std::function<bool()>& done) {
-    QDeadlineTimer limit(10000);
-    while (!done() && !limit.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 // A camera whose frames the test hands over, from a thread of its own as a camera does; it notes
 // whether its stream is still open.
 class FakeCamera : public Camera {
