@@ -217,3 +217,55 @@ TEST(CropVideo, AFileShorterThanItsHeaderSaysEndsWithItsLastFrame) {
         EXPECT_LT(length, c.longest) << c.name << ": the last frame was held to the stated length";
     }
 }
+
+// A broadcast stream whose data track begins 0.8 s before its picture: results start with the
+// picture instead of holding its first frame over the data track's lead.
+TEST(CropVideo, ADataTrackBeforeThePictureAddsNoFrozenLead) {
+    TempDir dir;
+    testing_support::writeText(dir / "cues.bin", std::string(2000, '\x5a'));
+    const auto input = dir / "Lead.ts";
+    ffmpeg("-itsoffset 0.8 -f lavfi -i testsrc2=s=160x90:r=10:d=1 -f data -i " +
+           quote((dir / "cues.bin").string()) + " -map 0:v -map 1 -c:v libx264 -preset ultrafast -c:d copy " +
+           quote(input.string()));
+    const auto probed = probe(input);
+    ASSERT_EQ(probed["streams"].size(), 2u);
+    ASSERT_NEAR(std::stod(probed["format"].value("duration", "0")), 1.8, 0.05);
+
+    struct Case {
+        std::string action, result;
+    } cases[] = {{"1x1", "Lead 1x1.mp4"}, {"gif", "Lead.gif"}};
+    for (auto& c : cases) {
+        auto r = testing_support::runProcess(
+            {testing_support::quillabyExecutable().string(), "--run", c.action, input.string()});
+        ASSERT_EQ(r.status, 0) << c.action << r.out << r.err;
+        EXPECT_EQ(r.out, (dir / c.result).string() + "\n");
+        const double length = std::stod(probe(dir / c.result)["format"].value("duration", "0"));
+        EXPECT_NEAR(length, 1.0, 0.15) << c.action << ": the data track's lead was held";
+    }
+}
+
+// Some writers leave the movie's and the track's stated length at zero though every frame is
+// stored: the crop reads the frames instead of refusing the file.
+TEST(CropVideo, AZeroStatedLengthIsReadFromTheFrames) {
+    TempDir dir;
+    ffmpeg("-f lavfi -i testsrc2=s=160x90:r=10:d=1 -c:v libx264 -preset ultrafast " +
+           quote((dir / "Whole.mp4").string()));
+    std::string movie = testing_support::readText(dir / "Whole.mp4");
+    // Version 0 headers: the length follows the box name, its version and flags and 12 (movie,
+    // media) or 16 (track) bytes of times and numbers.
+    for (auto [box, offset] : {std::pair{"mvhd", 16}, std::pair{"mdhd", 16}, std::pair{"tkhd", 20}}) {
+        const auto at = movie.find(box);
+        ASSERT_NE(at, std::string::npos) << box;
+        ASSERT_EQ(movie[at + 4], '\0') << box;
+        movie.replace(at + 4 + offset, 4, std::string(4, '\0'));
+    }
+    const auto input = dir / "Zero.mp4";
+    testing_support::writeText(input, movie);
+    ASSERT_EQ(std::stod(probe(input)["format"].value("duration", "1")), 0.0);
+
+    auto result = cropVideo(input, 1, 1, {});
+    ASSERT_EQ(result, Paths{dir / "Zero 1x1.mp4"});
+    const auto probed = probe(result[0], true);
+    EXPECT_NEAR(std::stod(probed["format"].value("duration", "0")), 1.0, 0.15);
+    EXPECT_EQ(probed["frames"].size(), 10u);
+}

@@ -57,6 +57,20 @@ double seconds(int64_t timestamp, AVRational timeBase) {
 }
 
 double startTime(const AVFormatContext* input) {
+    // The demuxer's own start counts every stream, data tracks too: a broadcast stream whose cue
+    // track begins before its picture would give every result a frozen lead. Only the pictures and
+    // sounds a converter reads set where it starts.
+    double earliest = std::nan("");
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVStream* s = input->streams[i];
+        const auto kind = s->codecpar->codec_type;
+        if (kind != AVMEDIA_TYPE_VIDEO && kind != AVMEDIA_TYPE_AUDIO) continue;
+        if (s->disposition & AV_DISPOSITION_ATTACHED_PIC) continue;
+        if (!avcodec_find_decoder(s->codecpar->codec_id)) continue;
+        const double t = seconds(s->start_time, s->time_base);
+        if (!std::isnan(t) && (std::isnan(earliest) || t < earliest)) earliest = t;
+    }
+    if (!std::isnan(earliest)) return earliest;
     if (input->start_time == AV_NOPTS_VALUE) return 0;
     return double(input->start_time) / AV_TIME_BASE;
 }

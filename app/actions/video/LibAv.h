@@ -60,6 +60,8 @@ CodecContext openDecoder(const AVStream* stream);
 // Seconds of a timestamp in a time base; NaN for a missing timestamp.
 double seconds(int64_t timestamp, AVRational timeBase);
 
-// The demuxer's start time in seconds (0 when it gives none): every timeline of ours starts there.
+// Seconds where the earliest picture or sound a decoder reads starts (data tracks, cover pictures
+// and undecodable tracks don't count); the demuxer's start time when no such track states one, 0
+// when neither does. Every timeline of ours starts there.
 double startTime(const AVFormatContext* input);
 } // namespace libav

@@ -135,8 +135,10 @@ MediaAsset MediaAsset::open(const fs::path& path) {
         }
         asset.tracks_.push_back(track);
     }
-    const double stated =
-        input->duration == AV_NOPTS_VALUE ? std::nan("") : double(input->duration) / AV_TIME_BASE;
+    // A header length of zero states nothing: some writers leave it so for frames they did store.
+    const double stated = input->duration == AV_NOPTS_VALUE || input->duration <= 0
+                              ? std::nan("")
+                              : double(input->duration) / AV_TIME_BASE;
     std::vector<int> streams;
     for (auto& t : asset.tracks_)
         streams.push_back(t.streamIndex);

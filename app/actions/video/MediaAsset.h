@@ -28,7 +28,8 @@ public:
     // tracks that no decoder reads are left out.
     std::vector<MediaTrack> tracks(MediaType type) const;
     // Seconds: as far as the tracks' packets reach, never beyond the length the header states; the
-    // header's length when no packet can be read; NaN when neither tells.
+    // header's length when no packet can be read; NaN when neither tells. A stated length of zero
+    // counts as none.
     double duration() const { return duration_; }
 
 private:
