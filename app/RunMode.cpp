@@ -91,10 +91,15 @@ bool removeTree(int at, const char* name, int depth = 0) {
     return ::unlinkat(at, name, AT_REMOVEDIR) == 0;
 }
 
+// A tool of the run that was told to end a moment ago may still write a last file into a scratch
+// folder while it goes, which keeps the folder from being removed: each temporary is tried again for
+// up to two seconds.
 void removeTemporaries() {
     const int count = std::min(temporaryCount.load(), maxTemporaries);
+    const timespec pause{0, 20'000'000};
     for (int i = 0; i < count; ++i)
-        removeTree(AT_FDCWD, temporaries[i]);
+        for (int attempt = 0; !removeTree(AT_FDCWD, temporaries[i]) && attempt < 100; ++attempt)
+            ::nanosleep(&pause, nullptr);
 }
 
 void onFatalSignal(int) {
