@@ -27,6 +27,14 @@
 #              the XML for Word and OpenDocument files less pictures' titles, the visible text of a
 #              web page, RTF without its control words and the destinations no reader shows
 #              (tables, pictures, objects' data), plain text as it is)
+#   video      "frames=N" for the video actions (gif, the crops, a video's shrink): the pictures
+#              FFmpeg's command line decodes from the first video track that is not a cover picture
+#              (`ffmpeg -map 0:V:0 -f framemd5`, one line a frame), so a header's claims count for
+#              nothing
+#   sound      "samples=N" for the sound actions: the samples FFmpeg decodes from the first sound
+#              track that end after the track's start (priming before it is no sound)
+# so `--classes` tells a refusal of a file the peer decodes ("peer decodes frames") from one of a
+# file it can't ("peer decodes no frame").
 #
 # Usage: bench/corpus_run.sh OUT CORPUS-NAME FOLDER [BUILD]
 #        bench/corpus_run.sh --summary OUT        (counts per corpus, action and outcome)
@@ -43,8 +51,11 @@ if [ "${1:-}" = "--summary" ]; then
 fi
 if [ "${1:-}" = "--classes" ]; then
     awk -F'\t' '{ split($4, o, "+"); peer = $6
-                  kind = peer ~ /^words=/ ? "document" : (peer == "" ? "other" : "image")
+                  kind = peer ~ /^words=/ ? "document" : peer ~ /^frames=/ ? "video" :
+                         peer ~ /^samples=/ ? "sound" : (peer == "" ? "other" : "image")
                   if (peer ~ /^words=/) peer = (peer == "words=0" ? "peer reads nothing" : "peer reads words")
+                  else if (peer ~ /^frames=/) peer = (peer == "frames=0" ? "peer decodes no frame" : "peer decodes frames")
+                  else if (peer ~ /^samples=/) peer = (peer == "samples=0" ? "peer decodes no sound" : "peer decodes sound")
                   else if (peer != "") peer = "peer " peer
                   n[kind "\t" o[1] "\t" peer]++ }
                 END { for (k in n) print k "\t" n[k] }' "$2/runs.tsv" | sort
@@ -62,13 +73,18 @@ mkdir -p "$out/work"
 # One file and one action: prints the tsv line.
 one() {
     local corpus=$1 src=$2 id=$3 out=$4 quillaby=$5 rel=$6
-    local peer key
-    key=$(printf '%s' "$src" | md5sum | cut -c1-32)
-    # Judged once per file, whichever of its runs comes first.
+    local peer key judge=peer_judgement
+    case $id in
+    gif | 9x16 | 4x5 | 1x1) judge=peer_frames ;;
+    shrink) [ -n "$(peer_judgement "$src" kind)" ] || judge=peer_frames ;;
+    mp3 | wav | m4a | flac | aiff) judge=peer_samples ;;
+    esac
+    key=$(printf '%s %s' "$judge" "$src" | md5sum | cut -c1-32)
+    # Judged once per file and kind of job, whichever of its runs comes first.
     if [ -f "$out/peers/$key" ]; then
         peer=$(cat "$out/peers/$key")
     else
-        peer=$(peer_judgement "$src")
+        peer=$($judge "$src")
         mkdir -p "$out/peers" && printf '%s' "$peer" >"$out/peers/$key"
     fi
     local dir
@@ -187,11 +203,13 @@ EOF
 }
 # ---- Peers for images and documents -------------------------------------------------------------
 
-# What a peer tool makes of the file (see the header), or nothing for other kinds.
+# What a peer tool makes of the file (see the header), or nothing for other kinds. With a second
+# argument, only whether the file is a picture or a document (non-empty) or not (empty).
 peer_judgement() {
     local src=$1
     case "${src##*.}" in
     jpg | jpeg | JPG | JPEG | jfif | png | PNG | gif | bmp | tif | tiff | webp | tga | ppm | pgm | pbm | pcx | ico | sgi | psd | dds | qoi)
+        [ -z "${2:-}" ] || { echo image; return; }
         local complaint
         if ! timeout 60 convert "$src[0]" null: >/dev/null 2>&1; then
             echo refuses
@@ -204,9 +222,46 @@ peer_judgement() {
         fi
         ;;
     doc | DOC | docx | odt | html | htm | rtf | txt | md)
+        [ -z "${2:-}" ] || { echo document; return; }
         echo "words=$(peer_text "$src" | wc -w)"
         ;;
+    pdf | PDF) [ -z "${2:-}" ] || echo document ;;
     esac
+}
+
+# ---- Peers for video and sound ------------------------------------------------------------------
+
+# "frames=N": the pictures FFmpeg decodes from the first video track that is not a cover picture.
+# framemd5 prints one line a decoded frame after its '#' header; a file still decoding after the
+# time limit counts what it decoded by then.
+peer_frames() {
+    echo "frames=$(timeout 120 ffmpeg -nostdin -v error -i "$1" -map 0:V:0 -f framemd5 - 2>/dev/null |
+        grep -vc '^#')"
+}
+
+# "samples=N": the samples FFmpeg decodes from the first sound track that end after the track's
+# start time, so an encoder's priming before the start does not count as sound.
+peer_samples() {
+    local n
+    n=$(timeout 120 ffprobe -v error -select_streams a:0 -of json \
+        -show_entries stream=start_time,sample_rate:frame=best_effort_timestamp_time,nb_samples "$1" \
+        2>/dev/null | python3 -c '
+import json, sys
+try:
+    d = json.load(sys.stdin)
+except Exception:
+    print(0); sys.exit()
+st = (d.get("streams") or [{}])[0]
+start = st.get("start_time", "N/A")
+start = float(start) if start not in ("N/A", "", None) else 0.0
+rate = int(st.get("sample_rate", "0") or 0)
+n = 0
+for f in d.get("frames", []):
+    t, k = f.get("best_effort_timestamp_time", "N/A"), int(f.get("nb_samples", 0))
+    if t == "N/A" or rate <= 0 or float(t) + k / rate > start + 1e-6:
+        n += k
+print(n)')
+    echo "samples=${n:-0}"
 }
 
 # The peer's text of a document.
@@ -305,7 +360,7 @@ judge_text() {
     fi
 }
 
-export -f one check_result peer_judgement peer_text judge_text
+export -f one check_result peer_judgement peer_text judge_text peer_frames peer_samples
 
 # The actions offered for a file: its kind's list from the unknown-id line.
 offered() {
