@@ -96,6 +96,8 @@ TEST(VideoToGIF, TenFramesASecondAtMost480AcrossLoopingForEver) {
     EXPECT_NE(bytes.find(std::string("NETSCAPE2.0\x03\x01\x00\x00", 16)), std::string::npos);
 }
 
+// A file whose pictures can't be read is named as unreadable by every video action: never a save
+// failure, never a result that holds only its sound.
 TEST(VideoInputs, BadFilesGiveAMessageAndLeaveNothing) {
     TempDir dir;
     ffmpeg("-f lavfi -i sine=duration=0.3 -c:a aac " + quote((dir / "sound.mp4").string()));
@@ -115,22 +117,34 @@ TEST(VideoInputs, BadFilesGiveAMessageAndLeaveNothing) {
     ASSERT_NE(cluster, std::string::npos);
     testing_support::writeText(dir / "header.webm", webm.substr(0, cluster + 8));
     fs::remove(dir / "whole.webm");
+    // Movies whose sound plays but whose every picture is damaged: in a transport stream the
+    // picture's size is never found (FFmpeg reports 0 × 0); in an MP4 the header states it, yet no
+    // frame decodes.
+    clip(dir, "good.mp4", 64, 48, 1.0);
+    ffmpeg("-i " + quote((dir / "good.mp4").string()) + " -c:a copy -c:v mpeg2video -bsf:v noise=amount=1 " +
+           quote((dir / "damaged.ts").string()));
+    ffmpeg("-i " + quote((dir / "good.mp4").string()) + " -c copy -bsf:v noise=amount=1 " +
+           quote((dir / "damaged.mp4").string()));
+    fs::remove(dir / "good.mp4");
     const auto before = dir.list();
 
+    const std::string noVideo = "No video found in this file";
     struct Case {
-        std::string file, shrink, gif;
+        std::string file, message;
     } cases[] = {
-        {"sound.mp4", "No video found in this file", "No video found in this file"},
-        {"photo.mov", "No video found in this file", "No video found in this file"},
-        {"empty.mp4", "Couldn't open empty.mp4", "Couldn't open empty.mp4"},
-        {"cut.mp4", "Couldn't open cut.mp4", "Couldn't open cut.mp4"},
-        {"header.webm", "Couldn't read header.webm", "Couldn't save the GIF"},
+        {"sound.mp4", noVideo},
+        {"photo.mov", noVideo},
+        {"empty.mp4", "Couldn't open empty.mp4"},
+        {"cut.mp4", "Couldn't open cut.mp4"},
+        {"header.webm", "Couldn't read header.webm"},
+        {"damaged.ts", "Couldn't read damaged.ts"},
+        {"damaged.mp4", "Couldn't read damaged.mp4"},
     };
     for (auto& c : cases)
-        for (auto [id, message] : {std::pair{"shrink", c.shrink}, std::pair{"gif", c.gif}}) {
+        for (const char* id : {"shrink", "gif", "1x1"}) {
             std::string error;
             EXPECT_TRUE(run(id, {dir / c.file}, &error).empty()) << id << " " << c.file;
-            EXPECT_EQ(error, message) << id << " " << c.file;
+            EXPECT_EQ(error, c.message) << id << " " << c.file;
         }
     EXPECT_EQ(dir.list(), before);
 }

@@ -115,8 +115,9 @@ public:
         if (video_) video_->finish();
         if (audio_) audio_->finish();
         // A file cut off after its header, or damaged throughout, gives no frame at all: an empty
-        // movie is no result.
-        if (!(video_ && video_->wroteAny()) && !(audio_ && audio_->wroteAny())) throw NothingDecoded();
+        // movie is no result. Nor is a movie's sound alone when its pictures were asked for and
+        // none decoded.
+        if (video_ ? !video_->wroteAny() : !(audio_ && audio_->wroteAny())) throw NothingDecoded();
         libav::check(av_write_trailer(output_));
         libav::check(avio_closep(&output_->pb));
     }

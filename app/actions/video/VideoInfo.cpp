@@ -1,6 +1,7 @@
 #include "VideoInfo.h"
 
 #include "actions/ActionError.h"
+#include "core/Files.h"
 
 #include <cmath>
 
@@ -9,6 +10,8 @@ VideoInfo videoInfo(const MediaAsset& asset) {
     if (tracks.empty()) throw ActionError("No video found in this file");
     VideoInfo info;
     info.track = tracks.front();
+    if (info.track.width <= 0 || info.track.height <= 0)
+        throw ActionError("Couldn't read " + files::name(asset.path()));
     const Rect turned =
         info.track.preferredTransform.apply(Rect{0, 0, double(info.track.width), double(info.track.height)});
     info.upright =

@@ -11,5 +11,7 @@ struct VideoInfo {
     float fps = 0;                // nominal frame rate; 0 when the file does not say
 };
 
-// Throws ActionError "No video found in this file" when the asset has no video track.
+// Throws ActionError "No video found in this file" when the asset has no video track, and
+// "Couldn't read NAME" when its first video track has no picture size: the demuxer met no picture
+// header it could decode, so nothing can be cropped, scaled or shown.
 VideoInfo videoInfo(const MediaAsset& asset);

@@ -31,11 +31,17 @@ Paths videoToGIF(const fs::path& input, const Progress& progress) {
     const fs::path result = outputPath(input, "", "gif");
     files::writeNew(result, [&](const fs::path& temporary) {
         GifWriter gif(temporary);
+        bool anyFrame = false;
         for (size_t i = 0; i < times.size(); ++i) {
             // A frame that cannot be read is left out without a word.
-            if (auto image = generator.image(times[i])) gif.add(*image);
+            if (auto image = generator.image(times[i])) {
+                gif.add(*image);
+                anyFrame = true;
+            }
             if (progress) progress(double(i + 1) / double(times.size()));
         }
+        // Not one frame decoded: the movie can't be read, which is no fault of saving.
+        if (!anyFrame) throw ActionError("Couldn't read " + files::name(input));
         gif.finish();
     });
     return {result};

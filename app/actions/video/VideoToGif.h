@@ -10,5 +10,6 @@ std::vector<double> gifFrameTimes(double duration);
 // Turns the first 15 s of a movie into "<name>.gif": ten frames a second, at most 480 pixels on the
 // long side, looping for ever. Throws ActionError "No video found in this file", "Couldn't create
 // the GIF", "Couldn't save the GIF", or "Couldn't read NAME" when neither the header nor any
-// packet tells the clip's length. Frames past the last one the clip holds are left out.
+// packet tells the clip's length or when not one frame decodes. Frames past the last one the clip
+// holds are left out.
 Paths videoToGIF(const std::filesystem::path& input, const Progress& progress);
