@@ -1,6 +1,7 @@
 #include "AvifEncoder.h"
 
 #include "UniformTypes.h"
+#include "core/Detached.h"
 
 #include <dlfcn.h>
 #include <libheif/heif.h>
@@ -14,9 +15,42 @@ bool askLibheif() {
         ::dlsym(library, "heif_have_encoder_for_format"));
     return haveEncoder && haveEncoder(heif_compression_AV1);
 }
+
+enum class Answer { askNow, awaited, yes, no };
+
+// Main thread only: the worker's answer arrives through the poster.
+Answer& known() {
+    static Answer answer = Answer::askNow;
+    return answer;
+}
 } // namespace
 
 bool avifEncoderPresent() {
     static const bool present = askLibheif() && uniform_types::known("image/avif");
     return present;
+}
+
+void askAvifEncoderAhead(MainQueue::Poster poster) {
+    if (known() != Answer::askNow) return;
+    known() = Answer::awaited;
+    const bool started = startDetached([poster] {
+        const bool present = avifEncoderPresent();
+        poster.post([present] { known() = present ? Answer::yes : Answer::no; });
+    });
+    // Without a thread the question is not asked here either: AVIF is left out rather than the main
+    // thread held up.
+    if (!started) known() = Answer::no;
+}
+
+bool avifOffered() {
+    switch (known()) {
+    case Answer::askNow:
+        return avifEncoderPresent();
+    case Answer::yes:
+        return true;
+    case Answer::awaited:
+    case Answer::no:
+        return false;
+    }
+    return false;
 }

@@ -14,7 +14,7 @@ void imageRows(const Paths& files, std::vector<FileAction>& out) {
     if (!allAre(files, "jpg") && !allAre(files, "jpeg")) out.push_back(row("jpg", "JPG", "photo"));
     if (!allAre(files, "png")) out.push_back(row("png", "PNG", "photo.fill"));
     if (!allAre(files, "heic")) out.push_back(row("heic", "HEIC", "photo.on.rectangle"));
-    if (avifEncoderPresent() && !allAre(files, "avif")) out.push_back(row("avif", "AVIF", "photo.stack"));
+    if (avifOffered() && !allAre(files, "avif")) out.push_back(row("avif", "AVIF", "photo.stack"));
     out.push_back(row("shrink", "Shrink", "arrow.down.right.and.arrow.up.left"));
     out.push_back(row("half", "Half size", "square.split.2x2"));
     out.push_back(row("pdf", "PDF", "doc.richtext"));
