@@ -3,9 +3,49 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <ctime>
+#include <mutex>
+
+namespace {
+// The application blocks are posted to. Workers nobody waits for may still post while the user
+// quits: handing a block to an application object under destruction could leave it in a list nobody
+// empties, or touch freed memory. So a post holds this lock while it hands the block over, and the
+// application's end takes it too: Qt runs its post routines first in the application's destructor,
+// before it lets go of the events still posted to it.
+struct Target {
+    std::mutex mutex;
+    QCoreApplication* application = nullptr;
+};
+
+Target& target() {
+    // Never destroyed: threads may post while the process's static objects go.
+    static auto* shared = new Target;
+    return *shared;
+}
+
+void applicationEnds() {
+    std::lock_guard lock(target().mutex);
+    target().application = nullptr;
+}
+} // namespace
+
+QtMainQueue::QtMainQueue() {
+    QCoreApplication* running = QCoreApplication::instance();
+    std::lock_guard lock(target().mutex);
+    if (!running || running == target().application) return;
+    target().application = running;
+    qAddPostRoutine(applicationEnds);
+}
 
 void QtMainQueue::post(std::function<void()> block) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(block), Qt::QueuedConnection);
+    {
+        std::lock_guard lock(target().mutex);
+        if (target().application) {
+            QMetaObject::invokeMethod(target().application, std::move(block), Qt::QueuedConnection);
+            return;
+        }
+    }
+    // Dropped outside the lock, in case what the block holds posts again as it goes.
+    block = nullptr;
 }
 
 Cancellable QtMainQueue::after(double seconds, std::function<void()> block) {

@@ -1,10 +1,12 @@
 #pragma once
 #include "core/MainQueue.h"
 
-// The main queue on the Qt event loop of the main thread.
+// The main queue on the Qt event loop of the main thread. Make it on the main thread once the
+// application object exists: blocks go to that application until it begins to end, and are dropped
+// on the posting thread from then on.
 class QtMainQueue : public MainQueue {
 public:
-    QtMainQueue() = default;
+    QtMainQueue();
     ~QtMainQueue() override { closePosters(); }
     void post(std::function<void()> block) override;
     Cancellable after(double seconds, std::function<void()> block) override;

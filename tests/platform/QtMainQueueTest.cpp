@@ -1,5 +1,6 @@
-// The application's main queue reckons time on a clock that goes on while the machine sleeps.
+// The application's main queue: its clock, and posts that come while the application ends.
 #include "platform/QtMainQueue.h"
+#include "support/TestSupport.h"
 
 #include <cerrno>
 #include <cmath>
@@ -64,4 +65,25 @@ TEST(QtMainQueue, NowIncludesTheTimeTheMachineWasSuspended) {
     const auto ahead = aheadOfMonotonicAfterSleeping(600);
     if (!ahead) GTEST_SKIP() << "this system allows no time namespace, which stands for a suspend here";
     EXPECT_NEAR(*ahead, 600, 1) << "ten minutes asleep are ten minutes on the queue's clock";
+}
+
+// At quit, workers nobody waits for may still post while the application object is destroyed.
+// Each run of the probe ends an application under four posting threads; before the queue followed
+// the application's end, most runs left blocks handed to the dying application never let go of.
+TEST(QtMainQueue, PostsWhileTheApplicationEndsAreLetGoOfAndNeverRun) {
+    for (int run = 0; run < 5; ++run) {
+        SCOPED_TRACE(run);
+        const auto result = testing_support::runProcess({QUEUE_AT_QUIT_PROBE});
+        ASSERT_EQ(result.status, 0) << result.err;
+        long given = -1, ran = -1, released = -2, late = -1;
+        char kept[8] = "";
+        ASSERT_GE(std::sscanf(result.out.c_str(), "given %ld ran %ld released %ld late %ld %7s", &given, &ran,
+                              &released, &late, kept),
+                  4)
+            << result.out;
+        EXPECT_GT(ran, 0) << "the application ran some blocks before it ended";
+        EXPECT_EQ(released, given) << "every block given is let go of, run or dropped";
+        EXPECT_EQ(late, 0) << "no block runs once the application has begun to end";
+        EXPECT_STREQ(kept, "") << "a post after the end is dropped at once on the posting thread";
+    }
 }
