@@ -51,7 +51,7 @@ if [ "${1:-}" = "--summary" ]; then
 fi
 if [ "${1:-}" = "--classes" ]; then
     awk -F'\t' '{ split($4, o, "+"); peer = $6
-                  kind = peer ~ /^words=/ ? "document" : peer ~ /^frames=/ ? "video" :
+                  kind = peer ~ /^words=/ ? "document" : peer ~ /^frames=/ ? "video" : \
                          peer ~ /^samples=/ ? "sound" : (peer == "" ? "other" : "image")
                   if (peer ~ /^words=/) peer = (peer == "words=0" ? "peer reads nothing" : "peer reads words")
                   else if (peer ~ /^frames=/) peer = (peer == "frames=0" ? "peer decodes no frame" : "peer decodes frames")
