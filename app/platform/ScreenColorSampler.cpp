@@ -52,11 +52,15 @@ private:
     std::optional<QPoint> pointer_; // global, while over this screen
 };
 
-// One sampling: the windows and the answer still owed.
-class ScreenColorSampler::Session {
+// One sampling: the windows and the answer still owed. Owned through std::shared_ptr (see create()):
+// its answer and its retried grabs hold it weakly, so a sampling that has gone is never taken for a
+// newer one.
+class ScreenColorSampler::Session : public std::enable_shared_from_this<Session> {
 public:
-    using Done = std::function<void(Session*, std::optional<RGBColor>)>;
-    explicit Session(Done done) : answer_(std::move(done)) {}
+    using Done = std::function<void(const std::weak_ptr<Session>&, std::optional<RGBColor>)>;
+    static std::shared_ptr<Session> create(Done done) {
+        return std::shared_ptr<Session>(new Session(std::move(done)));
+    }
     ~Session() {
         for (Window* w : windows_) {
             w->leave();
@@ -98,11 +102,12 @@ public:
         answer_ = nullptr;
         for (Window* w : windows_)
             w->hide(); // unmapping ends the grabs
-        MainQueue::shared().post([answer, self = this, color] { answer(self, color); });
+        MainQueue::shared().post([answer, session = weak_from_this(), color] { answer(session, color); });
     }
     bool holdsInput() const { return !windows_.empty() && windows_.front()->holdsInput; }
 
 private:
+    explicit Session(Done done) : answer_(std::move(done)) {}
     // The pointer and the keyboard go to the first window (which then reports positions anywhere);
     // the grab fails until the server has mapped it, so it is tried again for a while.
     void holdInput(int attempts) {
@@ -116,7 +121,9 @@ private:
             if (pointer) handle->setMouseGrabEnabled(false);
         }
         if (!answer_ || attempts <= 1) return;
-        QTimer::singleShot(25, first, [this, attempts] { holdInput(attempts - 1); });
+        QTimer::singleShot(25, first, [weak = weak_from_this(), attempts] {
+            if (auto self = weak.lock()) self->holdInput(attempts - 1);
+        });
     }
     Done answer_;
     std::vector<Window*> windows_;
@@ -250,16 +257,17 @@ void ScreenColorSampler::show(std::function<void(std::optional<RGBColor>)> answe
     std::weak_ptr<ScreenColorSampler> weak = weak_from_this();
     // The session answers on a turn of the main loop after its windows are hidden; its pictures are
     // let go of then, unless a newer sampling has replaced it.
-    auto done = [weak, answer = std::move(answer)](Session* session, std::optional<RGBColor> color) {
+    auto done = [weak, answer = std::move(answer)](const std::weak_ptr<Session>& session,
+                                                   std::optional<RGBColor> color) {
         auto self = weak.lock();
         if (!self) return;
-        if (self->session_.get() == session) self->session_.reset();
+        if (auto ended = session.lock(); ended && ended == self->session_) self->session_.reset();
         answer(color);
     };
     pending_ = MainQueue::shared().after(settleDelay, [weak, done] {
         auto self = weak.lock();
         if (!self) return;
-        self->session_ = std::make_unique<Session>(done);
+        self->session_ = Session::create(done);
         // A screen that cannot be pictured answers none.
         if (!self->session_->open()) self->session_->finish(std::nullopt);
     });

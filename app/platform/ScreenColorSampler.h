@@ -35,6 +35,6 @@ public:
 private:
     ScreenColorSampler();
 
-    std::unique_ptr<Session> session_;
+    std::shared_ptr<Session> session_;
     Cancellable pending_;
 };
