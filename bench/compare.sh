@@ -2,7 +2,9 @@
 # Quillaby's command line side by side with the tool of each field on the same work: every row runs
 # `quillaby --run` and its peer in turns (one warm-up turn each, then RUNS turns), so both meet the
 # same machine load, and prints the medians of wall time, of processor time (user + system, children
-# included) and of peak resident memory, with the ratio to the peer and the target for the row.
+# included) and of peak resident memory, with the ratio to the peer and the target for the row. Wall
+# time is read from the shell's microsecond clock around each run: /usr/bin/time counts it in 10 ms
+# steps, too coarse for a run of 10–20 ms. Processor time and memory still come from /usr/bin/time.
 # Inputs are generated here. Usage: bench/compare.sh [build-dir]   (RUNS=5 by default)
 set -euo pipefail
 BUILD=$(cd "${1:-build}" && pwd)
@@ -60,12 +62,16 @@ $FF -f lavfi -i "anoisesrc=color=pink:amplitude=0.25:sample_rate=44100:duration=
   -filter_complex "[0][1]amix=inputs=2,aformat=channel_layouts=stereo" -c:a pcm_s16le Song.wav
 cd "$W"
 
-# Runs a command once and appends "wall cpu rss-MiB" to times/<name>; a failing run stops the script.
+# Runs a command once and appends "wall-ms cpu-s rss-MiB" to times/<name>; a failing run stops the
+# script. The clock is read in whole microseconds whatever the locale's decimal sign.
 measure() {  # name command…
-  local name=$1; shift
-  /usr/bin/time -o "$W/time" -f '%e %U %S %M' "$@" >/dev/null 2>"$W/stderr" ||
+  local name=$1 start end; shift
+  start=${EPOCHREALTIME/[.,]/}
+  /usr/bin/time -o "$W/time" -f '%U %S %M' "$@" >/dev/null 2>"$W/stderr" ||
     { echo "failed: $*" >&2; cat "$W/stderr" >&2; exit 1; }
-  awk '{ printf "%s %.3f %.1f\n", $1, $2 + $3, $4 / 1024 }' "$W/time" >>"$W/times/$name"
+  end=${EPOCHREALTIME/[.,]/}
+  awk -v us=$((end - start)) '{ printf "%.3f %.3f %.1f\n", us / 1000, $1 + $2, $3 / 1024 }' "$W/time" \
+    >>"$W/times/$name"
 }
 median() {  # name column
   awk -v c="$2" '{ print $c }' "$W/times/$1" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
@@ -96,8 +102,10 @@ row() {
   awk -v l="$label" -v p="$peer" -v t="$target" -v ow="$ow" -v pw="$pw" -v oc="$oc" -v pc="$pc" \
     -v om="$om" -v pm="$pm" 'BEGIN {
       r = ow / pw; verdict = (t == "-") ? "" : (r <= t + 1e-9 ? " ✓" : " ✗")
-      printf "| %s | %s | %.3f | %.3f | %.2f× | %s%s | %.3f | %.3f | %.2f× | %.0f | %.0f | %.2f× |\n",
-        l, p, ow, pw, r, (t == "-" ? "—" : "≤ " t "×"), verdict, oc, pc, oc / pc, om, pm, om / pm }' >>"$W/table"
+      # Processor time comes in 10 ms steps: a short run may show none, and then has no ratio.
+      cr = (pc > 0) ? sprintf("%.2f×", oc / pc) : "—"
+      printf "| %s | %s | %.1f | %.1f | %.2f× | %s%s | %.3f | %.3f | %s | %.0f | %.0f | %.2f× |\n",
+        l, p, ow, pw, r, (t == "-" ? "—" : "≤ " t "×"), verdict, oc, pc, cr, om, pm, om / pm }' >>"$W/table"
 }
 
 I=$W/in
@@ -129,6 +137,6 @@ echo "Medians of $RUNS turns after one warm-up, ours and the peer in turns; $(np
   "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)."
 echo "Memory is the peak resident set of the largest process of the run."
 echo
-echo "| work | peer | ours wall s | peer wall s | wall ratio | target | ours CPU s | peer CPU s | CPU ratio | ours MiB | peer MiB | memory ratio |"
+echo "| work | peer | ours wall ms | peer wall ms | wall ratio | target | ours CPU s | peer CPU s | CPU ratio | ours MiB | peer MiB | memory ratio |"
 echo "|---|---|---:|---:|---:|---|---:|---:|---:|---:|---:|---:|"
 cat "$W/table"
