@@ -272,19 +272,9 @@ peer_text() {
     txt | md) cat -- "$src" ;;
     *)
         timeout 60 python3 - "$src" <<'EOF' 2>/dev/null
-import html.parser, re, sys, zipfile
-src = sys.argv[1]
-ext = src.rsplit(".", 1)[-1].lower()
-if ext in ("docx", "odt"):
-    z = zipfile.ZipFile(src)
-    xml = z.read("word/document.xml" if ext == "docx" else "content.xml").decode("utf-8", "replace")
-    if ext == "docx":
-        print(" ".join(re.findall(r"<w:t(?:\s[^>]*)?>([^<]*)</w:t>", xml)))
-    else:
-        # A picture's title and description show only when it can't be shown.
-        body = re.sub(r"<svg:(title|desc)>.*?</svg:\1>", " ", xml[xml.find("<office:body"):], flags=re.S)
-        print(re.sub(r"<[^>]+>", " ", body))
-elif ext in ("html", "htm"):
+import email, email.policy, html.parser, io, posixpath, re, sys, zipfile
+
+def html_text(data):
     class Text(html.parser.HTMLParser):
         skip = 0
         out = []
@@ -295,12 +285,13 @@ elif ext in ("html", "htm"):
         def handle_data(self, data):
             if not self.skip: self.out.append(data)
     p = Text(convert_charrefs=True)
-    p.feed(open(src, "rb").read().decode("latin-1"))
-    print(" ".join(p.out))
-elif ext == "rtf":
+    p.out = []
+    p.feed(data.decode("latin-1") if isinstance(data, bytes) else data)
+    return " ".join(p.out)
+
+def rtf_text(t):
     # Groups are followed to any depth: a destination marked \\* or named below (tables, pictures,
     # embedded objects' data) is left out whole, \\binN skips its bytes, escapes count as letters.
-    t = open(src, "rb").read()
     hidden = {b"fonttbl", b"colortbl", b"stylesheet", b"info", b"pict", b"objdata", b"objclass",
               b"listtable", b"listoverridetable", b"fldinst", b"themedata", b"datastore",
               b"latentstyles", b"rsidtbl", b"revtbl", b"xmlnstbl", b"generator", b"pgdsctbl",
@@ -333,7 +324,71 @@ elif ext == "rtf":
         first = False
         if not skip[-1] and c not in (b"\r", b"\n"): out.append(c.decode("latin-1"))
         i += 1
-    print("".join(out))
+    return "".join(out)
+
+def mht_text(data):
+    # A web archive: the text of its HTML parts, decoded as their headers say.
+    out = []
+    for part in email.message_from_bytes(data, policy=email.policy.compat32).walk():
+        if part.get_content_type() in ("text/html", "application/xhtml+xml"):
+            out.append(html_text(part.get_payload(decode=True) or b""))
+        elif part.get_content_type() == "text/plain":
+            out.append((part.get_payload(decode=True) or b"").decode("latin-1"))
+    return " ".join(out)
+
+def docx_text(z, depth=0):
+    # The runs' text, and the text of the other-format chunks the body shows where it names them.
+    xml = z.read("word/document.xml").decode("utf-8", "replace")
+    out = re.findall(r"<w:t(?:\s[^>]*)?>([^<]*)</w:t>", xml)
+    chunks = re.findall(r"<w:altChunk\b[^>]*\br:id=\"([^\"]*)\"", xml)
+    if chunks and depth < 4:
+        names = set(z.namelist())
+        rels = z.read("word/_rels/document.xml.rels").decode("utf-8", "replace") \
+            if "word/_rels/document.xml.rels" in names else ""
+        targets = {}
+        for rel in re.findall(r"<Relationship\b[^>]*>", rels):
+            i, t = re.search(r'\bId="([^"]*)"', rel), re.search(r'\bTarget="([^"]*)"', rel)
+            if i and t:
+                targets[i.group(1)] = t.group(1)
+        types = z.read("[Content_Types].xml").decode("utf-8", "replace") \
+            if "[Content_Types].xml" in names else ""
+        for rid in chunks:
+            target = targets.get(rid, "")
+            name = target.lstrip("/") if target.startswith("/") else posixpath.normpath("word/" + target)
+            if name not in names:
+                continue
+            m = re.search(r'PartName="/' + re.escape(name) + r'"\s+ContentType="([^"]*)"', types)
+            kind = (m.group(1) if m else "").lower()
+            ext = name.rsplit(".", 1)[-1].lower()
+            data = z.read(name)
+            try:
+                if "html" in kind or ext in ("html", "htm", "xhtml"):
+                    out.append(html_text(data))
+                elif "rfc822" in kind or ext in ("mht", "mhtml"):
+                    out.append(mht_text(data))
+                elif "rtf" in kind or ext == "rtf":
+                    out.append(rtf_text(data))
+                elif kind == "text/plain" or ext == "txt":
+                    out.append(data.decode("utf-8", "replace"))
+                elif "wordprocessingml" in kind or ext in ("docx", "docm", "dotx"):
+                    out.append(docx_text(zipfile.ZipFile(io.BytesIO(data)), depth + 1))
+            except Exception:
+                pass
+    return " ".join(out)
+
+src = sys.argv[1]
+ext = src.rsplit(".", 1)[-1].lower()
+if ext == "docx":
+    print(docx_text(zipfile.ZipFile(src)))
+elif ext == "odt":
+    xml = zipfile.ZipFile(src).read("content.xml").decode("utf-8", "replace")
+    # A picture's title and description show only when it can't be shown.
+    body = re.sub(r"<svg:(title|desc)>.*?</svg:\1>", " ", xml[xml.find("<office:body"):], flags=re.S)
+    print(re.sub(r"<[^>]+>", " ", body))
+elif ext in ("html", "htm"):
+    print(html_text(open(src, "rb").read()))
+elif ext == "rtf":
+    print(rtf_text(open(src, "rb").read()))
 EOF
         ;;
     esac

@@ -85,8 +85,8 @@ std::string bytesOf(const fs::path& file) {
     return testing_support::readText(file);
 }
 
-void writeDocx(const fs::path& file, const std::string& body, const std::string& styles,
-               const std::string& numbering) {
+namespace {
+Entries docxEntries(const std::string& body, const std::string& styles, const std::string& numbering) {
     const std::string ns =
         R"( xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
         R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")"
@@ -107,6 +107,35 @@ void writeDocx(const fs::path& file, const std::string& body, const std::string&
         entries.push_back({"word/styles.xml", "<w:styles" + ns + ">" + styles + "</w:styles>"});
     if (!numbering.empty())
         entries.push_back({"word/numbering.xml", "<w:numbering" + ns + ">" + numbering + "</w:numbering>"});
+    return entries;
+}
+} // namespace
+
+void writeDocx(const fs::path& file, const std::string& body, const std::string& styles,
+               const std::string& numbering) {
+    writeZip(file, docxEntries(body, styles, numbering));
+}
+
+void writeDocxWithChunks(const fs::path& file, const std::string& body,
+                         const std::vector<ChunkPart>& chunks) {
+    Entries entries = docxEntries(body, "", "");
+    std::string types =
+        R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+        R"(<Default Extension="xml" ContentType="application/xml"/>)";
+    std::string rels =
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    for (auto& chunk : chunks) {
+        if (!chunk.contentType.empty())
+            types +=
+                "<Override PartName=\"/word/" + chunk.name + "\" ContentType=\"" + chunk.contentType + "\"/>";
+        rels += "<Relationship Id=\"" + chunk.id +
+                "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/aFChunk\" "
+                "Target=\"" +
+                chunk.name + "\"/>";
+        entries.push_back({"word/" + chunk.name, chunk.bytes});
+    }
+    entries[0].second = types + "</Types>";
+    entries.push_back({"word/_rels/document.xml.rels", rels + "</Relationships>"});
     writeZip(file, entries);
 }
 

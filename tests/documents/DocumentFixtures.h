@@ -23,6 +23,12 @@ std::string bytesOf(const fs::path& file);
 // A Word package around `body` (the children of w:body); styles and numbering parts when given.
 void writeDocx(const fs::path& file, const std::string& body, const std::string& styles = "",
                const std::string& numbering = "");
+// A part a Word package's main part shows in another format, as `word/<name>`, related by `id`.
+struct ChunkPart {
+    std::string id, name, contentType, bytes;
+};
+// A Word package around `body` holding those parts, with their relationships and content types.
+void writeDocxWithChunks(const fs::path& file, const std::string& body, const std::vector<ChunkPart>& chunks);
 // An OpenDocument text around `text` (the children of office:text), with automatic styles in
 // content.xml and a styles.xml part when given.
 void writeOdt(const fs::path& file, const std::string& text, const std::string& automaticStyles = "",

@@ -105,6 +105,11 @@ TEST_F(DocumentRun, BadInputFailsClearlyAndWritesNothing) {
     writeDocx(dir / "good.docx", "<w:p><w:r><w:t>text</w:t></w:r></w:p>");
     const std::string good = bytesOf(dir / "good.docx");
     fs::remove(dir / "good.docx");
+    // All it shows is a chunk of another format that isn't what its type says.
+    writeDocxWithChunks(dir / "chunk.docx", "<w:altChunk r:id=\"c\"/>",
+                        {{"c", "c.rtf", "application/rtf", "no rich text here"}});
+    const std::string onlyBrokenChunk = bytesOf(dir / "chunk.docx");
+    fs::remove(dir / "chunk.docx");
     // Its headers claim a part of 256 MB and a byte: refused before anything is unpacked, which the
     // readers' own tests show for a part that really unpacks that far.
     writeZip(dir / "bomb.docx", {{"word/document.xml", "<w:document/>"}});
@@ -118,6 +123,7 @@ TEST_F(DocumentRun, BadInputFailsClearlyAndWritesNothing) {
     } cases[] = {
         {"corrupt.docx", std::string("PK\x03\x04", 4) + std::string(300, 'x'), format},
         {"truncated.docx", good.substr(0, good.size() / 2), format},
+        {"chunk.docx", onlyBrokenChunk, "its text can’t be read"},
         {"bomb.docx", "", "a part of it unpacks to more than 256 MB"},
         {"broken.odt", "PK but not really", format},
         {"notrtf.rtf", "Plain words under a rich text name", format},
@@ -141,6 +147,32 @@ TEST_F(DocumentRun, BadInputFailsClearlyAndWritesNothing) {
     auto missing = quillaby({"--run", "text", path("missing.rtf")});
     EXPECT_EQ(missing.out,
               "FAILED: The file “missing.rtf” couldn’t be opened because there is no such file\n");
+}
+
+// What a Word file holds in other formats (a web page, a web archive in quoted-printable Greek)
+// reaches the text and the PDF in its place; a chunk that can't be read is left out.
+TEST_F(DocumentRun, WordChunksInOtherFormatsReachEveryResult) {
+    const std::string mht = "Content-Type: multipart/related; boundary=\"b\"\r\n\r\n--b\r\n"
+                            "Content-Type: text/html; charset=\"iso-8859-7\"\r\n"
+                            "Content-Transfer-Encoding: quoted-printable\r\n\r\n"
+                            "<p>=CA=E1=EB=E7=EC=DD=F1=E1 =EA=FC=F3=EC=E5</p>\r\n--b--\r\n";
+    const auto p = [](const std::string& text) { return "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>"; };
+    writeDocxWithChunks(dir / "chunks.docx",
+                        p("Opening words") + "<w:altChunk r:id=\"web\"/>" + p("Between them") +
+                            "<w:altChunk r:id=\"mht\"/><w:altChunk r:id=\"bad\"/>" + p("Closing words"),
+                        {{"web", "page.html", "text/html", "<h1>Web heading</h1><p>Web <i>paragraph</i></p>"},
+                         {"mht", "archive.mht", "message/rfc822", mht},
+                         {"bad", "bad.rtf", "application/rtf", "not rich text"}});
+    for (std::string action : {"text", "pdf"}) {
+        auto r = quillaby({"--run", action, path("chunks.docx")});
+        ASSERT_EQ(r.status, 0) << action << r.out << r.err;
+    }
+    EXPECT_EQ(readText(dir / "chunks.txt"),
+              "Opening words\nWeb heading\nWeb paragraph\nBetween them\nΚαλημέρα κόσμε\nClosing words\n");
+    std::string words;
+    for (auto& word : pdfLayout(dir / "chunks.pdf").words)
+        words += (words.empty() ? "" : " ") + word.text;
+    EXPECT_EQ(words, "Opening words Web heading Web paragraph Between them Καλημέρα κόσμε Closing words");
 }
 
 // Encrypted Word 97–2003, Office Open XML and OpenDocument files: every action says the file is

@@ -20,7 +20,8 @@ TEST(HtmlDecoding, ReadsPagesInTheEncodingABrowserWould) {
     struct Case {
         const char* what;
         std::string page;
-        QString text; // expected within the decoded page
+        QString text;          // expected within the decoded page
+        const char* carrier{}; // the charset a web archive's part header declares
     } cases[] = {
         {"a declared encoding", "<meta charset=koi8-r><p>" + russianKoi8,
          QString::fromUtf8("Привет, как дела?")},
@@ -43,9 +44,14 @@ TEST(HtmlDecoding, ReadsPagesInTheEncodingABrowserWould) {
          QString::fromUtf8("naïve café résumé — 東京 \uFFFD end")},
         {"a byte-order mark outranks the declaration", "\xef\xbb\xbf<meta charset=koi8-r><p>caf\xc3\xa9",
          QString::fromUtf8("café")},
+        {"the carrier's charset outranks the page's declaration",
+         "<meta charset=windows-1252><p>" + russianKoi8, QString::fromUtf8("Привет, как дела?"), " KOI8-R "},
+        {"a carrier's label browsers don't know counts for nothing", "<meta charset=koi8-r><p>" + russianKoi8,
+         QString::fromUtf8("Привет, как дела?"), "x-no-such-charset"},
     };
     for (const auto& c : cases) {
-        const QString text = decodedHtml(QByteArray(c.page.data(), qsizetype(c.page.size())));
+        const QString text =
+            decodedHtml(QByteArray(c.page.data(), qsizetype(c.page.size())), c.carrier ? c.carrier : "");
         EXPECT_TRUE(text.contains(c.text)) << c.what << ": " << text.toStdString();
         if (!c.text.contains(QChar::ReplacementCharacter)) {
             EXPECT_FALSE(text.contains(QChar::ReplacementCharacter)) << c.what;

@@ -1,4 +1,5 @@
 #include "DocxReader.h"
+#include "AlternativeChunk.h"
 #include "CharacterProperties.h"
 #include "DrawablePicture.h"
 #include "core/Ascii.h"
@@ -21,6 +22,9 @@ namespace {
 // Pictures beyond this much in one document are left out, so a package that points at the same
 // large picture again and again cannot exhaust memory; the text still reads.
 constexpr size_t pictureBudget = size_t(256) << 20;
+
+// Content held in other formats beyond this much in one document is left out, for the same reason.
+constexpr size_t chunkBudget = size_t(256) << 20;
 
 struct RunProps : CharacterProperties {
     std::optional<bool> hidden;
@@ -154,7 +158,8 @@ std::string formatNumber(const std::string& format, int n) {
 
 class DocxParser {
 public:
-    DocxParser(std::string_view bytes, std::uint64_t partLimit) : zip_(bytes, partLimit) {}
+    DocxParser(std::string_view bytes, std::uint64_t partLimit, int nesting)
+        : zip_(bytes, partLimit), partLimit_(partLimit), nesting_(nesting) {}
 
     RichText read() {
         mainPart_ = findMainPart();
@@ -174,6 +179,8 @@ public:
         // Footnotes, then endnotes, follow the text, as a plain-text export places them.
         notes("/footnotes", "footnotes.xml", "footnote");
         notes("/endnotes", "endnotes.xml", "endnote");
+        // A body whose only content is chunks none of which reads is no empty document.
+        if (chunksLeftOut_ > 0 && !shows(doc_)) throw FormatError("its text can’t be read");
         return std::move(doc_);
     }
 
@@ -375,7 +382,67 @@ private:
                 blocks(n, out);
             else if (name == "oMathPara" || name == "oMath")
                 out.push_back({{toRun(defaultRun_, mathText(n))}});
+            else if (name == "altChunk")
+                alternativeChunk(n, out);
         }
+    }
+
+    // Content held in another format, in its place.
+    void alternativeChunk(pugi::xml_node altChunk, std::vector<TextParagraph>& out) {
+        auto target = targets_.find(value(altChunk, "id"));
+        if (target == targets_.end() || !target->second.first.ends_with("/aFChunk")) return;
+        const std::string& part = target->second.second;
+        std::optional<RichText> content;
+        try {
+            auto bytes = chunkBytes_ < chunkBudget ? zip_.read(part) : std::nullopt;
+            if (bytes) {
+                chunkBytes_ += bytes->size();
+                if (chunkBytes_ <= chunkBudget)
+                    content = readAlternativeChunk(*bytes, contentTypeOf(part), part, nesting_, partLimit_);
+            }
+        } catch (const FormatError&) {
+            // A damaged or oversized chunk is left out like an unreadable one.
+        }
+        if (!content) {
+            ++chunksLeftOut_;
+            return;
+        }
+        for (auto& paragraph : content->paragraphs)
+            out.push_back(std::move(paragraph));
+    }
+
+    // The package's content type for a part: its own, else its extension's.
+    std::string contentTypeOf(const std::string& part) {
+        if (!contentTypesRead_) {
+            contentTypesRead_ = true;
+            if (auto bytes = zip_.read("[Content_Types].xml")) {
+                pugi::xml_document xml;
+                parse(xml, *bytes);
+                for (auto t : child(xml, "Types").children()) {
+                    const auto name = localName(t.name());
+                    // Part names and extensions match whatever their case.
+                    if (name == "Override")
+                        overrideTypes_[ascii::lowered(resolve("", value(t, "PartName")))] =
+                            value(t, "ContentType");
+                    else if (name == "Default")
+                        defaultTypes_[ascii::lowered(value(t, "Extension"))] = value(t, "ContentType");
+                }
+            }
+        }
+        const std::string lowered = ascii::lowered(part);
+        if (auto found = overrideTypes_.find(lowered); found != overrideTypes_.end()) return found->second;
+        const size_t dot = lowered.rfind('.');
+        if (dot == std::string::npos) return "";
+        auto found = defaultTypes_.find(lowered.substr(dot + 1));
+        return found == defaultTypes_.end() ? "" : found->second;
+    }
+
+    // Whether a document shows anything: a character other than white space, or a picture.
+    static bool shows(const RichText& doc) {
+        for (auto& paragraph : doc.paragraphs)
+            for (auto& run : paragraph.runs)
+                if (run.image || run.text.find_first_not_of(" \t\n\r") != std::string::npos) return true;
+        return false;
     }
 
     // The text of an equation: its runs' text in order, a space between runs (the text form
@@ -680,11 +747,18 @@ private:
     std::map<std::string, std::vector<int>> counters_;
     std::set<std::pair<int, int>> started_; // (list, level) pairs already restarted
     size_t pictureBytes_ = 0;
+    std::uint64_t partLimit_;
+    int nesting_;           // chunks deep this document sits
+    size_t chunkBytes_ = 0; // bytes of the chunks read so far
+    int chunksLeftOut_ = 0; // chunks that could not be read
+    bool contentTypesRead_ = false;
+    std::map<std::string, std::string> overrideTypes_; // lower-case part name → content type
+    std::map<std::string, std::string> defaultTypes_;  // lower-case extension → content type
     int depth_ = 0;
     RichText doc_;
 };
 } // namespace
 
-RichText readDocx(std::string_view bytes, std::uint64_t partLimit) {
-    return DocxParser(bytes, partLimit).read();
+RichText readDocx(std::string_view bytes, std::uint64_t partLimit, int nesting) {
+    return DocxParser(bytes, partLimit, nesting).read();
 }

@@ -80,10 +80,11 @@ std::vector<std::string> detectedEncodings(const QByteArray& bytes) {
 }
 } // namespace
 
-QString decodedHtml(const QByteArray& bytes) {
+QString decodedHtml(const QByteArray& bytes, std::string_view carrierLabel) {
     if (startsWithByteOrderMark(bytes)) return QStringDecoder::decoderForHtml(bytes).decode(bytes);
-    const std::string declared =
-        declaredHtmlCharset(std::string_view(bytes.constData(), size_t(bytes.size())));
+    std::string declared = carrierLabel.empty() ? std::string() : encodingOfLabel(carrierLabel);
+    if (declared.empty() || declared == "replacement")
+        declared = declaredHtmlCharset(std::string_view(bytes.constData(), size_t(bytes.size())));
     std::optional<QString> asDeclared;
     if (!declared.empty()) {
         QStringDecoder decoder(declared == "iso-8859-8-i" ? "iso-8859-8" : declared.c_str());

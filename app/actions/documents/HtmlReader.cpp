@@ -42,9 +42,20 @@ int tableNesting(QTextFrame* frame) {
 }
 
 // A text document that loads resources only from where it is safe to: no network, no devices.
+// A page held inside a document reads only the resources it carries.
 class LocalResourceDocument : public QTextDocument {
 public:
-    using QTextDocument::QTextDocument;
+    LocalResourceDocument() = default;
+    // `carried` by address, each resolved against the page's `base` as the page's references are.
+    LocalResourceDocument(const std::map<std::string, std::string>& carried, const QUrl& base)
+        : carries_(true) {
+        for (auto& [address, bytes] : carried) {
+            const QUrl url(QString::fromStdString(address));
+            const QByteArray data(bytes.data(), qsizetype(bytes.size())); // shared by both keys
+            carried_.emplace(url.toString(), data);
+            carried_.emplace(base.resolved(url).toString(), data);
+        }
+    }
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override {
@@ -52,6 +63,9 @@ protected:
         QByteArray data;
         if (url.scheme() == QLatin1String("data")) {
             data = dataUrlPayload(url);
+        } else if (carries_) {
+            data = carriedResource(url, name);
+            if (data.isEmpty()) return {};
         } else if (url.isLocalFile()) {
             const QFileInfo info(url.toLocalFile());
             if (!info.isFile() || info.size() > maxResourceSize) return {};
@@ -74,6 +88,15 @@ protected:
     }
 
 private:
+    // A carried resource by its address resolved against the page's, else as the page wrote it.
+    QByteArray carriedResource(const QUrl& resolved, const QUrl& written) const {
+        for (const QUrl& url : {resolved, written}) {
+            auto found = carried_.find(url.toString());
+            if (found != carried_.end()) return found->second;
+        }
+        return {};
+    }
+
     // The bytes of a data: URL ("data:[type][;base64],payload").
     static QByteArray dataUrlPayload(const QUrl& url) {
         const QByteArray whole = url.toEncoded();
@@ -83,6 +106,9 @@ private:
         const QByteArray payload = QByteArray::fromPercentEncoding(whole.mid(comma + 1));
         return header.endsWith(";base64") ? QByteArray::fromBase64(payload) : payload;
     }
+
+    bool carries_ = false;
+    std::map<QString, QByteArray> carried_;
 };
 
 // An attribute's value as the page means it: character references resolved.
@@ -150,15 +176,13 @@ bool hasPictures(const QTextDocument& doc) {
     return false;
 }
 
-} // namespace
-
-std::unique_ptr<QTextDocument> readHtml(const QByteArray& bytes, const std::filesystem::path& file) {
+std::unique_ptr<QTextDocument> readInto(std::unique_ptr<LocalResourceDocument> doc, const QByteArray& bytes,
+                                        const QUrl& base, std::string_view carrierCharset) {
     if (htmlNestingDepth(std::string_view(bytes.constData(), size_t(bytes.size()))) > maxNesting)
         throw FormatError("its elements are nested too deeply");
-    auto doc = std::make_unique<LocalResourceDocument>();
     prepareTextDocument(*doc);
-    doc->setBaseUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
-    const QString html = withoutScripts(decodedHtml(bytes));
+    doc->setBaseUrl(base);
+    const QString html = withoutScripts(decodedHtml(bytes, carrierCharset));
     doc->setHtml(markListStarts(html));
     applyListStarts(*doc);
     replaceMissingPictures(*doc, altTexts(html));
@@ -167,4 +191,15 @@ std::unique_ptr<QTextDocument> readHtml(const QByteArray& bytes, const std::file
         throw FormatError("its text can’t be read");
     if (tableNesting(doc->rootFrame()) > maxTableNesting) return toTextDocument(fromTextDocument(*doc));
     return doc;
+}
+} // namespace
+
+std::unique_ptr<QTextDocument> readHtml(const QByteArray& bytes, const std::filesystem::path& file) {
+    return readInto(std::make_unique<LocalResourceDocument>(), bytes,
+                    QUrl::fromLocalFile(QString::fromStdString(file.string())), {});
+}
+
+std::unique_ptr<QTextDocument> readEmbeddedHtml(const QByteArray& bytes, const EmbeddedPage& page) {
+    const QUrl base(QString::fromStdString(page.address));
+    return readInto(std::make_unique<LocalResourceDocument>(page.resources, base), bytes, base, page.charset);
 }
