@@ -23,6 +23,12 @@ Answer& known() {
     static Answer answer = Answer::askNow;
     return answer;
 }
+
+// Main thread only, so that the worker holds nothing of the caller's.
+std::function<void()>& whenOffered() {
+    static std::function<void()> offered;
+    return offered;
+}
 } // namespace
 
 bool avifEncoderPresent() {
@@ -30,12 +36,18 @@ bool avifEncoderPresent() {
     return present;
 }
 
-void askAvifEncoderAhead(MainQueue::Poster poster) {
+void askAvifEncoderAhead(MainQueue::Poster poster, std::function<void()> offered) {
     if (known() != Answer::askNow) return;
     known() = Answer::awaited;
+    whenOffered() = std::move(offered);
     const bool started = startDetached([poster] {
         const bool present = avifEncoderPresent();
-        poster.post([present] { known() = present ? Answer::yes : Answer::no; });
+        poster.post([present] {
+            known() = present ? Answer::yes : Answer::no;
+            const auto offered = std::move(whenOffered());
+            whenOffered() = nullptr;
+            if (present && offered) offered();
+        });
     });
     // Without a thread the question is not asked here either: AVIF is left out rather than the main
     // thread held up.

@@ -10,8 +10,9 @@
 bool avifEncoderPresent();
 
 // The panel asks once at start, on a thread of its own, and the answer reaches the main thread
-// through `poster`. Call on the main thread; later calls do nothing.
-void askAvifEncoderAhead(MainQueue::Poster poster);
+// through `poster`. When it is yes, `offered` runs there next, so that rows already on show can be
+// offered again. Call on the main thread; later calls do nothing.
+void askAvifEncoderAhead(MainQueue::Poster poster, std::function<void()> offered = {});
 
 // Whether the catalogue offers AVIF, on the main thread. Where the answer was asked ahead: that
 // answer once it has come, and no until then. Otherwise: the answer asked now.

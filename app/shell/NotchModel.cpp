@@ -178,6 +178,12 @@ void NotchModel::dropped(const Paths& paths) {
     expand(offered ? Mode::actions() : Mode::failed("Can't convert this kind of file yet"));
 }
 
+void NotchModel::offerAgain() {
+    if (files().empty()) return;
+    Offer offer = actions(files());
+    withoutAnimation([&] { available.force(std::move(offer.actions)); });
+}
+
 void NotchModel::run(const FileAction& action) {
     if (running_) return;
     running_ = true;

@@ -89,6 +89,8 @@ public:
     void previewAnimation();
     // Takes dropped files: offers their actions, or opens the failed page when there are none.
     void dropped(const Paths& paths);
+    // Offers the rows for the files on show again, once what the catalogue can offer has changed.
+    void offerAgain();
     // Runs `action` on the current files on a worker thread. One run at a time: a call while a run
     // is still going is ignored.
     void run(const FileAction& action);

@@ -37,8 +37,8 @@ extern "C" void* dlopen(const char* file, int mode) noexcept {
 }
 
 TEST_F(ModelTest, AnImageDropLoadsNoLibraryOnTheMainThread) {
-    askAvifEncoderAhead(queue->poster());
     auto model = makeModel();
+    askAvifEncoderAhead(queue->poster(), [model] { model->offerAgain(); });
     model->dropped({"/x/a.png"});
     EXPECT_FALSE(offersAvif(*model)) << "before the answer has come, AVIF is not offered";
     EXPECT_EQ(model->available().front().id, "jpg") << "the other rows are offered at once";
@@ -46,10 +46,10 @@ TEST_F(ModelTest, AnImageDropLoadsNoLibraryOnTheMainThread) {
     ASSERT_TRUE(queue->waitUntil([] { return !threadsThatLoadedLibheif().empty(); }));
     // The worker is inside the one-time question now; this waits for its answer and loads nothing.
     const bool canWrite = avifEncoderPresent();
-    EXPECT_TRUE(queue->waitUntil([&] {
-        model->dropped({"/x/b.png"});
-        return offersAvif(*model) == canWrite;
-    })) << "once the answer has come, AVIF is offered exactly where it can be written";
+    EXPECT_TRUE(queue->waitUntil([&] { return offersAvif(*model) == canWrite; }))
+        << "once the answer has come, the rows on show offer AVIF exactly where it can be written";
+    model->dropped({"/x/b.png"});
+    EXPECT_EQ(offersAvif(*model), canWrite) << "and so does the next drop";
 
     for (const auto& loader : threadsThatLoadedLibheif())
         EXPECT_NE(loader, std::this_thread::get_id()) << "libheif was loaded on the main thread";

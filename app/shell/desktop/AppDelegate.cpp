@@ -8,6 +8,7 @@
 #include "ScreenChangeRelay.h"
 #include "StatusItem.h"
 #include "UpdateCheck.h"
+#include "actions/AvifEncoder.h"
 #include "actions/ConversionChild.h"
 #include "core/Defaults.h"
 #include "core/FileWriter.h"
@@ -57,6 +58,9 @@ AppDelegate::~AppDelegate() {
 
 void AppDelegate::launch() {
     const std::shared_ptr<AppDelegate> self = shared_from_this();
+    // Whether AVIF can be written is asked on a thread of its own, as it loads libheif (longer than
+    // a frame); files shown before the answer (--show FILE) get their rows again when it is yes.
+    askAvifEncoderAhead(MainQueue::shared().poster(), weakly(model_, [](NotchModel& m) { m.offerAgain(); }));
 
     // The panel starts on the collapsed notch of the measured screen.
     screens_ = std::make_unique<QtScreens>();

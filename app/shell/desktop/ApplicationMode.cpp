@@ -1,6 +1,5 @@
 #include "AppDelegate.h"
 #include "SessionInstance.h"
-#include "actions/AvifEncoder.h"
 #include "core/Applications.h"
 #include "core/Defaults.h"
 #include "core/FileWriter.h"
@@ -95,9 +94,6 @@ int runApplication(int argc, char** argv, const std::vector<std::string>& args) 
     quitOnTerminationSignals(app);
 
     MainQueue::install(std::make_shared<QtMainQueue>());
-    // Loading libheif to learn whether AVIF can be written takes longer than a frame; the answer is
-    // on the main thread long before the first drop could need it.
-    askAvifEncoderAhead(MainQueue::shared().poster());
     auto defaults = std::make_shared<JsonFileDefaults>(JsonFileDefaults::defaultFile());
     defaults->watch();
     Defaults::install(defaults);
