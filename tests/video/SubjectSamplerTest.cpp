@@ -33,6 +33,31 @@ TEST(SubjectSampler, AnswersComeInSampleOrder) {
     ASSERT_EQ(reported.size(), times.size());
 }
 
+// Decoders that each take a stretch of the movie, starting from the key frame before it, answer
+// every sample from a picture within the quarter second of its time, as one decoder reading it all
+// does: a sample answered from its neighbour's picture (12 pixels away here) or not at all shows.
+TEST(SubjectSampler, StretchesDecodedSideBySideAnswerEverySampleFromItsOwnPicture) {
+    TempDir dir;
+    const auto input = movingSquare(dir, 12, 20, 48);
+    const auto times = subject_path::sampleTimes(12);
+    ASSERT_EQ(times.size(), 24u);
+    const MediaAsset asset = MediaAsset::open(input);
+    for (unsigned decoders : {1u, 2u, 3u, 24u}) {
+        std::vector<std::size_t> reported;
+        const auto found = sampleSubjects(
+            asset, times, [&](std::size_t i) { reported.push_back(i); }, decoders);
+        ASSERT_EQ(found.size(), times.size());
+        ASSERT_EQ(reported.size(), times.size()) << decoders << " decoders";
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(reported[i], i);
+            ASSERT_TRUE(found[i]) << decoders << " decoders, sample " << i;
+            // The square's centre is at 40 + 48 t pixels of 640; the tolerance allows 12 pixels.
+            EXPECT_NEAR(found[i]->x, (40 + 48 * times[i]) / 640, 16.0 / 640)
+                << decoders << " decoders, sample " << i;
+        }
+    }
+}
+
 TEST(SubjectSampler, AMovieWithoutPicturesHasNoPointsAndReportsEverySample) {
     TempDir dir;
     ffmpeg("-f lavfi -i sine=duration=0.3 -c:a aac " + quote((dir / "sound.m4a").string()));

@@ -26,6 +26,18 @@ unsigned detectorCount(std::size_t samples) {
     return unsigned(std::clamp<std::size_t>(samples, 1, wanted));
 }
 
+// Decoders running side by side, each over its own stretch of the samples from the key frame before
+// it. Reaching the samples of a long movie decodes nearly all of it (a sample every second or two, a
+// key frame every few seconds), and one stream's decoder may keep few cores busy (AV1's frames wait
+// on each other); a short clip is not worth a second opening of the file. Each decoder holds its
+// own frames, so there are few of them.
+unsigned decoderCount(std::size_t samples) {
+    constexpr std::size_t samplesForASecond = 40; // about 20 s of movie
+    if (samples < samplesForASecond) return 1;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(cores / 4, 1u, 3u);
+}
+
 // The samples' detectors run side by side, each on one thread: OpenCV's own parallel loops only
 // add hand-over costs on pictures this small. Only subject detection uses OpenCV, and one crop runs
 // at a time; the library's setting is put back afterwards all the same.
@@ -40,8 +52,8 @@ private:
     int before_;
 };
 
-// The decoder hands pictures to the detectors through a short queue, so that it reads on while
-// they work but never runs far ahead of them.
+// The decoders hand pictures to the detectors through a short queue, so that they read on while
+// the detectors work but never run far ahead of them.
 class SamplePipeline {
 public:
     SamplePipeline(std::size_t count, std::size_t capacity)
@@ -57,10 +69,14 @@ public:
             t.join();
     }
 
-    void start(const MediaAsset& asset, const std::vector<double>& times, unsigned detectors) {
+    void start(const MediaAsset& asset, const std::vector<double>& times, unsigned detectors,
+               unsigned decoders) {
         for (unsigned i = 0; i < detectors; ++i)
             threads_.emplace_back([this] { detect(); });
-        threads_.emplace_back([this, &asset, &times] { decode(asset, times); });
+        for (unsigned k = 0; k < decoders; ++k) {
+            const std::size_t from = times.size() * k / decoders, to = times.size() * (k + 1) / decoders;
+            threads_.emplace_back([this, &asset, &times, from, to] { decode(asset, times, from, to); });
+        }
     }
 
     // Waits until sample `index` is done.
@@ -80,8 +96,9 @@ private:
         std::optional<VideoImage> picture;
     };
 
-    // Every sample gets a job, with or without a picture, so that every sample ends up done.
-    void decode(const MediaAsset& asset, const std::vector<double>& times) {
+    // Every sample from `from` up to `to` gets a job, with or without a picture, so that every
+    // sample ends up done.
+    void decode(const MediaAsset& asset, const std::vector<double>& times, std::size_t from, std::size_t to) {
         std::optional<ImageGenerator> generator;
         try {
             generator.emplace(asset, pictureSide, pictureSide, tolerance, tolerance);
@@ -91,7 +108,7 @@ private:
         } catch (...) {
             generator.reset(); // no pictures: every sample is one without a point
         }
-        for (std::size_t i = 0; i < times.size(); ++i) {
+        for (std::size_t i = from; i < to; ++i) {
             std::optional<VideoImage> picture;
             try {
                 if (generator) picture = generator->image(times[i]);
@@ -167,11 +184,14 @@ private:
 } // namespace
 
 std::vector<std::optional<Point>> sampleSubjects(const MediaAsset& asset, const std::vector<double>& times,
-                                                 const std::function<void(std::size_t)>& sampled) {
+                                                 const std::function<void(std::size_t)>& sampled,
+                                                 unsigned decoders) {
     const unsigned detectors = detectorCount(times.size());
+    if (decoders == 0) decoders = decoderCount(times.size());
+    decoders = unsigned(std::clamp<std::size_t>(decoders, 1, std::max<std::size_t>(times.size(), 1)));
     OneThreadPerDetector oneThread;
     SamplePipeline pipeline(times.size(), 2 * detectors);
-    pipeline.start(asset, times, detectors);
+    pipeline.start(asset, times, detectors, decoders);
     for (std::size_t i = 0; i < times.size(); ++i) {
         pipeline.waitFor(i);
         if (sampled) sampled(i);
