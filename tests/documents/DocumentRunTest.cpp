@@ -186,8 +186,21 @@ TEST_F(DocumentRun, PasswordProtectedDocumentsSaySo) {
                "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\">"
                "<manifest:encryption-data manifest:checksum-type=\"SHA1/1K\" manifest:checksum=\"AA==\"/>"
                "</manifest:file-entry></manifest:manifest>"}});
+    // Stream names compare without regard to case: a writer that spells the encrypted package's
+    // name in capitals still makes a password-protected file, not one in the wrong format.
+    auto upper = bytesOf(dir / "Secret.docx");
+    const auto utf16 = [](std::string_view ascii) {
+        std::string out;
+        for (char c : ascii)
+            out += std::string{c, '\0'};
+        return out;
+    };
+    const auto at = upper.find(utf16("EncryptedPackage"));
+    ASSERT_NE(at, std::string::npos);
+    upper.replace(at, 32, utf16("ENCRYPTEDPACKAGE"));
+    writeText(dir / "SECRET.docx", upper);
     const auto inputs = dir.list();
-    for (std::string name : {"Secret.doc", "Secret.docx", "Secret.odt"})
+    for (std::string name : {"Secret.doc", "Secret.docx", "SECRET.docx", "Secret.odt"})
         for (std::string action : {"pdf", "text", "word"}) {
             if (action == "word" && name.ends_with(".docx")) continue; // not offered for Word files
             auto r = quillaby({"--run", action, path(name)});

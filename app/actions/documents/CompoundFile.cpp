@@ -121,13 +121,6 @@ const CompoundFile::Entry* CompoundFile::find(const std::string& name) const {
     return nullptr;
 }
 
-std::vector<std::string> CompoundFile::streamNames() const {
-    std::vector<std::string> names;
-    for (auto& e : entries_)
-        if (e.type == 2) names.push_back(e.name);
-    return names;
-}
-
 std::optional<std::string> CompoundFile::read(const std::string& name, std::size_t limit) const {
     const Entry* e = find(name);
     if (!e) return std::nullopt;

@@ -16,8 +16,9 @@ public:
     // Reads the header and the directory. Nothing when the bytes are no readable compound file.
     static std::optional<CompoundFile> open(std::string_view bytes);
 
-    // The names of the directory's streams, in directory order.
-    std::vector<std::string> streamNames() const;
+    // Whether the directory holds a stream of that name, in any case: names are compared as the
+    // format's own tree orders them.
+    bool has(const std::string& name) const { return find(name) != nullptr; }
     // Up to `limit` first bytes of a named stream; nothing when there is no such stream or its
     // sectors cannot be followed.
     std::optional<std::string> read(const std::string& name, std::size_t limit) const;

@@ -30,8 +30,7 @@ bool isPasswordProtected(std::string_view bytes) {
     if (CompoundFile::recognises(bytes)) {
         const auto file = CompoundFile::open(bytes);
         if (!file) return false;
-        for (const auto& name : file->streamNames())
-            if (name == "EncryptedPackage") return true;
+        if (file->has("EncryptedPackage")) return true;
         return encryptedWordBinary(*file);
     }
     if (bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4)) return encryptedOpenDocument(bytes);
