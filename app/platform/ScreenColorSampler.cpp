@@ -9,7 +9,6 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
@@ -121,7 +120,7 @@ private:
             if (pointer) handle->setMouseGrabEnabled(false);
         }
         if (!answer_ || attempts <= 1) return;
-        QTimer::singleShot(25, first, [weak = weak_from_this(), attempts] {
+        MainQueue::shared().after(0.025, [weak = weak_from_this(), attempts] {
             if (auto self = weak.lock()) self->holdInput(attempts - 1);
         });
     }
