@@ -60,6 +60,10 @@ for i in $(seq -w 1 20); do cp part.pdf "Part$i.pdf"; MERGE+=("$W/in/Part$i.pdf"
 $FF -f lavfi -i "anoisesrc=color=pink:amplitude=0.25:sample_rate=44100:duration=120" \
   -f lavfi -i "sine=frequency=330:sample_rate=44100:duration=120" \
   -filter_complex "[0][1]amix=inputs=2,aformat=channel_layouts=stereo" -c:a pcm_s16le Song.wav
+# 20 s of 1080p AV1 with sound: long enough that the crop decodes its subject samples in stretches
+# side by side. SVT-AV1 writes its banner unless told to report errors only.
+SVT_LOG=1 $FF -f lavfi -i "testsrc2=size=1920x1080:rate=30:duration=20" -f lavfi -i "sine=frequency=440:duration=20" \
+  -c:v libsvtav1 -preset 12 -crf 45 -g 150 -c:a aac -b:a 128k ClipAV1.mp4
 cd "$W"
 
 # Runs a command once and appends "wall-ms cpu-s rss-MiB" to times/<name>; a failing run stops the
@@ -132,6 +136,15 @@ row "2-min WAV → MP3 192 kbit/s" "lame -h -b 192" 1.1 "rm -f '$I/Song.mp3' '$P
   "$Q" --run mp3 "$I/Song.wav" -- lame --silent -h -b 192 "$I/Song.wav" "$P/s.mp3"
 row "2-min WAV → FLAC" "ffmpeg" 1.2 "rm -f '$I/Song.flac' '$P/s.flac'" \
   "$Q" --run flac "$I/Song.wav" -- $FF -i "$I/Song.wav" -c:a flac "$P/s.flac"
+# The video rows' peer writes what ours does (libx264 medium, AAC, +faststart) from the same AV1
+# decoder (libdav1d); ours finds the subject in 40 samples before it cuts the 1:1 window.
+row "AV1 1080p 20 s → 1:1" "ffmpeg crop, CRF 18, AAC 192k" 1.5 "rm -f '$I/ClipAV1 1x1.mp4' '$P/c.mp4'" \
+  "$Q" --run 1x1 "$I/ClipAV1.mp4" -- $FF -i "$I/ClipAV1.mp4" -vf crop=1080:1080 -c:v libx264 -preset medium \
+  -crf 18 -c:a aac -b:a 192k -movflags +faststart "$P/c.mp4"
+row "AV1 1080p 20 s → shrink" "ffmpeg scale 1280×720, CRF 23, AAC 128k" 1.2 \
+  "rm -f '$I/ClipAV1 small.mp4' '$P/s.mp4'" \
+  "$Q" --run shrink "$I/ClipAV1.mp4" -- $FF -i "$I/ClipAV1.mp4" -vf scale=1280:720 -c:v libx264 -preset medium \
+  -crf 23 -c:a aac -b:a 128k -movflags +faststart "$P/s.mp4"
 
 echo "Medians of $RUNS turns after one warm-up, ours and the peer in turns; $(nproc) cores;" \
   "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)."
