@@ -14,6 +14,8 @@ PACKAGES=(
   # images, PDF, documents
   libvips-dev libvips-tools libtiff-dev libheif-dev libcairo2-dev libpoppler-cpp-dev libpoppler-glib-dev libjpeg-dev libqpdf-dev qpdf
   libzip-dev libpugixml-dev antiword
+  # Windows metafiles (EMF, WMF) in documents
+  libemf2svg-dev libwmf-dev
   # the desktop's calendars
   libecal2.0-dev evolution-data-server
   # relative dates in the user's language

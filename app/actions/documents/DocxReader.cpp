@@ -720,9 +720,10 @@ private:
         auto bytes = zip_.read(target->second.second);
         if (!bytes || bytes->size() > pictureBudget - std::min(pictureBudget, pictureBytes_)) return;
         pictureBytes_ += bytes->size();
-        if (!makeDrawable(*bytes, extension)) return;
+        InlineImage image{std::move(*bytes), extension, width, height};
+        if (!makeDrawable(image)) return;
         TextRun run;
-        run.image = InlineImage{std::move(*bytes), extension, width, height};
+        run.image = std::move(image);
         current.runs.push_back(std::move(run));
     }
 

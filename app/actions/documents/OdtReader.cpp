@@ -625,10 +625,11 @@ private:
         auto bytes = zip_.read(part);
         if (!bytes || bytes->size() > pictureBudget - std::min(pictureBudget, pictureBytes_)) return false;
         pictureBytes_ += bytes->size();
-        if (!makeDrawable(*bytes, extension)) return false;
+        InlineImage picture{std::move(*bytes), extension, points(value(frame, "width")).value_or(0),
+                            points(value(frame, "height")).value_or(0)};
+        if (!makeDrawable(picture)) return false;
         TextRun run;
-        run.image = InlineImage{std::move(*bytes), extension, points(value(frame, "width")).value_or(0),
-                                points(value(frame, "height")).value_or(0)};
+        run.image = std::move(picture);
         current.runs.push_back(std::move(run));
         lastWasSpace_ = false;
         collapsedTrailingSpace_ = false;

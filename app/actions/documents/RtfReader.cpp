@@ -2,6 +2,7 @@
 #include "Utf8Append.h"
 
 #include "CodePageDecoder.h"
+#include "DrawablePicture.h"
 #include "FormatError.h"
 #include "SymbolFont.h"
 
@@ -562,6 +563,9 @@ private:
         if (!picture_) return;
         if (w == "pngblip") picture_->extension = "png";
         if (w == "jpegblip") picture_->extension = "jpeg";
+        if (w == "emfblip") picture_->extension = "emf";
+        // \wmetafileN: N is the mapping mode, which the metafile's own records set as well.
+        if (w == "wmetafile") picture_->extension = "wmf";
         if (w == "picwgoal") picture_->widthGoal = int(std::clamp(p, 0ll, 1000000ll));
         if (w == "pichgoal") picture_->heightGoal = int(std::clamp(p, 0ll, 1000000ll));
         if (w == "picscalex") picture_->scaleX = int(std::clamp(p, 1ll, 10000ll));
@@ -579,6 +583,7 @@ private:
         // Goals are in twips (twenty to the point); zero leaves the picture at its own size.
         image.width = picture.widthGoal / 20.0 * picture.scaleX / 100.0;
         image.height = picture.heightGoal / 20.0 * picture.scaleY / 100.0;
+        if (!makeDrawable(image)) return;
         run.image = std::move(image);
         paragraph_.runs.push_back(std::move(run));
     }

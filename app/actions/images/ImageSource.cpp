@@ -31,7 +31,7 @@ bool libvipsReadsTheHeader(const fs::path& file) {
 
 ImageSource::ImageSource(const fs::path& file) : file_(file) {
     const std::string magic = firstBytes(file, 4);
-    if (magic == std::string("II*\0", 4) || magic == std::string("MM\0*", 4)) {
+    if (looksLikeTiff(magic)) {
         if (!libvipsReadsTheHeader(file)) decoded_ = tiffThroughRgba(file);
         return;
     }

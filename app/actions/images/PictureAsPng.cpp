@@ -1,11 +1,12 @@
 #include "PictureAsPng.h"
 #include "ImageConversion.h"
+#include "TiffRgba.h"
 
 #include <glib.h>
 #include <memory>
 
-std::optional<std::string> pictureAsPng(std::string_view encoded) {
-    ensureVips();
+namespace {
+std::optional<vips::VImage> throughLibvips(std::string_view encoded) {
     try {
         vips_error_clear();
         vips::VImage picture =
@@ -17,6 +18,24 @@ std::optional<std::string> pictureAsPng(std::string_view encoded) {
             vips_error_clear();
             return std::nullopt;
         }
+        return picture;
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+}
+} // namespace
+
+std::optional<std::string> pictureAsPng(std::string_view encoded) {
+    ensureVips();
+    std::optional<vips::VImage> picture = throughLibvips(encoded);
+    if (!picture && looksLikeTiff(encoded)) picture = tiffThroughRgba(encoded);
+    if (!picture) return std::nullopt;
+    return pngOf(*picture);
+}
+
+std::optional<std::string> pngOf(const vips::VImage& picture) {
+    try {
         void* png = nullptr;
         size_t size = 0;
         picture.write_to_buffer(".png", &png, &size);

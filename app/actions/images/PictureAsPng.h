@@ -2,7 +2,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vips/vips8>
 
 // A picture a document holds in a format the document's drawing can't show (TIFF, BMP, WebP, …),
-// re-encoded as PNG by libvips; nothing when libvips can't read all of it either.
+// re-encoded as PNG by libvips, or by libtiff for a TIFF layout libvips doesn't read (see
+// TiffRgba.h) as the image actions decode it; nothing when neither can read all of it.
 std::optional<std::string> pictureAsPng(std::string_view encoded);
+
+// `picture` encoded as PNG; nothing when its pixels fail to decode part way.
+std::optional<std::string> pngOf(const vips::VImage& picture);

@@ -1,7 +1,9 @@
 #include "TiffRgba.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <tiffio.h>
 #include <vector>
@@ -16,16 +18,60 @@ constexpr std::uint64_t mostPixels = std::uint64_t(1) << 28;
 int unheard(TIFF*, void*, const char*, const char*, va_list) {
     return 1;
 }
-} // namespace
 
-std::optional<VImage> tiffThroughRgba(const std::filesystem::path& file) {
-    std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)> options(TIFFOpenOptionsAlloc(),
-                                                                             TIFFOpenOptionsFree);
-    if (!options) return std::nullopt;
+using Options = std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)>;
+using Tiff = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
+
+Options quietOptions() {
+    Options options(TIFFOpenOptionsAlloc(), TIFFOpenOptionsFree);
+    if (!options) return options;
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), unheard, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), unheard, nullptr);
-    std::unique_ptr<TIFF, decltype(&TIFFClose)> tiff(TIFFOpenExt(file.c_str(), "r", options.get()),
-                                                     TIFFClose);
+    return options;
+}
+
+// libtiff's client interface over bytes in memory, read only.
+struct Memory {
+    std::string_view bytes;
+    toff_t at = 0;
+};
+
+tsize_t readMemory(thandle_t handle, tdata_t buffer, tsize_t size) {
+    auto* memory = static_cast<Memory*>(handle);
+    if (size <= 0 || memory->at >= memory->bytes.size()) return 0;
+    const size_t count = std::min<size_t>(size_t(size), memory->bytes.size() - memory->at);
+    std::memcpy(buffer, memory->bytes.data() + memory->at, count);
+    memory->at += count;
+    return tsize_t(count);
+}
+
+tsize_t writeNothing(thandle_t, tdata_t, tsize_t) {
+    return -1;
+}
+
+toff_t seekMemory(thandle_t handle, toff_t offset, int whence) {
+    auto* memory = static_cast<Memory*>(handle);
+    const toff_t base = whence == SEEK_CUR ? memory->at : whence == SEEK_END ? memory->bytes.size() : 0;
+    memory->at = base + offset;
+    return memory->at;
+}
+
+int closeNothing(thandle_t) {
+    return 0;
+}
+
+toff_t sizeOfMemory(thandle_t handle) {
+    return static_cast<Memory*>(handle)->bytes.size();
+}
+
+int mapNothing(thandle_t, tdata_t*, toff_t*) {
+    return 0;
+}
+
+void unmapNothing(thandle_t, tdata_t, toff_t) {}
+
+std::optional<VImage> decode(TIFF* opened) {
+    Tiff tiff(opened, TIFFClose);
     if (!tiff) return std::nullopt;
     std::uint32_t width = 0, height = 0;
     TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
@@ -54,4 +100,25 @@ std::optional<VImage> tiffThroughRgba(const std::filesystem::path& file) {
                        .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
                        .copy_memory();
     return image;
+}
+} // namespace
+
+std::optional<VImage> tiffThroughRgba(const std::filesystem::path& file) {
+    const Options options = quietOptions();
+    if (!options) return std::nullopt;
+    return decode(TIFFOpenExt(file.c_str(), "r", options.get()));
+}
+
+std::optional<VImage> tiffThroughRgba(std::string_view encoded) {
+    const Options options = quietOptions();
+    if (!options) return std::nullopt;
+    Memory memory{encoded};
+    // "m": no memory mapping, the bytes are read through the procedures above.
+    return decode(TIFFClientOpenExt("picture", "rm", &memory, readMemory, writeNothing, seekMemory,
+                                    closeNothing, sizeOfMemory, mapNothing, unmapNothing, options.get()));
+}
+
+bool looksLikeTiff(std::string_view encoded) {
+    const std::string_view magic = encoded.substr(0, 4);
+    return magic == std::string_view("II*\0", 4) || magic == std::string_view("MM\0*", 4);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <vips/vips8>
 
 // libvips reads a TIFF's pixels in the layout they are stored in, and refuses layouts it doesn't
@@ -11,3 +12,8 @@
 // The first picture of `file` as 8-bit sRGB (with alpha when the file has an extra sample), decoded
 // by libtiff into memory; nothing when libtiff can't read all of it or it is too large to hold.
 std::optional<vips::VImage> tiffThroughRgba(const std::filesystem::path& file);
+// The same for a TIFF held in memory (a picture inside a document).
+std::optional<vips::VImage> tiffThroughRgba(std::string_view encoded);
+
+// Whether `encoded` starts as a TIFF does (either byte order).
+bool looksLikeTiff(std::string_view encoded);
