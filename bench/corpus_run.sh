@@ -8,7 +8,8 @@
 # outcome is one of
 #   ok          status 0 and every result opens (images decode, PDFs open with the input's page
 #               count, folders hold the pages, Word files are whole, text is UTF-8, media probe)
-#   broken      status 0 but a result is missing, empty or does not open (detail says which)
+#   broken      status 0 but a result is missing, empty or does not open, or a video action's movie
+#               holds no picture (detail says which)
 #   refused     status 1 with a message that names the file
 #   unnamed     status 1 with a message that does not name the file
 #   crash       ended by a signal
@@ -187,6 +188,12 @@ EOF
         local d
         d=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$result" 2>/dev/null)
         awk -v d="$d" 'BEGIN { exit !(d + 0 > 0) }' || { echo "no duration ($d)"; return; }
+        # A video action's movie holds pictures: its sound alone is an empty result.
+        if [[ "$result" =~ \ (9x16|4x5|1x1|small)(\ [0-9]+)?\.mp4$ ]] &&
+            [ -z "$(ffprobe -v error -select_streams V:0 -show_entries stream=index -of csv=p=0 "$result" 2>/dev/null)" ]; then
+            echo "no picture"
+            return
+        fi
         # A GIF or a crop lasts no longer than the input's decoded frames and sound: a longer one
         # pads with a frozen frame.
         if [ "${ext,,}" = gif ] || [[ "$result" =~ \ (9x16|4x5|1x1)(\ [0-9]+)?\.mp4$ ]]; then
