@@ -73,6 +73,7 @@ TEST(MetafilePicture, LeavesOutWhatCanNotBeDrawn) {
     } cases[] = {
         {"emf frame of no width", filledEmf(100, 50, red, 0, 0).replace(32, 4, std::string(4, '\0'))},
         {"emf frame of ten metres", filledEmf(100, 50, red, 1000000, 500000)},
+        {"emf bounds of half a billion pixels", std::string(emf).replace(16, 4, "\x66\x66\xfc\x1f")},
         {"emf header alone", emf.substr(0, 88)},
         {"emf with text set by glyph index", filledEmfWithText(100, 50, red, u"\x2B\x48", true)},
         {"wmf of no size", filledPlaceableWmf(0, 0, red)},

@@ -10,6 +10,8 @@ namespace {
 constexpr size_t headerSize = 88;
 // A metre and a half on a side, in the header's hundredths of a millimetre: more than a poster.
 constexpr std::int64_t largestFrame = 150000;
+// A metre and a half at 600 pixels an inch, a printer's.
+constexpr std::int64_t largestBounds = 36000;
 // Drawing records give at most a few dozen bytes of SVG each; beyond this the output is runaway.
 constexpr size_t largestSvg = size_t(16) << 20;
 
@@ -66,6 +68,10 @@ std::optional<std::pair<double, double>> emfSize(std::string_view emf) {
 
 std::optional<std::string> emfAsSvg(std::string_view emf) {
     if (!emfSize(emf) || !drawableRecords(emf)) return std::nullopt;
+    // rclBounds: the drawing's extent in device pixels, which the SVG takes as its size.
+    const std::int64_t width = std::int64_t(int32At(emf, 16)) - int32At(emf, 8);
+    const std::int64_t height = std::int64_t(int32At(emf, 20)) - int32At(emf, 12);
+    if (width < 0 || height < 0 || width > largestBounds || height > largestBounds) return std::nullopt;
     generatorOptions options{};
     options.emfplus = true;
     options.svgDelimiter = true;
