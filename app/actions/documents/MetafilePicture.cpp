@@ -58,23 +58,24 @@ bool isMetafile(std::string_view bytes) {
 
 std::optional<DrawnMetafile> drawnMetafile(std::string_view bytes, double shownLongest) {
     ensureVips();
-    std::optional<VImage> picture;
     DrawnMetafile drawn;
     if (isEmf(bytes)) {
-        picture = emfPicture(bytes, shownLongest);
         const auto size = emfSize(bytes);
-        if (size) std::tie(drawn.width, drawn.height) = *size;
-    } else if (isWmf(bytes)) {
-        const auto played = wmfPicture(bytes, shownLongest, pixelsPerPoint, shortestSide, longestSide);
-        if (played) {
-            picture = played->picture;
-            drawn.width = played->width;
-            drawn.height = played->height;
-        }
+        const auto picture = emfPicture(bytes, shownLongest);
+        if (!size || !picture) return std::nullopt;
+        auto png = pngOf(*picture);
+        if (!png) return std::nullopt;
+        drawn.png = std::move(*png);
+        std::tie(drawn.width, drawn.height) = *size;
+        return drawn;
     }
-    if (!picture) return std::nullopt;
-    auto png = pngOf(*picture);
-    if (!png) return std::nullopt;
-    drawn.png = std::move(*png);
-    return drawn;
+    if (isWmf(bytes)) {
+        auto played = wmfPicture(bytes, shownLongest, pixelsPerPoint, shortestSide, longestSide);
+        if (!played) return std::nullopt;
+        drawn.png = std::move(played->png);
+        drawn.width = played->width;
+        drawn.height = played->height;
+        return drawn;
+    }
+    return std::nullopt;
 }

@@ -8,7 +8,6 @@
 #include <libwmf/gd.h>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 // A metre and a half on a side, in points: more than a poster.
@@ -139,27 +138,19 @@ std::optional<PlayedWmf> wmfPicture(std::string_view wmf, double shownLongest, d
     const double shown = shownLongest > 0 ? shownLongest : natural;
     const double scale = std::clamp(pixelsPerPoint * shown, double(shortest), double(longest)) / natural;
     auto* device = WMF_GD_GetData(player.api);
-    device->type = wmf_gd_image;
+    if (!(device->flags & WMF_GD_SUPPORTS_PNG)) return std::nullopt;
+    // Written as PNG into our string: the library keeps a picture it hands over as pixels for ever.
+    std::string png;
+    device->type = wmf_gd_png;
+    device->flags |= WMF_GD_OUTPUT_MEMORY | WMF_GD_OWN_BUFFER;
+    device->sink.context = &png;
+    device->sink.function = [](void* context, char* buffer, int length) {
+        if (length > 0) static_cast<std::string*>(context)->append(buffer, size_t(length));
+        return length;
+    };
     device->bbox = box;
     device->width = unsigned(std::max(1.0, std::round(width * scale)));
     device->height = unsigned(std::max(1.0, std::round(height * scale)));
-    if (wmf_play(player.api, 0, &box) != wmf_E_None || !device->gd_image) return std::nullopt;
-    const int* pixels = wmf_gd_image_pixels(device->gd_image);
-    if (!pixels) return std::nullopt;
-    // gd's true colour pixels: 7 bits of transparency (0 opaque, 127 clear) above 8 bits a colour.
-    const size_t count = size_t(device->width) * device->height;
-    std::vector<unsigned char> rgba(count * 4);
-    for (size_t i = 0; i < count; ++i) {
-        const auto p = std::uint32_t(pixels[i]);
-        rgba[i * 4] = std::uint8_t(p >> 16);
-        rgba[i * 4 + 1] = std::uint8_t(p >> 8);
-        rgba[i * 4 + 2] = std::uint8_t(p);
-        rgba[i * 4 + 3] = std::uint8_t(255 - ((p >> 24) & 0x7F) * 255 / 127);
-    }
-    const vips::VImage picture =
-        vips::VImage::new_from_memory(rgba.data(), rgba.size(), int(device->width), int(device->height), 4,
-                                      VIPS_FORMAT_UCHAR)
-            .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
-            .copy_memory();
-    return PlayedWmf{picture, double(width), double(height)};
+    if (wmf_play(player.api, 0, &box) != wmf_E_None || png.empty()) return std::nullopt;
+    return PlayedWmf{std::move(png), double(width), double(height)};
 }

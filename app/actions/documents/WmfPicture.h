@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
+#include <string>
 #include <string_view>
-#include <vips/vips8>
 
 // Windows metafiles (WMF): the drawings older Word files and RTF keep for pictures and for the
 // previews of embedded objects, made of drawing records rather than pixels.
@@ -10,11 +10,11 @@
 bool isWmf(std::string_view bytes);
 
 struct PlayedWmf {
-    vips::VImage picture;
+    std::string png;              // on white
     double width = 0, height = 0; // the size the metafile gives itself, in points
 };
 
-// The picture drawn by libwmf (8-bit sRGB with alpha) with `pixelsPerPoint` along the longer side
+// The picture drawn by libwmf on white and encoded as PNG, with `pixelsPerPoint` along the longer side
 // it is shown at (`shownLongest` points, or its own size when 0), and from `shortest` to `longest`
 // pixels.
 // Nothing when the records give no extent or one no page could hold, place a bitmap with a
