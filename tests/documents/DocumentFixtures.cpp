@@ -91,7 +91,10 @@ Entries docxEntries(const std::string& body, const std::string& styles, const st
         R"( xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
         R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")"
         R"( xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing")"
-        R"( xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main")";
+        R"( xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main")"
+        R"( xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture")"
+        R"( xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape")"
+        R"( xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-microsoft-com:office:office")";
     Entries entries = {
         {"[Content_Types].xml",
          R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
@@ -114,6 +117,21 @@ Entries docxEntries(const std::string& body, const std::string& styles, const st
 void writeDocx(const fs::path& file, const std::string& body, const std::string& styles,
                const std::string& numbering) {
     writeZip(file, docxEntries(body, styles, numbering));
+}
+
+void writeDocxWithPictures(const fs::path& file, const std::string& body, const Entries& media) {
+    Entries entries = docxEntries(body, "", "");
+    std::string rels =
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    for (std::size_t i = 0; i < media.size(); ++i) {
+        rels += "<Relationship Id=\"rId" + std::to_string(i + 1) +
+                "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+                "Target=\"media/" +
+                media[i].first + "\"/>";
+        entries.push_back({"word/media/" + media[i].first, media[i].second});
+    }
+    entries.push_back({"word/_rels/document.xml.rels", rels + "</Relationships>"});
+    writeZip(file, entries);
 }
 
 void writeDocxWithChunks(const fs::path& file, const std::string& body,

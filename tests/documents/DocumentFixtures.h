@@ -23,6 +23,9 @@ std::string bytesOf(const fs::path& file);
 // A Word package around `body` (the children of w:body); styles and numbering parts when given.
 void writeDocx(const fs::path& file, const std::string& body, const std::string& styles = "",
                const std::string& numbering = "");
+// A Word package around `body` holding pictures as `word/media/<name>`, the first related by rId1,
+// the next by rId2, and so on.
+void writeDocxWithPictures(const fs::path& file, const std::string& body, const Entries& media);
 // A part a Word package's main part shows in another format, as `word/<name>`, related by `id`.
 struct ChunkPart {
     std::string id, name, contentType, bytes;

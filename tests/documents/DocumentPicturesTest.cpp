@@ -124,42 +124,15 @@ TEST_F(DocumentPictures, PackagedMetafilesAndOldStyleTiffsReachThePdf) {
                       tiff = oldStyleTiff(green);
     const char* parts[] = {"image1.emf", "image2.wmf", "image3.tif"};
 
-    std::string rels =
-        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
     std::string body;
-    for (int i = 0; i < 3; ++i) {
-        const std::string id = "rId" + std::to_string(i + 1);
-        rels +=
-            R"(<Relationship Id=")" + id +
-            R"(" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/)" +
-            parts[i] + R"("/>)";
+    for (int i = 0; i < 3; ++i)
         // 76 × 38 points.
         body +=
             R"(<w:p><w:r><w:drawing><wp:inline><wp:extent cx="965200" cy="482600"/><a:graphic><a:graphicData>)"
-            R"(<pic:pic xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:blipFill><a:blip r:embed=")" +
-            id +
+            R"(<pic:pic><pic:blipFill><a:blip r:embed="rId)" +
+            std::to_string(i + 1) +
             R"("/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>)";
-    }
-    rels += "</Relationships>";
-    writeZip(
-        dir / "pictures.docx",
-        {{"[Content_Types].xml",
-          R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-          R"(<Default Extension="xml" ContentType="application/xml"/></Types>)"},
-         {"_rels/.rels",
-          R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-          R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
-          R"(</Relationships>)"},
-         {"word/_rels/document.xml.rels", rels},
-         {"word/media/image1.emf", emf},
-         {"word/media/image2.wmf", wmf},
-         {"word/media/image3.tif", tiff},
-         {"word/document.xml",
-          R"(<?xml version="1.0"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
-          R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")"
-          R"( xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing")"
-          R"( xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><w:body>)" +
-              body + "</w:body></w:document>"}});
+    writeDocxWithPictures(dir / "pictures.docx", body, {{parts[0], emf}, {parts[1], wmf}, {parts[2], tiff}});
 
     std::string text;
     for (const char* part : parts)

@@ -339,34 +339,6 @@ TEST(DocxReader, RubyEquationsAndEveryBody) {
 }
 
 namespace {
-// A Word package whose document relates rId1 to media/p.png.
-void writeDocxWithPicture(const fs::path& file, const std::string& body, const std::string& pngBytes) {
-    const std::string ns =
-        R"( xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
-        R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")"
-        R"( xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing")"
-        R"( xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main")"
-        R"( xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture")"
-        R"( xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape")"
-        R"( xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-microsoft-com:office:office")";
-    writeZip(
-        file,
-        {{"[Content_Types].xml",
-          R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-          R"(<Default Extension="xml" ContentType="application/xml"/></Types>)"},
-         {"_rels/.rels",
-          R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-          R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
-          R"(</Relationships>)"},
-         {"word/_rels/document.xml.rels",
-          R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-          R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/p.png"/>)"
-          R"(</Relationships>)"},
-         {"word/media/p.png", pngBytes},
-         {"word/document.xml",
-          "<?xml version=\"1.0\"?><w:document" + ns + "><w:body>" + body + "</w:body></w:document>"}});
-}
-
 int pictures(const RichText& doc) {
     int n = 0;
     for (const auto& p : doc.paragraphs)
@@ -404,7 +376,7 @@ TEST(DocxReader, KeepsPicturesInTextBoxesAndEmbeddedObjects) {
         {"a VML picture embedded as an object", object, {"Object "}},
     };
     for (const auto& c : cases) {
-        writeDocxWithPicture(dir / "pictures.docx", c.body, picture);
+        writeDocxWithPictures(dir / "pictures.docx", c.body, {{"p.png", picture}});
         const RichText doc = readDocx(bytesOf(dir / "pictures.docx"));
         EXPECT_EQ(texts(doc), c.texts) << c.what;
         EXPECT_EQ(pictures(doc), 1) << c.what;
