@@ -36,14 +36,9 @@ std::optional<VImage> emfPicture(std::string_view emf, double shownLongest) {
         const double shown = shownLongest > 0 ? shownLongest : longest;
         const double scale =
             std::clamp(pixelsPerPoint * shown, double(shortestSide), double(longestSide)) / (longest / 0.75);
-        VImage picture =
-            VImage::new_from_buffer(svg->data(), svg->size(), "", VImage::option()->set("scale", scale));
-        // In memory, so a drawing that fails part way shows as no picture.
-        picture = picture.copy_memory();
-        if (vips_error_buffer()[0] != '\0' || std::max(picture.width(), picture.height()) > longestSide + 1) {
-            vips_error_clear();
-            return std::nullopt;
-        }
+        const auto picture = wholeInMemory(
+            VImage::new_from_buffer(svg->data(), svg->size(), "", VImage::option()->set("scale", scale)));
+        if (!picture || std::max(picture->width(), picture->height()) > longestSide + 1) return std::nullopt;
         return picture;
     } catch (const vips::VError&) {
         vips_error_clear();

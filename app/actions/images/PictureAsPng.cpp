@@ -12,19 +12,23 @@ std::optional<vips::VImage> throughLibvips(std::string_view encoded) {
         vips::VImage picture =
             vips::VImage::new_from_buffer(encoded.data(), encoded.size(), "",
                                           vips::VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
-        // Turned upright and in memory, so a picture that fails part way shows as no picture.
-        picture = picture.autorot().copy_memory();
-        if (vips_error_buffer()[0] != '\0') {
-            vips_error_clear();
-            return std::nullopt;
-        }
-        return picture;
+        return wholeInMemory(picture.autorot());
     } catch (const vips::VError&) {
         vips_error_clear();
         return std::nullopt;
     }
 }
 } // namespace
+
+std::optional<vips::VImage> wholeInMemory(const vips::VImage& picture) {
+    vips::VImage copy = picture.copy_memory();
+    // libvips reports a picture that fails part way in its error buffer, not always by throwing.
+    if (vips_error_buffer()[0] != '\0') {
+        vips_error_clear();
+        return std::nullopt;
+    }
+    return copy;
+}
 
 std::optional<std::string> pictureAsPng(std::string_view encoded) {
     ensureVips();

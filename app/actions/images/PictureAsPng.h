@@ -9,5 +9,9 @@
 // TiffRgba.h) as the image actions decode it; nothing when neither can read all of it.
 std::optional<std::string> pictureAsPng(std::string_view encoded);
 
+// `picture` decoded whole into memory, so that one that fails part way shows as no picture; nothing
+// then. libvips' errors are cleared first by the caller; a failure it throws reaches the caller.
+std::optional<vips::VImage> wholeInMemory(const vips::VImage& picture);
+
 // `picture` encoded as PNG; nothing when its pixels fail to decode part way.
 std::optional<std::string> pngOf(const vips::VImage& picture);
