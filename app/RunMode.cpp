@@ -102,7 +102,14 @@ void removeTemporaries() {
             ::nanosleep(&pause, nullptr);
 }
 
+// The run's own end and an ending signal both remove the temporaries, often at the same moment (the
+// signal ends a tool, which lets the run go on to its end): the first to get here removes them and
+// ends the process, the other keeps away, or it would end the process while the first is halfway
+// through a folder.
+std::atomic<bool> ending{false};
+
 void onFatalSignal(int) {
+    if (ending.exchange(true)) ::_exit(1);
     removeTemporaries();
     const double at = std::floor(std::clamp(progress.load(), 0.0, 1.0) * double(failureLines.size()));
     const std::string& line = failureLines[std::min(failureLines.size() - 1, size_t(at))];
@@ -130,6 +137,8 @@ void endGroup(int signal) {
 }
 
 void onInterrupt(int signal) {
+    // The run is at its end already, on this thread or another: that end removes what is left.
+    if (ending.exchange(true)) return;
     if (leadsItsGroup) endGroup(signal);
     removeTemporaries();
     // The handler has given way to the default action, which ends the run.
@@ -212,6 +221,10 @@ void makeScratchFolder() {
 } // namespace
 
 void finishRun(const RunOutcome& outcome) {
+    // A signal is ending the run on another thread and removes its temporaries; it ends the process.
+    if (crash_cleanup::ending.exchange(true))
+        for (;;)
+            ::pause();
     if (!scratchFolder.empty()) {
         std::error_code ignored;
         fs::remove_all(scratchFolder, ignored);
